@@ -1,0 +1,29 @@
+// Short strings: every line, field, path and argument has a maximum width,
+// applied where the value is formed.
+#ifndef COMMON_SHORT_STRING_H_
+#define COMMON_SHORT_STRING_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+constexpr std::size_t kShortStringMax = 255;
+
+// The first `width` bytes of `s` (all of it when shorter).
+inline std::string Cut(std::string_view s,
+                       std::size_t width = kShortStringMax) {
+  return std::string(s.substr(0, width));
+}
+
+// Upper-cases a to z only; code page 437 letters stay as they are.
+std::string Upper(std::string_view s);
+
+// `s` up to, not including, its first occurrence of `c` (all of it when
+// there is none).
+std::string_view Before(std::string_view s, char c);
+
+}  // namespace common
+
+#endif  // COMMON_SHORT_STRING_H_

@@ -1,0 +1,66 @@
+// Reading text files: lines end at CR LF, LF or a lone CR; the text ends at
+// the physical end of the file or at a Ctrl-Z byte.
+#ifndef COMMON_TEXT_FILE_H_
+#define COMMON_TEXT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "dos/file.h"
+
+namespace common {
+
+constexpr char kCtrlZ = 26;
+
+// What happens to the characters of a line beyond its limit.
+enum class LongLine {
+  kDrop,   // the line keeps its first characters, the rest is skipped
+  kSplit,  // the rest is delivered as the next line (C's fgets)
+};
+
+class TextReader {
+ public:
+  // Reads from `file`, which must stay open while the reader is used; reading
+  // starts at the file's current position.
+  explicit TextReader(dos::File& file) : file_(file) {}
+
+  // Reads the next line into `*line` without its line end. Returns false at
+  // the end of the text (nothing more to deliver). A read error is thrown as
+  // dos::Fatal.
+  bool ReadLine(std::string* line, std::size_t limit, LongLine mode);
+  // One byte as it stands, or -1 at the physical end of the file. Ctrl-Z and
+  // line ends are not interpreted.
+  int GetByte();
+  // The next byte without taking it, or -1.
+  int PeekByte();
+  // True when no more text can be read (physical end or Ctrl-Z).
+  bool AtEnd();
+  // Bytes taken so far, counted from where the reader started.
+  std::int64_t consumed() const { return consumed_; }
+
+ private:
+  bool Fill();
+
+  dos::File& file_;
+  char buffer_[4096];
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  std::int64_t consumed_ = 0;
+  bool eof_ = false;
+};
+
+// Opens a text file for appending: when one of its last 128 bytes is a
+// Ctrl-Z, the file is first cut at the first such byte, so new text follows
+// the old text directly. A missing file (error 2) is created when
+// `create_missing` is set; `*created` tells whether that happened. Returns the
+// DOS error of the open, or of the create when one was tried.
+int OpenForAppend(const std::string& path, dos::File* file,
+                  bool create_missing, bool* created = nullptr);
+
+// Writes `text` and CR LF.
+int WriteLine(dos::File& file, std::string_view text);
+
+}  // namespace common
+
+#endif  // COMMON_TEXT_FILE_H_

@@ -1,0 +1,23 @@
+// The text screen that the programs write to directly: the process's standard
+// error. A failed write (no terminal, a closed descriptor) is dropped.
+#ifndef DOS_CONSOLE_H_
+#define DOS_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+void ConsoleWrite(std::string_view text);
+// Writes the text and a line end.
+void ConsoleLine(std::string_view text);
+// A tone on the speaker: the BEL character on the console; does not wait.
+void Tone(int frequency_hz, int duration_ms);
+
+// Sends console output to `sink` instead of standard error (nullptr restores
+// standard error). For in-process tests.
+void SetConsoleForTesting(std::string* sink);
+
+}  // namespace dos
+
+#endif  // DOS_CONSOLE_H_

@@ -1,0 +1,68 @@
+// Directory services with DOS semantics: rename, erase, attributes, make,
+// change and get the current directory, and find first / find next.
+#ifndef DOS_DIRECTORY_H_
+#define DOS_DIRECTORY_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dos/time.h"
+
+namespace dos {
+
+// DOS attribute bits.
+constexpr std::uint8_t kAttrReadOnly = 0x01;
+constexpr std::uint8_t kAttrHidden = 0x02;
+constexpr std::uint8_t kAttrSystem = 0x04;
+constexpr std::uint8_t kAttrVolume = 0x08;
+constexpr std::uint8_t kAttrDirectory = 0x10;
+constexpr std::uint8_t kAttrArchive = 0x20;
+// What the hold processor and the release command search with: ordinary,
+// read-only, hidden and archived files.
+constexpr std::uint8_t kAttrFiles = kAttrReadOnly | kAttrHidden | kAttrArchive;
+
+// Renames a file or directory. Fails with error 5 when `to` already exists
+// (DOS never moves a file onto another), with 2 or 3 when `from` is missing.
+int Rename(const std::string& from, const std::string& to);
+// Erases a file. A read-only file is refused with error 5, also for root.
+int Erase(const std::string& path);
+// The attributes of an existing entry: read-only (no owner write bit),
+// hidden (name starts with a dot), directory, archive for every plain file.
+int GetAttributes(const std::string& path, std::uint8_t* attributes);
+int MakeDirectory(const std::string& path);
+int ChangeDirectory(const std::string& path);
+// The current directory in DOS form, e.g. "C:\FBB\MAIL" (see ToDosForm).
+int GetCurrentDirectory(std::string* dos_dir);
+// The last-write time of a file, local time truncated to two seconds.
+int GetFileTime(const std::string& path, DateTime* time);
+
+struct FindEntry {
+  std::string name;  // name and extension as stored, no directory
+  std::uint8_t attributes = 0;
+  std::int64_t size = 0;
+  DateTime time;
+};
+
+// Find first / find next. The pattern is a DOS path whose last component may
+// hold wildcards ("\FBB\MAIL\*.hld"). Entries come in name order, which
+// stands in for the DOS directory order. Plain, read-only and archived files
+// always match; hidden files and directories only when the mask asks for
+// them; "." and ".." never come back. The matches are taken when the search
+// starts, so a file renamed or erased while the pass works is not met again.
+class Finder {
+ public:
+  // kOk and the first entry, or 2 (nothing matches), 3 (no such directory).
+  int First(const std::string& pattern, std::uint8_t attribute_mask);
+  // kOk and the next entry, or 18 when no entry is left.
+  int Next();
+  const FindEntry& entry() const { return entries_[index_]; }
+
+ private:
+  std::vector<FindEntry> entries_;
+  std::size_t index_ = 0;
+};
+
+}  // namespace dos
+
+#endif  // DOS_DIRECTORY_H_

@@ -1,0 +1,54 @@
+// DOS error numbers and the one table that maps host errors onto them.
+#ifndef DOS_ERROR_H_
+#define DOS_ERROR_H_
+
+#include <stdexcept>
+#include <string>
+
+namespace dos {
+
+// DOS error numbers as the programs see them. 0 means success.
+constexpr int kOk = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kNotSameDevice = 17;
+constexpr int kNoMoreFiles = 18;
+constexpr int kReadError = 100;
+constexpr int kWriteError = 101;  // also: disk full
+constexpr int kFileNotOpen = 103;
+// Critical device errors: 150 plus the device's error code.
+constexpr int kWriteProtected = 150;
+constexpr int kDriveNotReady = 152;
+constexpr int kGeneralFailure = 162;
+
+// Maps a host errno value onto a DOS error number. `fallback` is returned for
+// host errors that have no DOS counterpart (callers pass kReadError or
+// kWriteError for I/O, kAccessDenied elsewhere).
+int FromErrno(int host_errno, int fallback);
+
+// A file error that the programs treat as fatal. Thrown below the run
+// function and caught there, where it becomes "Runtime error NNN".
+class Fatal : public std::runtime_error {
+ public:
+  explicit Fatal(int code);
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// Throws Fatal when `code` is not kOk.
+inline void Check(int code) {
+  if (code != kOk) throw Fatal(code);
+}
+
+// Writes the console line "Runtime error NNN" (three digits) and returns
+// `code`, which the run function returns as the exit code.
+int RuntimeErrorExit(int code);
+
+}  // namespace dos
+
+#endif  // DOS_ERROR_H_

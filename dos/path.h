@@ -1,0 +1,57 @@
+// DOS path syntax and its resolution onto the host file system.
+//
+// A DOS path is the string a program built: "\FBB\MAIL\X.P01", "C:\FBB\..",
+// "..\FILE", "MAIL.IN". Both '\' and '/' separate components; a drive letter
+// is accepted and ignored. A rooted path lies below the host directory named
+// by the environment variable DOSROOT (default "/"); a relative path is
+// relative to the process's current directory. Names are matched without
+// regard to letter case (a to z only): an exact match wins, otherwise the
+// first case-insensitive match in name order; a name that matches nothing is
+// used as written, so a new file is created under the name as written.
+#ifndef DOS_PATH_H_
+#define DOS_PATH_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// Pure syntax, no disk access.
+struct ParsedPath {
+  bool rooted = false;                  // began with a separator (after a drive)
+  std::vector<std::string> components;  // "." and ".." kept as written
+};
+ParsedPath ParsePath(std::string_view dos_path);
+
+// Upper-cases a to z only; every other byte is kept.
+std::string UpperAscii(std::string_view s);
+// True when the two names are equal with a to z folded.
+bool EqualFold(std::string_view a, std::string_view b);
+
+// DOS wildcard match of one name against a pattern such as "*.P*", "*.*",
+// "*.hld", "FILE.P??": the name and the extension (after the last dot) are
+// matched separately, case-insensitively; a pattern without a dot matches
+// only names without an extension; "*.*" matches every name.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// The host directory that rooted paths lie below (DOSROOT, default "/"),
+// without a trailing slash unless it is "/".
+std::string DosRoot();
+
+struct HostPath {
+  std::string path;         // absolute host path
+  bool parent_exists = true;  // false when a directory on the way is missing
+};
+// Resolves a DOS path onto the host, matching each existing component
+// case-insensitively. Never fails; a missing component is kept as written.
+HostPath Resolve(std::string_view dos_path);
+
+// The DOS form ("C:\FBB\MAIL") of a host directory: a drive letter and the
+// path below DOSROOT. A directory outside DOSROOT is written with ".."
+// components so that resolving the result leads back to it.
+std::string ToDosForm(const std::string& host_dir);
+
+}  // namespace dos
+
+#endif  // DOS_PATH_H_

@@ -1,0 +1,31 @@
+// Environment and child programs.
+#ifndef DOS_PROCESS_H_
+#define DOS_PROCESS_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace dos {
+
+// The environment a run function is given: names as the host has them.
+using Environment = std::map<std::string, std::string>;
+// The host process's environment (for main).
+Environment HostEnvironment(char** envp);
+// The value of a variable, empty when unset.
+std::string GetEnv(const Environment& env, const std::string& name);
+
+// Starts `program` (a DOS path) with the command tail as the program built
+// it, in the directory `dos_dir`, and waits for it. The tail is split at
+// blanks into arguments without any shell, so nothing in it redirects;
+// backslashes in an argument become '/' and a rooted argument is resolved
+// like a path. `*status` is the DOS exit status: the child's exit code in the
+// low byte, how it ended in the high byte (0 normal, 1 interrupted by a
+// signal such as Ctrl-C). Returns 2 when the program cannot be found, 5 when
+// it cannot be run, 3 when the directory does not exist.
+int Exec(const std::string& program, const std::string& tail,
+         const std::string& dos_dir, std::uint16_t* status);
+
+}  // namespace dos
+
+#endif  // DOS_PROCESS_H_
