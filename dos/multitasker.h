@@ -34,7 +34,7 @@ struct Multitaskers {
   bool in_desqview = false;
   bool in_windows = false;
   bool in_os2 = false;
-  std::string version;  // "3.10", "95 ", at most 7 characters
+  std::string version;       // "3.10", "95 ", at most 7 characters
   std::string windows_mode;  // "Standard Mode", "Enhanced Mode" or 13 spaces
 };
 

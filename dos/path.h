@@ -19,7 +19,7 @@ namespace dos {
 
 // Pure syntax, no disk access.
 struct ParsedPath {
-  bool rooted = false;                  // began with a separator (after a drive)
+  bool rooted = false;  // began with a separator (after a drive)
   std::vector<std::string> components;  // "." and ".." kept as written
 };
 ParsedPath ParsePath(std::string_view dos_path);
@@ -40,12 +40,17 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 std::string DosRoot();
 
 struct HostPath {
-  std::string path;         // absolute host path
+  std::string path;           // absolute host path
   bool parent_exists = true;  // false when a directory on the way is missing
 };
 // Resolves a DOS path onto the host, matching each existing component
 // case-insensitively. Never fails; a missing component is kept as written.
 HostPath Resolve(std::string_view dos_path);
+
+// The DOS error for a host error met while working on `where`: FromErrno,
+// except that a missing entry whose directory is missing too is error 3
+// (path not found) rather than 2.
+int PathError(int host_errno, const HostPath& where, int fallback);
 
 // The DOS form ("C:\FBB\MAIL") of a host directory: a drive letter and the
 // path below DOSROOT. A directory outside DOSROOT is written with ".."

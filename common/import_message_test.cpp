@@ -1,0 +1,56 @@
+#include "common/import_message.h"
+
+#include <string>
+
+#include "common/text_file.h"
+#include "dos/error.h"
+#include "dos/file.h"
+#include "dos/testing/temp_tree.h"
+#include "gtest/gtest.h"
+
+namespace common {
+namespace {
+
+TEST(HeaderLineTest, Forms) {
+  struct Case {
+    ImportHeader header;
+    std::string want;
+  } const cases[] = {
+      // The report: private, no area, no BID.
+      {{'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt},
+       "SP SYSOP < INSPCT"},
+      {{'B', "ALL", "WW", "N0CALL", std::nullopt}, "SB ALL @ WW < N0CALL"},
+      {{'B', "ALL", std::nullopt, "N0CALL", "12345_N0CALL"},
+       "SB ALL < N0CALL $12345_N0CALL"},
+      {{'B', "ALL", "EU", "N0CALL", "12345_N0CALL"},
+       "SB ALL @ EU < N0CALL $12345_N0CALL"},
+      // An empty recipient leaves the two spaces side by side.
+      {{'P', "", std::nullopt, "INSPCT", std::nullopt}, "SP  < INSPCT"},
+      // An empty area or BID is still written when the message has one.
+      {{'B', "ALL", "", "N0CALL", ""}, "SB ALL @  < N0CALL $"},
+      // A header line is a short string.
+      {{'P', std::string(300, 'X'), std::nullopt, "INSPCT", std::nullopt},
+       "SP " + std::string(252, 'X')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeaderLine(c.header), c.want);
+}
+
+TEST(ImportWriterTest, AppendsAfterEarlierMessage) {
+  dos::testing::TempTree tree;
+  tree.Write("MAIL.IN", "SP A < B\r\nt\r\n/EX\r\n\x1a");
+  dos::File file;
+  ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
+  ImportWriter writer(file);
+  EXPECT_EQ(writer.Header({'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt}),
+            dos::kOk);
+  EXPECT_EQ(writer.Line("TELVANIX Report"), dos::kOk);
+  EXPECT_EQ(writer.Line(""), dos::kOk);
+  EXPECT_EQ(writer.End(), dos::kOk);
+  ASSERT_EQ(file.Close(), dos::kOk);
+  EXPECT_EQ(tree.Read("MAIL.IN"),
+            "SP A < B\r\nt\r\n/EX\r\n"
+            "SP SYSOP < INSPCT\r\nTELVANIX Report\r\n\r\n/EX\r\n");
+}
+
+}  // namespace
+}  // namespace common

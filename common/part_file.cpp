@@ -1,0 +1,123 @@
+#include "common/part_file.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "common/short_string.h"
+#include "common/text_file.h"
+
+namespace common {
+
+namespace {
+
+constexpr std::string_view kSevenPlusStart = "go_7+.";
+constexpr std::string_view kTextStart = "go_text.";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Removes everything up to and including the first `c` (nothing when there
+// is none).
+void DropThrough(std::string* w, char c) {
+  std::size_t pos = w->find(c);
+  if (pos != std::string::npos) w->erase(0, pos + 1);
+}
+
+void DropLeadingSpaces(std::string* w) {
+  w->erase(0, w->find_first_not_of(' '));
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A whole token read as a number the way Pascal's Val reads one: an optional
+// sign, then decimal digits or "$" and hexadecimal digits. Anything else in
+// the token, no digit at all, or a value beyond 32 bits gives 0.
+int NumberOrZero(std::string_view token) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+    negative = token[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < token.size() && token[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i == token.size()) return 0;
+  std::int64_t value = 0;
+  for (; i < token.size(); ++i) {
+    int digit = HexValue(token[i]);
+    if (digit < 0 || digit >= base) return 0;
+    value = value * base + digit;
+    if (value > std::numeric_limits<std::int32_t>::max()) return 0;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The name reduced so that it stays inside the destination directory: a
+// remote station writes the start line, and a drive, a separator or a ".."
+// in it would otherwise place the part file anywhere the program may write.
+// What follows the last separator (and a leading drive) is kept when it is a
+// plain name; otherwise nothing is left.
+std::string Contained(std::string_view name) {
+  while (name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') ||
+          (name[0] >= 'a' && name[0] <= 'z'))) {
+    name.remove_prefix(2);
+  }
+  for (std::size_t i = name.size(); i > 0; --i) {
+    if (IsSeparator(name[i - 1])) {
+      name.remove_prefix(i);
+      break;
+    }
+  }
+  if (name == "." || name == "..") return "";
+  return std::string(name);
+}
+
+}  // namespace
+
+bool IsStartLine(std::string_view line) {
+  return line.find(kSevenPlusStart) != std::string_view::npos ||
+         line.find(kTextStart) != std::string_view::npos;
+}
+
+PartName PartFileName(std::string_view start_line) {
+  PartName result;
+  std::string w = Cut(start_line);
+  result.text_mode = w.find(kTextStart) != std::string::npos;
+  DropThrough(&w, '_');
+  DropThrough(&w, ' ');
+  DropLeadingSpaces(&w);
+  if (result.text_mode) {
+    result.file_name = Contained(Before(w, ' '));
+    return result;
+  }
+
+  result.part_number = NumberOrZero(Before(w, ' '));
+  const auto bits = static_cast<std::uint16_t>(result.part_number);
+  std::string part_name = "P";
+  part_name += kHexDigits[(bits >> 4) & 0xF];
+  part_name += kHexDigits[bits & 0xF];
+  // Passes over the part number, "of" and the total.
+  for (int i = 0; i < 3; ++i) {
+    DropThrough(&w, ' ');
+    DropLeadingSpaces(&w);
+  }
+  std::size_t dot = w.find('.');
+  std::string base = dot == std::string::npos ? "" : w.substr(0, dot + 1);
+  result.file_name = Cut(Contained(base) + part_name);
+  return result;
+}
+
+int OpenPartFile(const std::string& path, dos::File* file) {
+  return OpenForAppend(path, file, /*create_missing=*/true);
+}
+
+}  // namespace common

@@ -1,0 +1,100 @@
+#include "common/text_file.h"
+
+#include <algorithm>
+
+#include "dos/error.h"
+
+namespace common {
+
+namespace {
+
+// How far back from the end the append rule looks for an end-of-file mark.
+constexpr std::int64_t kEofMarkWindow = 128;
+
+}  // namespace
+
+bool TextReader::Fill() {
+  if (pos_ < len_) return true;
+  if (eof_) return false;
+  std::size_t got = 0;
+  dos::Check(file_.Read(buffer_, sizeof buffer_, &got));
+  pos_ = 0;
+  len_ = got;
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+int TextReader::GetByte() {
+  if (!Fill()) return -1;
+  ++consumed_;
+  return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+int TextReader::PeekByte() {
+  if (!Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+bool TextReader::AtEnd() {
+  int c = PeekByte();
+  return c == -1 || c == kCtrlZ;
+}
+
+bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
+  line->clear();
+  if (AtEnd()) return false;
+  while (!AtEnd()) {
+    int c = PeekByte();
+    // fgets stops once its buffer is full, before looking at the line end,
+    // so a line end right after a full piece comes back as an empty line.
+    if (mode == LongLine::kSplit && line->size() >= limit) break;
+    GetByte();
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (PeekByte() == '\n') GetByte();
+      break;
+    }
+    if (line->size() < limit) line->push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
+                  bool* created) {
+  if (created != nullptr) *created = false;
+  int rc = file->Open(path, dos::Access::kReadWrite);
+  if (rc == dos::kFileNotFound && create_missing) {
+    rc = file->Create(path);
+    if (rc == dos::kOk && created != nullptr) *created = true;
+    return rc;
+  }
+  if (rc != dos::kOk) return rc;
+
+  std::int64_t size = 0;
+  rc = file->Size(&size);
+  const std::int64_t start = std::max<std::int64_t>(0, size - kEofMarkWindow);
+  if (rc == dos::kOk) rc = file->Seek(start);
+  char tail[kEofMarkWindow];
+  std::size_t got = 0;
+  while (rc == dos::kOk && got < sizeof tail) {
+    std::size_t piece = 0;
+    rc = file->Read(tail + got, sizeof tail - got, &piece);
+    if (piece == 0) break;
+    got += piece;
+  }
+  if (rc == dos::kOk) {
+    const char* mark = std::find(tail, tail + got, kCtrlZ);
+    rc = mark != tail + got ? file->Truncate(start + (mark - tail))
+                            : file->Seek(size);
+  }
+  if (rc != dos::kOk) file->Close();
+  return rc;
+}
+
+int WriteLine(dos::File& file, std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  return file.Write(line);
+}
+
+}  // namespace common

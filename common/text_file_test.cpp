@@ -1,0 +1,244 @@
+#include "common/text_file.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/error.h"
+#include "dos/file.h"
+#include "dos/testing/temp_tree.h"
+#include "gtest/gtest.h"
+
+namespace common {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines ReadAllLines(const std::string& path, std::size_t limit, LongLine mode) {
+  dos::File file;
+  EXPECT_EQ(file.Open(path, dos::Access::kRead), dos::kOk);
+  TextReader reader(file);
+  Lines lines;
+  std::string line;
+  while (reader.ReadLine(&line, limit, mode)) lines.push_back(line);
+  return lines;
+}
+
+struct LineCase {
+  const char* what;
+  std::string bytes;
+  std::size_t limit;
+  LongLine mode;
+  Lines want;
+};
+
+TEST(TextReaderTest, LineEndsAndEndOfText) {
+  const std::string block_edge(4095, 'x');
+  const LineCase cases[] = {
+      // The DOS line end.
+      {"crlf", "ab\r\ncd\r\n", 80, LongLine::kDrop, {"ab", "cd"}},
+      // The BBS on Linux ends lines with LF alone.
+      {"lf", "ab\ncd\n", 80, LongLine::kDrop, {"ab", "cd"}},
+      // A lone CR ends a line too.
+      {"lone cr", "ab\rcd\r", 80, LongLine::kDrop, {"ab", "cd"}},
+      // CR then CR LF: a lone CR and an empty line.
+      {"cr crlf", "ab\r\r\ncd", 80, LongLine::kDrop, {"ab", "", "cd"}},
+      // LF then CR: two line ends, not one.
+      {"lf cr", "ab\n\rcd", 80, LongLine::kDrop, {"ab", "", "cd"}},
+      // The last line needs no line end.
+      {"no final end", "ab\ncd", 80, LongLine::kDrop, {"ab", "cd"}},
+      // Blank lines are lines.
+      {"blank lines", "\n\nab\n", 80, LongLine::kDrop, {"", "", "ab"}},
+      {"empty file", "", 80, LongLine::kDrop, {}},
+      // Ctrl-Z ends the text; what follows it is never read.
+      {"ctrl-z line",
+       "ab\r\n\x1a"
+       "cd\r\n",
+       80,
+       LongLine::kDrop,
+       {"ab"}},
+      {"ctrl-z in line",
+       "ab\x1a"
+       "cd\r\n",
+       80,
+       LongLine::kDrop,
+       {"ab"}},
+      {"ctrl-z first",
+       "\x1a"
+       "ab\r\n",
+       80,
+       LongLine::kDrop,
+       {}},
+      // A CR just before the mark still ends its line, and no empty line
+      // follows.
+      {"cr ctrl-z", "ab\r\x1a", 80, LongLine::kDrop, {"ab"}},
+      // The CR LF pair is split by the end of the read buffer.
+      {"crlf across buffer",
+       block_edge + "\r\nz",
+       5000,
+       LongLine::kDrop,
+       {block_edge, "z"}},
+      // Code page 437 bytes and zero bytes are text like any other.
+      {"high bytes",
+       std::string("\xb1\x00\xb0\n", 4),
+       80,
+       LongLine::kDrop,
+       {std::string("\xb1\x00\xb0", 3)}},
+  };
+  for (const LineCase& c : cases) {
+    dos::testing::TempTree tree;
+    tree.Write("T.TXT", c.bytes);
+    EXPECT_EQ(ReadAllLines("T.TXT", c.limit, c.mode), c.want) << c.what;
+  }
+}
+
+TEST(TextReaderTest, LongLines) {
+  const LineCase cases[] = {
+      // kDrop keeps the start and skips the rest through its line end.
+      {"drop", "abcdefg\r\nxy\n", 3, LongLine::kDrop, {"abc", "xy"}},
+      {"drop exact", "abc\nxy\n", 3, LongLine::kDrop, {"abc", "xy"}},
+      {"drop at mark",
+       "abcdefg\x1a"
+       "xy\n",
+       3,
+       LongLine::kDrop,
+       {"abc"}},
+      // kSplit hands on the rest as further lines.
+      {"split", "abcdefg\nxy", 3, LongLine::kSplit, {"abc", "def", "g", "xy"}},
+      // A line that fills the piece exactly leaves its line end behind, read
+      // as an empty line (CR LF counts as one line end).
+      {"split exact lf", "abc\nxy", 3, LongLine::kSplit, {"abc", "", "xy"}},
+      {"split exact crlf", "abc\r\nxy", 3, LongLine::kSplit, {"abc", "", "xy"}},
+      {"split twice exact",
+       "abcdef\n",
+       3,
+       LongLine::kSplit,
+       {"abc", "def", ""}},
+      // No line end after a full piece: nothing more to deliver.
+      {"split exact at end", "abc", 3, LongLine::kSplit, {"abc"}},
+      {"split short", "ab\ncd\n", 3, LongLine::kSplit, {"ab", "cd"}},
+  };
+  for (const LineCase& c : cases) {
+    dos::testing::TempTree tree;
+    tree.Write("T.TXT", c.bytes);
+    EXPECT_EQ(ReadAllLines("T.TXT", c.limit, c.mode), c.want) << c.what;
+  }
+}
+
+TEST(TextReaderTest, StopsBeforeTheEndMarkAndCountsBytes) {
+  dos::testing::TempTree tree;
+  tree.Write("T.TXT",
+             "ab\r\n\x1a"
+             "cd");
+  dos::File file;
+  ASSERT_EQ(file.Open("T.TXT", dos::Access::kRead), dos::kOk);
+  TextReader reader(file);
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(&line, 80, LongLine::kDrop));
+  EXPECT_EQ(reader.consumed(), 4);
+  EXPECT_FALSE(reader.ReadLine(&line, 80, LongLine::kDrop));
+  EXPECT_TRUE(reader.AtEnd());
+  // The mark stays in place for byte reads, which do not interpret it.
+  EXPECT_EQ(reader.GetByte(), 26);
+  EXPECT_EQ(reader.GetByte(), 'c');
+  EXPECT_EQ(reader.GetByte(), 'd');
+  EXPECT_EQ(reader.GetByte(), -1);
+  EXPECT_EQ(reader.consumed(), 7);
+}
+
+TEST(TextReaderTest, ReadErrorIsFatal) {
+  dos::testing::TempTree tree;
+  tree.Write("T.TXT", "ab\r\n");
+  dos::File file;
+  ASSERT_EQ(file.Open("T.TXT", dos::Access::kWrite), dos::kOk);
+  TextReader reader(file);
+  std::string line;
+  EXPECT_THROW(reader.ReadLine(&line, 80, LongLine::kDrop), dos::Fatal);
+}
+
+struct AppendCase {
+  const char* what;
+  std::optional<std::string> before;  // nullopt: no file
+  bool create_missing;
+  int want_rc;
+  bool want_created;
+  std::string want_after;  // the file after "NEW" was written
+};
+
+TEST(OpenForAppendTest, EndMarkRule) {
+  const std::string filler(128, 'x');
+  const AppendCase cases[] = {
+      {"plain text", "old\r\n", false, dos::kOk, false, "old\r\nNEW"},
+      {"empty file", "", false, dos::kOk, false, "NEW"},
+      // New text takes the place of the end mark.
+      {"mark at end", "old\r\n\x1a", false, dos::kOk, false, "old\r\nNEW"},
+      // Everything from the first mark on goes.
+      {"mark and garbage", "old\x1agarb\x1age", false, dos::kOk, false,
+       "oldNEW"},
+      // The first of the last 128 bytes is still looked at.
+      {"mark 128 from end", "a\x1a" + filler.substr(1), false, dos::kOk, false,
+       "aNEW"},
+      // A mark earlier than the last 128 bytes is kept.
+      {"mark 129 from end", "a\x1a" + filler, false, dos::kOk, false,
+       "a\x1a" + filler + "NEW"},
+      {"missing, created", std::nullopt, true, dos::kOk, true, "NEW"},
+  };
+  for (const AppendCase& c : cases) {
+    dos::testing::TempTree tree;
+    if (c.before) tree.Write("MAIL.IN", *c.before);
+    dos::File file;
+    bool created = !c.want_created;
+    ASSERT_EQ(OpenForAppend("MAIL.IN", &file, c.create_missing, &created),
+              c.want_rc)
+        << c.what;
+    EXPECT_EQ(created, c.want_created) << c.what;
+    EXPECT_EQ(file.Write("NEW"), dos::kOk) << c.what;
+    EXPECT_EQ(file.Close(), dos::kOk) << c.what;
+    EXPECT_EQ(tree.Read("MAIL.IN"), c.want_after) << c.what;
+  }
+}
+
+TEST(OpenForAppendTest, Failures) {
+  {
+    // Without create_missing a missing file stays missing.
+    dos::testing::TempTree tree;
+    dos::File file;
+    bool created = true;
+    EXPECT_EQ(OpenForAppend("MAIL.IN", &file, false, &created),
+              dos::kFileNotFound);
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(tree.Exists("MAIL.IN"));
+  }
+  {
+    // A read-only file is neither opened nor cut.
+    dos::testing::TempTree tree;
+    tree.Write("MAIL.IN", "old\x1a");
+    ASSERT_EQ(chmod(tree.Host("MAIL.IN").c_str(), 0444), 0);
+    dos::File file;
+    EXPECT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kAccessDenied);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(tree.Read("MAIL.IN"), "old\x1a");
+  }
+  {
+    // Only a missing file is created, not a missing directory.
+    dos::testing::TempTree tree;
+    dos::File file;
+    EXPECT_NE(OpenForAppend("NODIR\\MAIL.IN", &file, true), dos::kOk);
+    EXPECT_FALSE(file.is_open());
+  }
+}
+
+TEST(WriteLineTest, EndsWithCrLf) {
+  dos::testing::TempTree tree;
+  dos::File file;
+  ASSERT_EQ(file.Create("T.TXT"), dos::kOk);
+  EXPECT_EQ(WriteLine(file, "ab"), dos::kOk);
+  EXPECT_EQ(WriteLine(file, ""), dos::kOk);
+  EXPECT_EQ(file.Close(), dos::kOk);
+  EXPECT_EQ(tree.Read("T.TXT"), "ab\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace common

@@ -1,0 +1,73 @@
+#include "dos/console.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace dos {
+
+namespace {
+
+std::string* console_sink = nullptr;
+
+// Writes to standard error with SIGPIPE blocked, so that a closed pipe (the
+// BBS's timed commands) neither kills the process nor leaves a signal behind.
+void WriteStderr(std::string_view text) {
+  sigset_t pipe_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
+  sigset_t old_mask;
+  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
+
+  bool broken_pipe = false;
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = write(STDERR_FILENO, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      broken_pipe = errno == EPIPE;
+      break;
+    }
+    if (n == 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+
+  if (broken_pipe && !already_pending) {
+    struct timespec no_wait = {0, 0};
+    while (sigtimedwait(&pipe_set, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+}
+
+}  // namespace
+
+void ConsoleWrite(std::string_view text) {
+  if (console_sink != nullptr) {
+    console_sink->append(text);
+    return;
+  }
+  const int saved_errno = errno;
+  WriteStderr(text);
+  errno = saved_errno;
+}
+
+void ConsoleLine(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  ConsoleWrite(line);
+}
+
+void Tone(int /*frequency_hz*/, int /*duration_ms*/) { ConsoleWrite("\a"); }
+
+void SetConsoleForTesting(std::string* sink) { console_sink = sink; }
+
+}  // namespace dos

@@ -1,0 +1,201 @@
+#include "dos/directory.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "dos/error.h"
+#include "dos/path.h"
+
+namespace dos {
+
+namespace {
+
+std::string BaseName(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+std::string DirName(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return host.substr(0, slash);
+}
+
+bool Exists(const std::string& host) {
+  struct stat st;
+  return lstat(host.c_str(), &st) == 0;
+}
+
+std::uint8_t AttributesOf(const struct stat& st, const std::string& name) {
+  std::uint8_t a = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+  if ((st.st_mode & S_IWUSR) == 0) a |= kAttrReadOnly;
+  if (!name.empty() && name[0] == '.') a |= kAttrHidden;
+  return a;
+}
+
+// Renames without replacing an existing target. Returns 0 or an errno value.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // The file system cannot rename atomically without replacing.
+  if (Exists(to)) return EEXIST;
+  if (rename(from.c_str(), to.c_str()) == 0) return 0;
+  return errno;
+}
+
+}  // namespace
+
+int Rename(const std::string& from, const std::string& to) {
+  const HostPath source = Resolve(from);
+  const HostPath target = Resolve(to);
+  if (!Exists(source.path)) {
+    return source.parent_exists ? kFileNotFound : kPathNotFound;
+  }
+  std::string target_path = target.path;
+  if (target_path == source.path) {
+    // The target names the source itself, in other letter case: DOS takes
+    // this as a rename, so give the file the name as written.
+    ParsedPath parsed = ParsePath(to);
+    if (parsed.components.empty()) return kOk;
+    const std::string& written = parsed.components.back();
+    if (written == "." || written == "..") return kOk;
+    const std::string dir = DirName(source.path);
+    target_path = (dir == "/" ? "/" : dir + "/") + written;
+    if (target_path == source.path) return kOk;
+  }
+  const int error = RenameNoReplace(source.path, target_path);
+  if (error == 0) return kOk;
+  // The source is there, so a missing entry is the target's directory.
+  if (error == ENOENT) return kPathNotFound;
+  return FromErrno(error, kAccessDenied);
+}
+
+int Erase(const std::string& path) {
+  const HostPath host = Resolve(path);
+  struct stat st;
+  if (lstat(host.path.c_str(), &st) != 0) {
+    return PathError(errno, host, kAccessDenied);
+  }
+  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  // The host lets root remove a read-only file; DOS does not.
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    return kAccessDenied;
+  }
+  if (unlink(host.path.c_str()) != 0) {
+    return PathError(errno, host, kAccessDenied);
+  }
+  return kOk;
+}
+
+int GetAttributes(const std::string& path, std::uint8_t* attributes) {
+  const HostPath host = Resolve(path);
+  struct stat st;
+  if (stat(host.path.c_str(), &st) != 0) {
+    return PathError(errno, host, kAccessDenied);
+  }
+  *attributes = AttributesOf(st, BaseName(host.path));
+  return kOk;
+}
+
+int MakeDirectory(const std::string& path) {
+  const HostPath host = Resolve(path);
+  if (mkdir(host.path.c_str(), 0777) != 0) {
+    if (errno == ENOENT) return kPathNotFound;
+    return FromErrno(errno, kAccessDenied);
+  }
+  return kOk;
+}
+
+int ChangeDirectory(const std::string& path) {
+  const HostPath host = Resolve(path);
+  if (chdir(host.path.c_str()) != 0) {
+    if (errno == ENOENT) return kPathNotFound;
+    return FromErrno(errno, kAccessDenied);
+  }
+  return kOk;
+}
+
+int GetCurrentDirectory(std::string* dos_dir) {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) {
+    if (errno == ENOENT) return kPathNotFound;
+    return FromErrno(errno, kAccessDenied);
+  }
+  *dos_dir = ToDosForm(buf);
+  return kOk;
+}
+
+int GetFileTime(const std::string& path, DateTime* time) {
+  const HostPath host = Resolve(path);
+  struct stat st;
+  if (stat(host.path.c_str(), &st) != 0) {
+    return PathError(errno, host, kAccessDenied);
+  }
+  *time = FromHostTime(st.st_mtim.tv_sec);
+  return kOk;
+}
+
+int Finder::First(const std::string& pattern, std::uint8_t attribute_mask) {
+  entries_.clear();
+  index_ = 0;
+  std::size_t split = pattern.find_last_of("\\/");
+  std::string dir_part, wildcard;
+  if (split == std::string::npos) {
+    // "C:*.*" or "*.*": the current directory.
+    std::size_t drive = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+    dir_part = pattern.substr(0, drive);
+    wildcard = pattern.substr(drive);
+  } else {
+    dir_part = pattern.substr(0, split + 1);
+    wildcard = pattern.substr(split + 1);
+  }
+  const HostPath dir = Resolve(dir_part);
+  DIR* d = opendir(dir.path.c_str());
+  if (d == nullptr) {
+    if (errno == ENOENT || errno == ENOTDIR) return kPathNotFound;
+    return FromErrno(errno, kAccessDenied);
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (WildcardMatch(wildcard, name)) names.push_back(std::move(name));
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+
+  const std::string prefix = dir.path == "/" ? "/" : dir.path + "/";
+  for (std::string& name : names) {
+    struct stat st;
+    if (stat((prefix + name).c_str(), &st) != 0) continue;
+    FindEntry entry;
+    entry.attributes = AttributesOf(st, name);
+    // DOS returns hidden files and directories only to a search that asks.
+    const std::uint8_t special =
+        entry.attributes & (kAttrHidden | kAttrDirectory);
+    if ((special & ~attribute_mask) != 0) continue;
+    entry.size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
+    entry.time = FromHostTime(st.st_mtim.tv_sec);
+    entry.name = std::move(name);
+    entries_.push_back(std::move(entry));
+  }
+  return entries_.empty() ? kFileNotFound : kOk;
+}
+
+int Finder::Next() {
+  if (index_ + 1 >= entries_.size()) return kNoMoreFiles;
+  ++index_;
+  return kOk;
+}
+
+}  // namespace dos

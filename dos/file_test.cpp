@@ -1,0 +1,193 @@
+#include "dos/file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "dos/error.h"
+#include "dos/testing/temp_tree.h"
+
+namespace dos {
+namespace {
+
+// DATA.TXT, read-only RO.TXT and directory DIR.
+void LayFiles(const testing::TempTree& tree) {
+  tree.Write("DATA.TXT", "hello");
+  tree.Write("RO.TXT", "keep");
+  ASSERT_EQ(chmod(tree.Host("RO.TXT").c_str(), 0444), 0);
+  tree.MakeDir("DIR");
+}
+
+std::string ReadAll(File& f) {
+  std::string out;
+  char buf[4];
+  std::size_t got;
+  while (f.Read(buf, sizeof buf, &got) == kOk && got > 0) out.append(buf, got);
+  return out;
+}
+
+TEST(DosFileTest, OpenRefusesWhatDosRefuses) {
+  struct Case {
+    const char* comment;
+    const char* path;
+    Access access;
+    int code;
+  };
+  const Case kCases[] = {
+      {"read, other letter case", "\\data.txt", Access::kRead, kOk},
+      {"read and write", "DATA.TXT", Access::kReadWrite, kOk},
+      {"missing file", "\\NOPE.TXT", Access::kRead, kFileNotFound},
+      {"missing directory", "\\NOPE\\DATA.TXT", Access::kRead, kPathNotFound},
+      {"read-only file read", "RO.TXT", Access::kRead, kOk},
+      {"read-only file written, also by root", "RO.TXT", Access::kWrite,
+       kAccessDenied},
+      {"read-only file read and written", "ro.txt", Access::kReadWrite,
+       kAccessDenied},
+      {"directory read as a file", "DIR", Access::kRead, kAccessDenied},
+      {"directory written as a file", "\\DIR", Access::kWrite, kAccessDenied},
+  };
+  testing::TempTree tree;
+  LayFiles(tree);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    File f;
+    EXPECT_EQ(f.Open(c.path, c.access), c.code);
+    EXPECT_EQ(f.is_open(), c.code == kOk);
+  }
+  File f;
+  ASSERT_EQ(f.Open("data.TXT", Access::kRead), kOk);
+  EXPECT_EQ(ReadAll(f), "hello");
+  EXPECT_EQ(f.Close(), kOk);
+  EXPECT_EQ(tree.Read("RO.TXT"), "keep");
+}
+
+TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
+  struct Case {
+    const char* comment;
+    const char* path;
+    int code;
+    const char* host;       // the file that holds the new bytes, if created
+    const char* unchanged;  // a file that must keep its bytes
+  };
+  const Case kCases[] = {
+      {"new file under the name as written", "\\New.Txt", kOk, "New.Txt",
+       "DATA.TXT"},
+      {"existing file in other case truncated", "data.txt", kOk, "DATA.TXT",
+       "RO.TXT"},
+      {"read-only file refused, also for root", "\\RO.TXT", kAccessDenied,
+       nullptr, "RO.TXT"},
+      {"directory refused", "DIR", kAccessDenied, nullptr, "DATA.TXT"},
+      {"missing directory", "\\NOPE\\X.TXT", kPathNotFound, nullptr,
+       "DATA.TXT"},
+      {"new file in a subdirectory", "dir\\X.TXT", kOk, "DIR/X.TXT",
+       "DATA.TXT"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    testing::TempTree tree;
+    LayFiles(tree);
+    const std::string before = tree.Read(c.unchanged);
+    File f;
+    ASSERT_EQ(f.Create(c.path), c.code);
+    if (c.code == kOk) {
+      ASSERT_EQ(f.Write("new"), kOk);
+      ASSERT_EQ(f.Close(), kOk);
+      EXPECT_EQ(tree.Read(c.host), "new");
+    }
+    EXPECT_EQ(tree.Read(c.unchanged), before);
+    EXPECT_FALSE(tree.Exists("data.txt"));
+  }
+}
+
+TEST(DosFileTest, CreateHonoursTheUmask) {
+  testing::TempTree tree;
+  const mode_t saved = umask(022);
+  File f;
+  ASSERT_EQ(f.Create("NEW.TXT"), kOk);
+  umask(saved);
+  struct stat st;
+  ASSERT_EQ(stat(tree.Host("NEW.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(DosFileTest, SeekTellSizeAndTruncateWorkOnBytes) {
+  testing::TempTree tree;
+  File f;
+  ASSERT_EQ(f.Create("REC.DAT"), kOk);
+  ASSERT_EQ(f.Write("0123456789"), kOk);
+  std::int64_t at = -1, size = -1;
+  ASSERT_EQ(f.Seek(3), kOk);
+  char buf[4];
+  std::size_t got = 0;
+  ASSERT_EQ(f.Read(buf, 4, &got), kOk);
+  EXPECT_EQ(std::string(buf, got), "3456");
+  ASSERT_EQ(f.Tell(&at), kOk);
+  EXPECT_EQ(at, 7);
+  // Truncation leaves the position at the new end, so the next write appends.
+  ASSERT_EQ(f.Truncate(5), kOk);
+  ASSERT_EQ(f.Tell(&at), kOk);
+  EXPECT_EQ(at, 5);
+  ASSERT_EQ(f.Write("X"), kOk);
+  ASSERT_EQ(f.Size(&size), kOk);
+  EXPECT_EQ(size, 6);
+  ASSERT_EQ(f.Read(buf, 4, &got), kOk);
+  EXPECT_EQ(got, 0u);  // at the end
+  ASSERT_EQ(f.Close(), kOk);
+  EXPECT_EQ(tree.Read("REC.DAT"), "01234X");
+}
+
+TEST(DosFileTest, ClosedFileRefusesEveryOperation) {
+  struct Case {
+    const char* comment;
+    std::function<int(File&)> op;
+  };
+  char buf[4];
+  std::size_t got;
+  std::int64_t n;
+  const Case kCases[] = {
+      {"read", [&](File& f) { return f.Read(buf, 4, &got); }},
+      {"write", [](File& f) { return f.Write("x"); }},
+      {"seek", [](File& f) { return f.Seek(0); }},
+      {"tell", [&](File& f) { return f.Tell(&n); }},
+      {"size", [&](File& f) { return f.Size(&n); }},
+      {"truncate", [](File& f) { return f.Truncate(0); }},
+      {"second close", [](File& f) { return f.Close(); }},
+  };
+  testing::TempTree tree;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    File f;
+    ASSERT_EQ(f.Create("X.TXT"), kOk);
+    ASSERT_EQ(f.Close(), kOk);
+    EXPECT_EQ(c.op(f), kInvalidHandle);
+    File never_opened;
+    EXPECT_EQ(c.op(never_opened), kInvalidHandle);
+  }
+}
+
+TEST(DosFileTest, FullDiskIsWriteError) {
+  testing::TempTree tree;
+  unsetenv("DOSROOT");  // so that \dev\full is the host's
+  File f;
+  ASSERT_EQ(f.Open("\\dev\\full", Access::kWrite), kOk);
+  EXPECT_EQ(f.Write("message"), kWriteError);
+}
+
+TEST(DosFileTest, MoveHandsTheDescriptorOver) {
+  testing::TempTree tree;
+  tree.Write("DATA.TXT", "hello");
+  File a;
+  ASSERT_EQ(a.Open("DATA.TXT", Access::kRead), kOk);
+  File b(std::move(a));
+  EXPECT_FALSE(a.is_open());
+  File c;
+  c = std::move(b);
+  EXPECT_FALSE(b.is_open());
+  EXPECT_EQ(ReadAll(c), "hello");
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,248 @@
+#include "dos/path.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "dos/error.h"
+
+namespace dos {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char FoldByte(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Length of a leading drive letter ("C:"), 0 when there is none.
+std::size_t DriveLength(std::string_view path) {
+  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':' ? 2 : 0;
+}
+
+std::vector<std::string> SplitHost(const std::string& host) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < host.size()) {
+    std::size_t j = host.find('/', i);
+    if (j == std::string::npos) j = host.size();
+    if (j > i) parts.emplace_back(host.substr(i, j - i));
+    i = j + 1;
+  }
+  return parts;
+}
+
+std::string JoinHost(const std::vector<std::string>& parts, std::size_t n) {
+  if (n == 0) return "/";
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    out += '/';
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string CurrentHostDirectory() {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) return "/";
+  return buf;
+}
+
+// Canonical form of a host directory; the lexical form when it cannot be
+// canonicalised (it may have been removed).
+std::string Canonical(const std::string& host) {
+  std::unique_ptr<char, decltype(&std::free)> real(
+      realpath(host.c_str(), nullptr), &std::free);
+  if (real) return real.get();
+  std::vector<std::string> out;
+  for (std::string& part : SplitHost(host)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(std::move(part));
+  }
+  return JoinHost(out, out.size());
+}
+
+bool IsDirectory(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The name in `dir` that `name` stands for: itself when it exists as
+// written, else the first case-insensitive match in name order. Empty when
+// nothing matches.
+std::string MatchName(const std::string& dir, const std::string& name) {
+  std::string joined = dir == "/" ? "/" + name : dir + "/" + name;
+  struct stat st;
+  if (lstat(joined.c_str(), &st) == 0) return name;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return "";
+  std::string best;
+  while (const dirent* e = readdir(d)) {
+    std::string_view candidate = e->d_name;
+    if (!EqualFold(candidate, name)) continue;
+    if (best.empty() || candidate < best) best = candidate;
+  }
+  closedir(d);
+  return best;
+}
+
+}  // namespace
+
+ParsedPath ParsePath(std::string_view dos_path) {
+  ParsedPath parsed;
+  std::string_view rest = dos_path.substr(DriveLength(dos_path));
+  parsed.rooted = !rest.empty() && IsSeparator(rest[0]);
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    std::size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    if (j > i) parsed.components.emplace_back(rest.substr(i, j - i));
+    i = j + 1;
+  }
+  return parsed;
+}
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = FoldByte(c);
+  return out;
+}
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldByte(a[i]) != FoldByte(b[i])) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Matches one part (name or extension). '?' also matches nothing at the end
+// of a part, because DOS pads names with blanks.
+bool MatchPart(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, star_n = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || FoldByte(pattern[p]) == FoldByte(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_n = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_n;
+    } else {
+      return false;
+    }
+  }
+  for (; p < pattern.size(); ++p) {
+    if (pattern[p] != '*' && pattern[p] != '?') return false;
+  }
+  return true;
+}
+
+void SplitAtLastDot(std::string_view s, std::string_view* base,
+                    std::string_view* ext) {
+  std::size_t dot = s.rfind('.');
+  if (dot == std::string_view::npos) {
+    *base = s;
+    *ext = {};
+  } else {
+    *base = s.substr(0, dot);
+    *ext = s.substr(dot + 1);
+  }
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;
+  std::string_view pattern_base, pattern_ext, name_base, name_ext;
+  SplitAtLastDot(pattern, &pattern_base, &pattern_ext);
+  SplitAtLastDot(name, &name_base, &name_ext);
+  return MatchPart(pattern_base, name_base) && MatchPart(pattern_ext, name_ext);
+}
+
+std::string DosRoot() {
+  const char* env = std::getenv("DOSROOT");
+  std::string root = env != nullptr ? env : "";
+  if (root.empty()) return "/";
+  if (root[0] != '/') root = CurrentHostDirectory() + "/" + root;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+HostPath Resolve(std::string_view dos_path) {
+  ParsedPath parsed = ParsePath(dos_path);
+  std::vector<std::string> parts =
+      // The canonical root, so that ".." out of it goes where ToDosForm
+      // counted.
+      SplitHost(parsed.rooted ? Canonical(DosRoot()) : CurrentHostDirectory());
+  // exists[i]: parts[0..i] is an existing directory, so names in it can be
+  // looked up.
+  std::vector<bool> exists(parts.size(), true);
+  if (!parts.empty() && !IsDirectory(JoinHost(parts, parts.size()))) {
+    exists.back() = false;
+  }
+  for (const std::string& component : parsed.components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+        exists.pop_back();
+      }
+      continue;
+    }
+    const bool dir_exists = exists.empty() || exists.back();
+    std::string name;
+    if (dir_exists) name = MatchName(JoinHost(parts, parts.size()), component);
+    const bool found = !name.empty();
+    parts.push_back(found ? name : component);
+    exists.push_back(found && IsDirectory(JoinHost(parts, parts.size())));
+  }
+  HostPath result;
+  result.path = JoinHost(parts, parts.size());
+  result.parent_exists = exists.size() < 2 || exists[exists.size() - 2];
+  return result;
+}
+
+int PathError(int host_errno, const HostPath& where, int fallback) {
+  if (host_errno == ENOENT && !where.parent_exists) return kPathNotFound;
+  return FromErrno(host_errno, fallback);
+}
+
+std::string ToDosForm(const std::string& host_dir) {
+  std::vector<std::string> root = SplitHost(Canonical(DosRoot()));
+  std::vector<std::string> dir = SplitHost(Canonical(host_dir));
+  std::size_t common = 0;
+  while (common < root.size() && common < dir.size() &&
+         root[common] == dir[common]) {
+    ++common;
+  }
+  std::string out = "C:";
+  for (std::size_t i = common; i < root.size(); ++i) out += "\\..";
+  for (std::size_t i = common; i < dir.size(); ++i) {
+    out += '\\';
+    out += dir[i];
+  }
+  if (out == "C:") out += '\\';
+  return out;
+}
+
+}  // namespace dos

@@ -1,0 +1,133 @@
+#include "dos/process.h"
+
+#include <errno.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "dos/error.h"
+#include "dos/path.h"
+
+extern char** environ;
+
+namespace dos {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One argument of the tail as a host program expects it.
+std::string HostArgument(const std::string& word) {
+  std::size_t drive = word.size() >= 2 && word[1] == ':' &&
+                              ((word[0] >= 'A' && word[0] <= 'Z') ||
+                               (word[0] >= 'a' && word[0] <= 'z'))
+                          ? 2
+                          : 0;
+  if (word.size() > drive && (word[drive] == '\\' || word[drive] == '/')) {
+    return Resolve(word).path;
+  }
+  std::string out = word;
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+std::vector<std::string> SplitTail(const std::string& tail) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < tail.size()) {
+    while (i < tail.size() && IsBlank(tail[i])) ++i;
+    std::size_t j = i;
+    while (j < tail.size() && !IsBlank(tail[j])) ++j;
+    if (j > i) words.push_back(tail.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+// Spawn state released on every way out.
+class SpawnSetup {
+ public:
+  SpawnSetup() { posix_spawn_file_actions_init(&actions_); }
+  ~SpawnSetup() { posix_spawn_file_actions_destroy(&actions_); }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  posix_spawn_file_actions_t* actions() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+Environment HostEnvironment(char** envp) {
+  Environment env;
+  if (envp == nullptr) return env;
+  for (char** p = envp; *p != nullptr; ++p) {
+    std::string entry = *p;
+    std::size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    env.emplace(entry.substr(0, eq), entry.substr(eq + 1));
+  }
+  return env;
+}
+
+std::string GetEnv(const Environment& env, const std::string& name) {
+  auto it = env.find(name);
+  return it == env.end() ? std::string() : it->second;
+}
+
+int Exec(const std::string& program, const std::string& tail,
+         const std::string& dos_dir, std::uint16_t* status) {
+  const HostPath dir = Resolve(dos_dir);
+  struct stat st;
+  if (stat(dir.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return kPathNotFound;
+  }
+  const HostPath prog = Resolve(program);
+
+  std::vector<std::string> args;
+  args.push_back(prog.path);
+  for (const std::string& word : SplitTail(tail)) {
+    args.push_back(HostArgument(word));
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  SpawnSetup setup;
+  int error =
+      posix_spawn_file_actions_addchdir_np(setup.actions(), dir.path.c_str());
+  if (error != 0) return FromErrno(error, kAccessDenied);
+  pid_t pid;
+  error = posix_spawn(&pid, prog.path.c_str(), setup.actions(), nullptr,
+                      argv.data(), environ);
+  if (error != 0) {
+    switch (error) {
+      case ENOENT:
+        return kFileNotFound;
+      case EACCES:
+      case ENOEXEC:
+        return kAccessDenied;
+      default:
+        return FromErrno(error, kAccessDenied);
+    }
+  }
+  int wait_status;
+  while (waitpid(pid, &wait_status, 0) < 0) {
+    if (errno != EINTR) return FromErrno(errno, kGeneralFailure);
+  }
+  if (WIFSIGNALED(wait_status)) {
+    *status =
+        static_cast<std::uint16_t>(0x100 | (WTERMSIG(wait_status) & 0xFF));
+  } else {
+    *status = static_cast<std::uint16_t>(WEXITSTATUS(wait_status) & 0xFF);
+  }
+  return kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,156 @@
+#include "dos/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "dos/error.h"
+#include "dos/testing/temp_tree.h"
+
+namespace dos {
+namespace {
+
+TEST(DosEnvironmentTest, BuildsTheMapFromTheHostList) {
+  char fbb[] = "FBB=C:\\FBB";
+  char empty[] = "EMPTY=";
+  char equals[] = "EQ=a=b";
+  char no_equals[] = "NOEQ";
+  char first[] = "TWICE=first";
+  char second[] = "TWICE=second";
+  char* envp[] = {fbb, empty, equals, no_equals, first, second, nullptr};
+  const Environment env = HostEnvironment(envp);
+  struct Case {
+    const char* comment;
+    const char* name;
+    const char* value;
+  };
+  const Case kCases[] = {
+      {"plain value", "FBB", "C:\\FBB"},
+      {"empty value", "EMPTY", ""},
+      {"value holding '='", "EQ", "a=b"},
+      {"the first of two wins, as getenv has it", "TWICE", "first"},
+      {"unset", "NOPE", ""},
+      {"names keep their case", "fbb", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    EXPECT_EQ(GetEnv(env, c.name), c.value);
+  }
+  EXPECT_EQ(env.count("NOEQ"), 0u);
+  EXPECT_TRUE(HostEnvironment(nullptr).empty());
+}
+
+// A stand-in decoder: records its current directory and arguments in
+// $RECORD and ends with the exit code in $EXIT_CODE.
+constexpr char kRecorder[] =
+    "#!/bin/sh\n"
+    "{ pwd; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > "
+    "\"$RECORD\"\n"
+    "exit \"${EXIT_CODE:-0}\"\n";
+
+class DosExecTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.Write("BIN/7plus", kRecorder);
+    ASSERT_EQ(chmod(tree_.Host("BIN/7plus").c_str(), 0755), 0);
+    tree_.Write("FBB/MAIL/X.P01", "part");
+    tree_.MakeDir("FBB/WORK");
+    setenv("RECORD", tree_.Host("record").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("RECORD");
+    unsetenv("EXIT_CODE");
+  }
+  testing::TempTree tree_;
+};
+
+TEST_F(DosExecTest, PassesTheTailAsHostArguments) {
+  struct Case {
+    const char* comment;
+    const char* program;
+    const char* tail;
+    const char* dir;
+    const char* exit_code;
+    std::uint16_t status;
+    std::string record;  // "@" stands for the tree's root
+  };
+  const Case kCases[] = {
+      {"one argument, run in the directory given", "\\BIN\\7PLUS", "X.P01",
+       "\\fbb\\work", "0", 0, "@/FBB/WORK\n[X.P01]\n"},
+      {"blanks split, nothing redirects", "\\bin\\7plus", "  a\tb  >>LOG.TXT ",
+       "FBB\\WORK", "0", 0, "@/FBB/WORK\n[a]\n[b]\n[>>LOG.TXT]\n"},
+      {"rooted arguments mapped like paths", "C:\\BIN\\7PLUS",
+       "C:\\fbb\\mail\\x.p01 /FBB/new.txt", "\\", "0", 0,
+       "@\n[@/FBB/MAIL/X.P01]\n[@/FBB/new.txt]\n"},
+      {"relative argument gets host separators", "\\BIN\\7PLUS",
+       "..\\MAIL\\X.P01 -y", "\\FBB\\WORK", "0", 0,
+       "@/FBB/WORK\n[../MAIL/X.P01]\n[-y]\n"},
+      {"empty tail", "BIN\\7PLUS", "", "\\FBB", "0", 0, "@/FBB\n"},
+      {"exit code in the low byte", "\\BIN\\7PLUS", "X", "\\FBB", "7", 7,
+       "@/FBB\n[X]\n"},
+      {"highest exit code", "\\BIN\\7PLUS", "X", "\\FBB", "255", 255,
+       "@/FBB\n[X]\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    setenv("EXIT_CODE", c.exit_code, 1);
+    std::uint16_t status = 0xFFFF;
+    ASSERT_EQ(Exec(c.program, c.tail, c.dir, &status), kOk);
+    EXPECT_EQ(status, c.status);
+    std::string expected = c.record;
+    for (std::size_t at; (at = expected.find('@')) != std::string::npos;) {
+      expected.replace(at, 1, tree_.root());
+    }
+    EXPECT_EQ(tree_.Read("record"), expected);
+    EXPECT_FALSE(tree_.Exists("FBB/WORK/LOG.TXT"));
+  }
+}
+
+TEST_F(DosExecTest, ChildEndedByInterruptIsReportedInTheHighByte) {
+  tree_.Write("BIN/INTR", "#!/bin/sh\nkill -INT $$\nsleep 5\nexit 9\n");
+  ASSERT_EQ(chmod(tree_.Host("BIN/INTR").c_str(), 0755), 0);
+  // A shell started in the background ignores SIGINT, and so would the child.
+  struct sigaction dfl = {}, saved;
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGINT, &dfl, &saved);
+  std::uint16_t status = 0;
+  const int code = Exec("\\BIN\\INTR", "", "\\", &status);
+  sigaction(SIGINT, &saved, nullptr);
+  ASSERT_EQ(code, kOk);
+  EXPECT_EQ(status, 0x100 | SIGINT);
+}
+
+TEST_F(DosExecTest, RefusesWhatCannotBeStarted) {
+  tree_.Write("BIN/PLAIN", "#!/bin/sh\nexit 0\n");  // no execute bit
+  tree_.Write("BIN/NOMAGIC", "exit 0\n");
+  ASSERT_EQ(chmod(tree_.Host("BIN/NOMAGIC").c_str(), 0755), 0);
+  struct Case {
+    const char* comment;
+    const char* program;
+    const char* dir;
+    int code;
+  };
+  const Case kCases[] = {
+      {"missing program", "\\BIN\\NONE", "\\FBB", kFileNotFound},
+      {"missing directory of the program", "\\NODIR\\7PLUS", "\\FBB",
+       kFileNotFound},
+      {"missing directory to run in", "\\BIN\\7PLUS", "\\NODIR", kPathNotFound},
+      {"a file as the directory to run in", "\\BIN\\7PLUS",
+       "\\FBB\\MAIL\\X.P01", kPathNotFound},
+      {"no execute permission", "\\BIN\\PLAIN", "\\FBB", kAccessDenied},
+      {"not a program", "\\BIN\\NOMAGIC", "\\FBB", kAccessDenied},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    std::uint16_t status = 0xABCD;
+    EXPECT_EQ(Exec(c.program, "X.P01", c.dir, &status), c.code);
+    EXPECT_EQ(status, 0xABCD);
+  }
+  EXPECT_FALSE(tree_.Exists("record"));
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,10 @@
+#include <string>
+#include <vector>
+
+#include "dos/process.h"
+#include "feeder/gestola.h"
+
+int main(int argc, char** argv, char** envp) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return feeder::RunGestola(args, dos::HostEnvironment(envp));
+}
