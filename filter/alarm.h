@@ -1,0 +1,19 @@
+// The alarm for a missing configuration: two tones and a fatal-error message
+// to the sysop in the BBS import file.
+#ifndef FILTER_ALARM_H_
+#define FILTER_ALARM_H_
+
+#include <string>
+
+#include "dos/multitasker.h"
+
+namespace filter {
+
+// Sounds the tones and appends the message to `bbs_home` + "mail.in".
+// Failures to write are ignored: the run ends with exit code 3 either way.
+void ConfigurationAlarm(const std::string& bbs_home,
+                        const dos::Multitaskers& found);
+
+}  // namespace filter
+
+#endif  // FILTER_ALARM_H_

@@ -1,0 +1,43 @@
+// Reading the filter's configuration file and its first word list.
+#ifndef FILTER_CONFIG_H_
+#define FILTER_CONFIG_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/settings.h"
+
+namespace filter {
+
+// The configuration name that a program file name gives: its last component
+// (after the last separator of either kind), cut at its first dot, with
+// ".CFG" appended. C:\FBB\TELVANIX.EXE gives TELVANIX.CFG, ./m_filter gives
+// m_filter.CFG.
+std::string ConfigurationName(std::string_view program_path);
+
+// Opens `name` in the first of four places that opens for reading: the bare
+// name (current directory), the BBS home, "\TPK\", the root. Returns the
+// path that opened, or nothing.
+std::optional<std::string> FindFile(const std::string& bbs_home,
+                                    const std::string& name);
+
+// A number line: cut at its first space, then an optional sign and decimal
+// digits, or hexadecimal digits after "$". Nothing when that fails or the
+// value lies outside [min, max], so the line's fallback applies.
+std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
+                                        std::int32_t max);
+
+// Fills the settings from the 34 lines of the configuration file found at
+// `path`. A file shorter than 34 lines reads as if the rest were empty.
+Settings ReadSettings(const std::string& path);
+
+// Reads TELVANIX.WRD from `path`: at most 250 entries, upper case, cut to 15
+// characters, quotes around a line removed; empty entries are given up.
+std::vector<std::string> ReadWordFile(const std::string& path);
+
+}  // namespace filter
+
+#endif  // FILTER_CONFIG_H_

@@ -1,0 +1,59 @@
+// The message's record in the BBS message directory: its title, BID, @ field
+// and addressee. The filter reads the fields it knows and leaves every other
+// byte as it is.
+#ifndef FILTER_DIR_RECORD_H_
+#define FILTER_DIR_RECORD_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/host.h"
+
+namespace filter {
+
+// The text of a field: its bytes up to the first zero byte, or the whole
+// width when it has none.
+std::string FieldText(const std::vector<std::uint8_t>& record,
+                      std::size_t offset, std::size_t width);
+
+class DirRecord {
+ public:
+  explicit DirRecord(const common::Host& host)
+      : host_(host), bytes_(host.layout.record_size, 0) {}
+
+  // Reads record `number` from the message directory file. A file that
+  // cannot be opened leaves the record as it was (zeros before any read);
+  // once it is open, a failure to reach or read the whole record, or a
+  // negative number, is fatal (dos::Fatal).
+  void Read(std::int16_t number);
+
+  std::string route() const {
+    return Field(host_.layout.route_offset, host_.layout.route_width);
+  }
+  std::string to() const {
+    return Field(host_.layout.to_offset, host_.layout.to_width);
+  }
+  std::string bid() const {
+    return Field(host_.layout.bid_offset, host_.layout.bid_width);
+  }
+  std::string title() const {
+    return Field(host_.layout.title_offset, host_.layout.title_width);
+  }
+  bool read_once() const { return read_once_; }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::string Field(std::size_t offset, std::size_t width) const {
+    return FieldText(bytes_, offset, width);
+  }
+
+  const common::Host& host_;
+  std::vector<std::uint8_t> bytes_;
+  bool read_once_ = false;
+};
+
+}  // namespace filter
+
+#endif  // FILTER_DIR_RECORD_H_

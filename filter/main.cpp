@@ -1,0 +1,10 @@
+#include <string>
+#include <vector>
+
+#include "dos/process.h"
+#include "filter/telvanix.h"
+
+int main(int argc, char** argv, char** envp) {
+  std::vector<std::string> args(argv, argv + argc);
+  return filter::RunTelvanix(args, dos::HostEnvironment(envp));
+}

@@ -1,0 +1,145 @@
+#include "filter/reader.h"
+
+#include <algorithm>
+
+#include "dos/directory.h"
+#include "dos/error.h"
+
+namespace filter {
+
+namespace {
+
+// Bytes taken for one line before it is broken; two more than the width, so
+// that a line of exactly 80 characters and its line end fit.
+constexpr std::size_t kTakeLimit = 82;
+constexpr std::size_t kOutputFlush = 8192;
+
+bool IsRoutingLine(std::string_view line) {
+  return line.size() >= 2 && line[0] == 'R' && line[1] == ':';
+}
+
+}  // namespace
+
+std::string WorkingCopyName(std::string_view message_file) {
+  // The extension of the file's own name goes, never a dot in a directory
+  // name, so the copy stays beside the message.
+  std::size_t sep = message_file.find_last_of("\\/");
+  std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+  std::size_t dot = message_file.find('.', start);
+  return std::string(message_file.substr(0, dot)) + ".TEL";
+}
+
+MessageReader::MessageReader(std::string message_file, ReaderOptions options)
+    : message_file_(std::move(message_file)),
+      working_copy_(WorkingCopyName(message_file_)),
+      options_(options) {}
+
+MessageReader::~MessageReader() {
+  if (renamed_ && !finished_) RestoreMessage();
+}
+
+void MessageReader::Open() {
+  if (!options_.rewrite) {
+    dos::Check(source_.Open(message_file_, dos::Access::kRead));
+  } else {
+    std::uint8_t attributes;
+    if (dos::GetAttributes(working_copy_, &attributes) == dos::kOk) {
+      dos::Check(dos::Erase(working_copy_));
+    }
+    dos::Check(dos::Rename(message_file_, working_copy_));
+    renamed_ = true;
+    dos::Check(source_.Open(working_copy_, dos::Access::kRead));
+    dos::Check(output_.Create(message_file_));
+  }
+  ReadBlock();
+  first_block_.assign(block_.data(), count_);
+}
+
+void MessageReader::ReadBlock() {
+  std::size_t got = 0;
+  dos::Check(source_.Read(block_.data(), kBlockSize, &got));
+  count_ = got;
+  full_ = got == kBlockSize;
+  pos_ = 0;
+}
+
+bool MessageReader::MoreData() const {
+  return full_ || pos_ < count_ || !carry_.empty();
+}
+
+void MessageReader::ReadLine(std::string* line) {
+  line->swap(carry_);
+  carry_.clear();
+  bool line_feed = false;
+  while (line->size() < kTakeLimit && !line_feed) {
+    if (!full_ && pos_ >= count_) break;
+    // Take the run of plain bytes up to the next line end in one step.
+    std::size_t room = kTakeLimit - line->size();
+    const char* start = block_.data() + pos_;
+    std::size_t avail = std::min(count_ - pos_, room);
+    std::size_t n = 0;
+    while (n < avail && start[n] != '\n' && start[n] != '\r') ++n;
+    line->append(start, n);
+    pos_ += n;
+    if (n < avail) {
+      // A line feed ends the line; a carriage return is simply dropped.
+      line_feed = block_[pos_] == '\n';
+      ++pos_;
+    }
+    if (pos_ >= count_ && full_) ReadBlock();
+  }
+  if (options_.remove_bells) {
+    line->erase(std::remove(line->begin(), line->end(), '\a'), line->end());
+  }
+  if (line->size() > kLineWidth) {
+    // Break at the last space within the first 80 characters; the space
+    // itself goes. Without one, the line keeps its first 80 characters.
+    std::size_t space = line->rfind(' ', kLineWidth - 1);
+    if (space != std::string::npos) {
+      carry_.assign(*line, space + 1);
+      line->resize(space);
+    } else {
+      carry_.assign(*line, kLineWidth);
+      line->resize(kLineWidth);
+    }
+  }
+  // What was cut off a routing line, or off any line of a white-pages
+  // message, is discarded.
+  if (IsRoutingLine(*line) || options_.white_pages) carry_.clear();
+}
+
+void MessageReader::WriteLine(std::string_view line) {
+  out_buffer_.append(line);
+  out_buffer_.append("\r\n");
+  if (out_buffer_.size() >= kOutputFlush) {
+    dos::Check(output_.Write(out_buffer_));
+    out_buffer_.clear();
+  }
+}
+
+void MessageReader::Close() {
+  if (options_.rewrite) {
+    dos::Check(output_.Write(out_buffer_));
+    out_buffer_.clear();
+    dos::Check(output_.Close());
+    finished_ = true;
+  }
+  dos::Check(source_.Close());
+  if (options_.rewrite) {
+    dos::Check(dos::Erase(working_copy_));
+    renamed_ = false;
+  }
+}
+
+void MessageReader::RestoreMessage() {
+  if (!renamed_ || finished_) return;
+  source_.Close();
+  output_.Close();
+  std::uint8_t attributes;
+  if (dos::GetAttributes(message_file_, &attributes) == dos::kOk) {
+    dos::Erase(message_file_);
+  }
+  if (dos::Rename(working_copy_, message_file_) == dos::kOk) renamed_ = false;
+}
+
+}  // namespace filter

@@ -1,0 +1,181 @@
+#include "filter/reader.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/error.h"
+#include "tests/fixture/bbs_tree.h"
+
+namespace filter {
+namespace {
+
+// Every line the scan would get from the message bytes.
+std::vector<std::string> Lines(const std::string& bytes,
+                               ReaderOptions options = {}) {
+  testing_bbs::BbsTree tree;
+  tree.Message("M.MES", bytes);
+  MessageReader reader("\\FBB\\mail\\M.MES", options);
+  reader.Open();
+  std::vector<std::string> lines;
+  do {
+    std::string line;
+    reader.ReadLine(&line);
+    lines.push_back(line);
+  } while (reader.MoreData());
+  reader.Close();
+  return lines;
+}
+
+std::string Digits(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>('0' + i % 10);
+  return s;
+}
+
+using V = std::vector<std::string>;
+
+TEST(MessageReader, LineEndsAndLongLines) {
+  std::string spaced = Digits(100);
+  spaced[29] = ' ';
+  spaced[74] = ' ';
+  std::string routing = "R:" + Digits(98);
+  routing[59] = ' ';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    V lines;
+  } cases[] = {
+      {"empty file: one empty line", "", {""}},
+      {"last line without a line feed", "a\nb", {"a", "b"}},
+      {"a single character", "x", {"x"}},
+      {"CR LF, LF and stray CRs read alike",
+       "one\r\ntwo\nth\rree\r\n",
+       {"one", "two", "three"}},
+      {"break at the last space within 80 columns",
+       spaced + "\n",
+       {spaced.substr(0, 74), spaced.substr(75)}},
+      {"no space: 80 characters, then the rest",
+       Digits(100) + "\n",
+       {Digits(80), Digits(100).substr(80)}},
+      {"a routing line loses what was cut off; the rest of the physical line "
+       "comes next",
+       routing + "\n",
+       {routing.substr(0, 59), routing.substr(82)}},
+      // What is still carried when the data ends is delivered too.
+      {"a long last line without a line feed",
+       Digits(100),
+       {Digits(80), Digits(100).substr(80)}},
+      {"exactly 80 characters; the last line feed ends the data",
+       Digits(80) + "\r\nz\r\n",
+       {Digits(80), "z"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lines(c.bytes), c.lines) << c.what;
+  }
+}
+
+TEST(MessageReader, BellsAreRemovedAfterTheLineIsTaken) {
+  std::string line = Digits(85);
+  for (int i : {3, 10, 20, 30, 40}) line[i] = '\a';
+  std::string kept;
+  for (int i = 0; i < 82; ++i) {
+    if (line[i] != '\a') kept += line[i];
+  }
+  ReaderOptions options;
+  options.remove_bells = true;
+  EXPECT_EQ(Lines(line + "\n", options), (V{kept, line.substr(82)}));
+}
+
+TEST(MessageReader, WhitePagesLinesCarryNothingOver) {
+  ReaderOptions options;
+  options.white_pages = true;
+  // Bytes 81 and 82 go; the rest of the physical line is the next line.
+  EXPECT_EQ(Lines(Digits(100) + "\nnext\n", options),
+            (V{Digits(80), Digits(100).substr(82), "next"}));
+}
+
+TEST(MessageReader, FullBlockAtTheEndIsFollowedByAnEmptyRead) {
+  std::string line = std::string(79, 'a') + "\n";  // 80 bytes
+  std::string bytes;
+  while (bytes.size() < kBlockSize) bytes += line;
+  ASSERT_EQ(bytes.size(), kBlockSize);
+  V lines = Lines(bytes);
+  ASSERT_EQ(lines.size(), kBlockSize / 80);
+  EXPECT_EQ(lines.back(), std::string(79, 'a'));
+}
+
+TEST(MessageReader, LinesAcrossBlockBoundaries) {
+  std::string bytes;
+  V expected;
+  for (int i = 0; i < 400; ++i) {
+    std::string line = "line " + std::to_string(i) + " " + Digits(i % 37);
+    bytes += line + "\r\n";
+    expected.push_back(line);
+  }
+  EXPECT_EQ(Lines(bytes), expected);
+}
+
+TEST(MessageReader, ReleaseMarkerBytesAreInTheFirstBlock) {
+  testing_bbs::BbsTree tree;
+  tree.Message("M.MES", "R:980214/0905Z @:KIVO [x]\r\n");
+  MessageReader reader("\\FBB\\mail\\M.MES", {});
+  reader.Open();
+  EXPECT_EQ(reader.FirstBlock().substr(17, 5), "KIVO ");
+  reader.Close();
+}
+
+TEST(MessageReader, RewriteGoesThroughAWorkingCopy) {
+  testing_bbs::BbsTree tree;
+  tree.Message("M123.TMP", "one\ntwo\r\n");
+  tree.Message("M123.TEL", "stale copy of an earlier run");
+  ReaderOptions options;
+  options.rewrite = true;
+  MessageReader reader("\\FBB\\MAIL\\M123.TMP", options);
+  reader.Open();
+  std::string line;
+  do {
+    reader.ReadLine(&line);
+    reader.WriteLine(line);
+  } while (reader.MoreData());
+  reader.Close();
+  EXPECT_EQ(tree.Read("FBB/mail/M123.TMP"), "one\r\ntwo\r\n");
+  EXPECT_FALSE(tree.Exists("FBB/mail/M123.TEL"));
+}
+
+TEST(MessageReader, MissingMessageIsFatal) {
+  testing_bbs::BbsTree tree;
+  MessageReader reader("\\FBB\\mail\\NONE.MES", {});
+  try {
+    reader.Open();
+    FAIL() << "opened a missing message";
+  } catch (const dos::Fatal& e) {
+    EXPECT_EQ(e.code(), dos::kFileNotFound);
+  }
+}
+
+TEST(MessageReader, FailedRunPutsTheReceivedMessageBack) {
+  testing_bbs::BbsTree tree;
+  tree.Message("M1.MES", "received text\r\n");
+  ReaderOptions options;
+  options.rewrite = true;
+  {
+    MessageReader reader("\\FBB\\mail\\M1.MES", options);
+    reader.Open();
+    std::string line;
+    reader.ReadLine(&line);
+    reader.WriteLine("half");
+    // A fatal error ends the run here, before Close.
+  }
+  EXPECT_EQ(tree.Read("FBB/mail/M1.MES"), "received text\r\n");
+  EXPECT_FALSE(tree.Exists("FBB/mail/M1.TEL"));
+}
+
+TEST(WorkingCopyName, ReplacesTheExtensionOfTheFileOnly) {
+  EXPECT_EQ(WorkingCopyName("C:\\FBB\\MAIL\\TEMP\\M123.TMP"),
+            "C:\\FBB\\MAIL\\TEMP\\M123.TEL");
+  EXPECT_EQ(WorkingCopyName("/var/fbb.d/binmail/temp.01"),
+            "/var/fbb.d/binmail/temp.TEL");
+  EXPECT_EQ(WorkingCopyName("MSG"), "MSG.TEL");
+}
+
+}  // namespace
+}  // namespace filter

@@ -1,0 +1,56 @@
+// The message rewrite: what of each line reaches the rewritten message, the
+// line held back before the routing lines, and the strip test.
+#ifndef FILTER_REWRITE_H_
+#define FILTER_REWRITE_H_
+
+#include <string>
+
+#include "filter/reader.h"
+#include "filter/settings.h"
+
+namespace filter {
+
+class Rewrite {
+ public:
+  Rewrite(const Settings& settings, const WordLists& lists,
+          MessageReader& reader)
+      : settings_(settings), lists_(lists), reader_(reader) {}
+
+  // Holds back the first line that stands before the routing lines.
+  void Hold(const std::string& line);
+  bool pending() const { return pending_; }
+  bool held_now() const { return held_now_; }
+
+  // True when the line (upper case `upper`) begins with a strip.lst entry
+  // and is therefore left out. Marks the body as started.
+  bool StripTest(const std::string& line, const std::string& upper,
+                 bool* body_started) const;
+
+  // The corrections of a routing line ("R:" or "r:" at its start).
+  void CorrectRoutingLine(std::string* line) const;
+
+  // Before the part handling: writes or drops a line still held back. A
+  // routing line after the held line drops it, and the routing lines that
+  // follow are a header block again.
+  void BeforeOutput(const std::string& line, bool* body_started);
+  // Writes the line unless it is the one just held back.
+  void Output(const std::string& line);
+  // Every line, stripped or not, ends here.
+  void LineDone() { held_now_ = false; }
+  // At the end of the message: a line still held back is written last.
+  void Finish();
+
+ private:
+  void Write(const std::string& line);
+
+  const Settings& settings_;
+  const WordLists& lists_;
+  MessageReader& reader_;
+  std::string held_;  // 90
+  bool pending_ = false;
+  bool held_now_ = false;
+};
+
+}  // namespace filter
+
+#endif  // FILTER_REWRITE_H_

@@ -1,0 +1,49 @@
+// The state of one filter run: the command line, the verdict under way and
+// what the scan found.
+#ifndef FILTER_RUN_STATE_H_
+#define FILTER_RUN_STATE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "dos/multitasker.h"
+
+namespace filter {
+
+struct RunState {
+  std::string message_file;  // argument 1, 80
+  char message_type = 0;     // first character of argument 2, 0 when empty
+  std::string from_call;     // argument 3, 80; upper case after the config
+  std::string to_call;       // argument 4, 80
+  std::int16_t dir_record_number = 0;  // argument 5
+  bool record_number_given = false;    // argument 5 is not empty
+  std::string bbs_home;
+  std::string config_name;
+  dos::Multitaskers multitaskers;
+
+  std::int16_t verdict = 0;
+  bool clean = true;
+  std::string report_text;  // 255
+  bool wp_kill = false;
+  bool swap_ok = true;
+  bool few_lines_report = false;  // a too-few-lines report is under way
+  bool duplicate_report = false;  // a duplicate report is under way
+};
+
+struct ScanResults {
+  std::int16_t text_lines = 0;
+  bool duplicate_flag = false;
+  bool bid_mismatch = false;
+  bool early_header = false;
+  std::string swap_at_field;  // 255
+  bool seven_plus_seen = false;
+  std::int32_t seven_plus_bytes = 0;
+  std::int16_t seven_plus_parts = 0;
+  bool bidchk_seen = false;
+  bool arrl_bulletin = false;
+  bool release_marker = false;
+};
+
+}  // namespace filter
+
+#endif  // FILTER_RUN_STATE_H_

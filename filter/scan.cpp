@@ -1,0 +1,318 @@
+#include "filter/scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/part_file.h"
+#include "common/short_string.h"
+
+namespace filter {
+
+namespace {
+
+constexpr std::size_t kPaddedWidth = 90;
+constexpr std::string_view kReleaseMarker = "KIVO ";
+constexpr std::size_t kReleaseMarkerOffset = 17;
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+bool Contains(std::string_view s, std::string_view part) {
+  return s.find(part) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string MarkWord(const std::string& padded, std::size_t pos,
+                     const std::string& word) {
+  std::string marked = padded.substr(0, pos);
+  for (char c : word) {
+    marked.push_back(kMarkerChar);
+    marked.push_back(c);
+  }
+  marked.push_back(kMarkerChar);
+  std::size_t after = marked.size();
+  marked.append(padded, pos + word.size());
+  std::size_t again = marked.find(word, after);
+  if (again != std::string::npos && again + 1 < marked.size()) {
+    marked.erase(again, marked.size() - 1 - again);
+  }
+  return common::Cut(marked);
+}
+
+Scan::Scan(Settings& settings, WordLists& lists, RunState& state,
+           DirRecord& record, MessageReader& reader)
+    : settings_(settings),
+      lists_(lists),
+      state_(state),
+      record_(record),
+      reader_(reader),
+      rewrite_(settings, lists, reader),
+      part_copy_(settings, state, results_, record) {}
+
+ScanResults Scan::Run() {
+  results_ = ScanResults();
+  state_.clean = true;
+  reader_.Open();
+  std::string_view first = reader_.FirstBlock();
+  if (first.size() >= kReleaseMarkerOffset + kReleaseMarker.size() &&
+      first.substr(kReleaseMarkerOffset, kReleaseMarker.size()) ==
+          kReleaseMarker) {
+    results_.release_marker = true;
+    settings_.seven_plus_exit_code = 0;
+    settings_.seven_plus_limit_exit_code = 0;
+    strip_first_line_ = lists_.strip_loaded;
+    lists_.words.clear();
+    lists_.realbad.clear();
+    lists_.strip.clear();
+    lists_.strip_loaded = false;
+  }
+  words_ = WordMatcher(lists_.words);
+  realbad_ = WordMatcher(lists_.realbad);
+
+  do {
+    reader_.ReadLine(&line_);
+    ScanLine();
+  } while (reader_.MoreData());
+
+  rewrite_.Finish();
+  part_copy_.Close();
+  reader_.Close();
+  TitleTests();
+  if (Counted()) CountMessage(settings_, state_, results_);
+  return results_;
+}
+
+void Scan::ScanLine() {
+  upper_ = common::Upper(line_);
+  padded_.assign(1, ' ');
+  padded_ += upper_;
+  padded_ += ' ';
+  if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
+  routing_ = line_.size() >= 2 && (line_[0] == 'R' || line_[0] == 'r') &&
+             line_[1] == ':';
+
+  if (!lists_.words.empty() && state_.clean &&
+      (settings_.check_r_lines || !routing_)) {
+    WordTest(padded_);
+  }
+  BidCheckRequest();
+  Qst();
+  RealbadTest();
+  Designators();
+  BodyStart();
+  stripped_ = strip_first_line_ && first_line_;
+  if (!stripped_) stripped_ = rewrite_.StripTest(line_, upper_, &body_started_);
+  first_line_ = false;
+  AtTarget();
+  ForwardedHeader();
+  SenderLines();
+  BinaryMarker();
+  EarlyHeader();
+  RoutingLine();
+  CountLine();
+  if (!stripped_) Output();
+  PartCopyLine();
+  Size();
+  rewrite_.LineDone();
+}
+
+bool Scan::WordTest(const std::string& padded) {
+  int index = words_.FirstListedIn(padded);
+  if (index < 0) return false;
+  const std::string& word = lists_.words[index];
+  state_.report_text = MarkWord(padded, padded.find(word), word);
+  state_.clean = false;
+  // No later line, nor the title, is tested against this list again.
+  lists_.words.clear();
+  return true;
+}
+
+void Scan::BidCheckRequest() {
+  if (settings_.bidchk_check && state_.message_type == 'B' &&
+      !StartsWith(upper_, ">") && Contains(padded_, "BIDCHK") &&
+      Contains(padded_, "Q0XYZ") && Contains(padded_, "BY")) {
+    results_.bidchk_seen = true;
+  }
+}
+
+void Scan::Qst() {
+  if (state_.message_type == 'B' && Contains(padded_, "QST") &&
+      Contains(padded_, "W1AW")) {
+    results_.arrl_bulletin = true;
+  }
+}
+
+void Scan::RealbadTest() {
+  if (!settings_.use_realbad || !state_.clean ||
+      (!settings_.check_r_lines && routing_)) {
+    return;
+  }
+  if (realbad_.FirstListedIn(Extrapolate(padded_)) < 0) return;
+  state_.report_text = common::Cut("Extrapolated violation from:  " + line_);
+  state_.clean = false;
+}
+
+void Scan::Designators() {
+  bool every_line = settings_.designator_check && settings_.rewrite_message &&
+                    state_.to_call == "WP";
+  if (every_line || StartsWith(line_, "From:") || StartsWith(line_, "To  :") ||
+      StartsWith(line_, "To:") || StartsWith(line_, "Reply") ||
+      StartsWith(line_, "Resent")) {
+    ApplyDesignators(settings_, &line_);
+    routing_ = line_.size() >= 2 && (line_[0] == 'R' || line_[0] == 'r') &&
+               line_[1] == ':';
+  }
+}
+
+void Scan::BodyStart() {
+  if (routing_ || body_started_) return;
+  if (settings_.drop_leading_line) rewrite_.Hold(line_);
+  body_started_ = true;
+}
+
+void Scan::AtTarget() {
+  if (!settings_.swap_check || state_.message_type != 'B' ||
+      !results_.swap_at_field.empty() || !StartsWith(line_, "To:")) {
+    return;
+  }
+  std::size_t at = line_.find('@');
+  if (at == std::string::npos) return;
+  std::string_view after = std::string_view(line_).substr(at + 1);
+  results_.swap_at_field = common::Cut(common::Before(after, '.'));
+}
+
+void Scan::ForwardedHeader() {
+  if (body_started_ && (StartsWith(line_, "R:9") || StartsWith(line_, "R:0")) &&
+      !rewrite_.pending()) {
+    results_.duplicate_flag = true;
+  }
+}
+
+void Scan::SenderLines() {
+  if (!(StartsWith(line_, "From:") || StartsWith(line_, "de  ")) ||
+      (settings_.bulletins_only && state_.message_type != 'B') ||
+      !Contains(line_, "@")) {
+    return;
+  }
+  int slot = sender_seen_[0] ? 1 : 0;
+  sender_[slot] = common::Cut(line_);
+  sender_seen_[slot] = true;
+  if (!sender_seen_[0] || !sender_seen_[1]) return;
+  sender_[0] = Extrapolate(sender_[0]);
+  sender_[1] = Extrapolate(sender_[1]);
+  std::size_t shorter = std::min(sender_[0].size(), sender_[1].size());
+  sender_[0].resize(shorter);
+  sender_[1].resize(shorter);
+  if (sender_[0] != sender_[1]) {
+    results_.duplicate_flag = true;
+  } else {
+    // A later sender line is compared with the first again.
+    sender_seen_[1] = false;
+  }
+}
+
+void Scan::BinaryMarker() {
+  if (body_started_ && Contains(line_, ".") && Contains(line_, "{BM-") &&
+      Contains(line_, "-C64}")) {
+    results_.seven_plus_seen = true;
+  }
+}
+
+void Scan::EarlyHeader() {
+  if ((results_.text_lines < 10 && Contains(line_, "\\paKet 6")) ||
+      (results_.text_lines < 40 &&
+       (Contains(line_, "Date:") || Contains(line_, "Original from")))) {
+    results_.early_header = true;
+  }
+}
+
+void Scan::RoutingLine() {
+  if (!routing_) return;
+  if (settings_.rewrite_message) rewrite_.CorrectRoutingLine(&line_);
+  if (!settings_.duplicate_check || results_.duplicate_flag ||
+      state_.message_type != 'B') {
+    return;
+  }
+  std::size_t slash = line_.find('/');
+  // A proper routing line has its date before the first "/", at position 9.
+  if (slash == std::string::npos || slash + 1 < 9) {
+    results_.duplicate_flag = true;
+  }
+  std::size_t bid_at = upper_.find(" $:");
+  if (bid_at == std::string::npos) return;
+  std::string bid = common::Cut(
+      common::Before(std::string_view(upper_).substr(bid_at + 3), ' '));
+  if (!first_bid_seen_) {
+    first_bid_seen_ = true;
+    first_bid_ = bid;
+  }
+  if (!bid.empty() && bid != first_bid_) {
+    results_.duplicate_flag = true;
+    results_.bid_mismatch = true;
+  }
+  last_bid_ = bid;
+}
+
+void Scan::CountLine() {
+  // The count stops at the largest 16-bit value instead of turning negative.
+  if (body_started_ && !line_.empty() && !stripped_ &&
+      results_.text_lines < INT16_MAX) {
+    ++results_.text_lines;
+  }
+}
+
+void Scan::Output() {
+  rewrite_.BeforeOutput(line_, &body_started_);
+  if (!part_copy_.is_open() && settings_.seven_plus_dest.size() > 2 &&
+      common::IsStartLine(line_)) {
+    part_copy_.Open(line_);
+  }
+  rewrite_.Output(line_);
+}
+
+void Scan::PartCopyLine() {
+  if (part_copy_.is_open()) part_copy_.Copy(line_);
+}
+
+void Scan::Size() {
+  if (results_.seven_plus_seen) {
+    results_.seven_plus_bytes += static_cast<std::int32_t>(line_.size());
+  }
+}
+
+void Scan::TitleTests() {
+  if (lists_.words.empty() || !settings_.check_title || !state_.clean ||
+      !state_.record_number_given) {
+    return;
+  }
+  record_.Read(state_.dir_record_number);
+  std::string record_bid = record_.bid();
+  if (settings_.duplicate_check && !record_bid.empty() && !last_bid_.empty() &&
+      record_bid != last_bid_ && state_.dir_record_number >= 0 &&
+      state_.message_type == 'B') {
+    results_.duplicate_flag = true;
+  }
+  std::string title = common::Cut(record_.title(), 80);
+  WordTest(" " + common::Upper(title));
+  if (settings_.use_realbad && state_.clean) {
+    std::string squeezed = Extrapolate(title);
+    if (realbad_.FirstListedIn(squeezed) >= 0) {
+      state_.report_text =
+          common::Cut("Extrapolated violation from: " + squeezed);
+      state_.clean = false;
+    }
+  }
+}
+
+bool Scan::Counted() const {
+  char type = state_.message_type;
+  return ((settings_.count_arrl_bulletins || settings_.count_personal ||
+           settings_.count_traffic) &&
+          (results_.arrl_bulletin || type == 'T' || type == 'P')) ||
+         (settings_.count_bulletins && type == 'B') ||
+         (settings_.count_acks && type == 'A');
+}
+
+}  // namespace filter

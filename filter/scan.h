@@ -1,0 +1,90 @@
+// The message scan: one pass over the lines of the message that collects
+// what the verdict needs, feeds the rewrite and the part copy, and ends with
+// the title tests and the traffic counters.
+#ifndef FILTER_SCAN_H_
+#define FILTER_SCAN_H_
+
+#include <string>
+
+#include "common/host.h"
+#include "filter/dir_record.h"
+#include "filter/reader.h"
+#include "filter/rewrite.h"
+#include "filter/run_state.h"
+#include "filter/seams.h"
+#include "filter/settings.h"
+#include "filter/word_search.h"
+
+namespace filter {
+
+// The small dot put around the letters of a listed word in a report.
+constexpr char kMarkerChar = static_cast<char>(0xFA);
+
+// Marks the first occurrence of `word` in `padded` (found at `pos`) with a
+// marker before each of its characters and after its last, and removes a
+// second occurrence and what follows it, all but the last character.
+std::string MarkWord(const std::string& padded, std::size_t pos,
+                     const std::string& word);
+
+class Scan {
+ public:
+  // `settings` and `lists` may be changed for the run (a released message
+  // is scanned without word tests or 7plus exit codes).
+  Scan(Settings& settings, WordLists& lists, RunState& state, DirRecord& record,
+       MessageReader& reader);
+
+  // Scans the whole message; fatal file errors are thrown as dos::Fatal.
+  ScanResults Run();
+
+ private:
+  void ScanLine();
+  bool WordTest(const std::string& padded);
+  void BidCheckRequest();
+  void Qst();
+  void RealbadTest();
+  void Designators();
+  void BodyStart();
+  void AtTarget();
+  void ForwardedHeader();
+  void SenderLines();
+  void BinaryMarker();
+  void EarlyHeader();
+  void RoutingLine();
+  void CountLine();
+  void Output();
+  void PartCopyLine();
+  void Size();
+  void TitleTests();
+  bool Counted() const;
+
+  Settings& settings_;
+  WordLists& lists_;
+  RunState& state_;
+  DirRecord& record_;
+  MessageReader& reader_;
+  ScanResults results_;
+  Rewrite rewrite_;
+  PartCopy part_copy_;
+  WordMatcher words_;
+  WordMatcher realbad_;
+
+  // The current line: as read (L), upper case (U), padded (P).
+  std::string line_;
+  std::string upper_;
+  std::string padded_;
+  bool routing_ = false;  // L begins with "R:" or "r:"
+  bool stripped_ = false;
+  bool first_line_ = true;
+  bool strip_first_line_ = false;  // a released message's first line
+
+  bool body_started_ = false;
+  bool first_bid_seen_ = false;
+  std::string first_bid_;
+  std::string last_bid_;
+  std::string sender_[2];
+  bool sender_seen_[2] = {false, false};
+};
+
+}  // namespace filter
+
+#endif  // FILTER_SCAN_H_

@@ -1,0 +1,133 @@
+#include "filter/telvanix.h"
+
+#include <optional>
+
+#include "common/host.h"
+#include "common/short_string.h"
+#include "dos/error.h"
+#include "dos/multitasker.h"
+#include "filter/alarm.h"
+#include "filter/banner.h"
+#include "filter/config.h"
+#include "filter/dir_record.h"
+#include "filter/reader.h"
+#include "filter/run_state.h"
+#include "filter/scan.h"
+#include "filter/verdict.h"
+#include "filter/wordlists.h"
+
+namespace filter {
+
+namespace {
+
+constexpr std::size_t kArgumentWidth = 80;
+
+// Ends the DESQview critical region at every end of the run once begun.
+class CriticalRegion {
+ public:
+  explicit CriticalRegion(bool active) : active_(active) {
+    if (active_) dos::BeginCriticalRegion();
+  }
+  ~CriticalRegion() {
+    if (active_) dos::EndCriticalRegion();
+  }
+
+ private:
+  bool active_;
+};
+
+std::string Argument(const std::vector<std::string>& args, std::size_t i,
+                     std::size_t width = kArgumentWidth) {
+  return i < args.size() ? common::Cut(args[i], width) : std::string();
+}
+
+int Filter(RunState& state, const common::Host& host) {
+  std::optional<std::string> config =
+      FindFile(state.bbs_home, state.config_name);
+  if (!config) {
+    ConfigurationAlarm(state.bbs_home, state.multitaskers);
+    return 3;
+  }
+  Settings settings = ReadSettings(*config);
+  WordLists lists;
+  if (std::optional<std::string> words =
+          FindFile(state.bbs_home, "TELVANIX.WRD")) {
+    lists.words = ReadWordFile(*words);
+  }
+  LoadRealbad(state.bbs_home, settings, lists);
+  LoadStripList(state.bbs_home, lists);
+  settings.own_call = common::Upper(settings.own_call);
+  state.from_call = common::Upper(state.from_call);
+  if (!settings.check_own_messages && state.from_call == settings.own_call) {
+    lists.words.clear();
+    lists.realbad.clear();
+    settings.check_r_lines = false;
+    settings.use_realbad = false;
+  }
+  state.verdict = settings.word_exit_code;
+
+  DirRecord record(host);
+  ReaderOptions options;
+  options.rewrite = settings.rewrite_message;
+  options.remove_bells = settings.remove_bells;
+  options.white_pages = state.to_call == "WP";
+  MessageReader reader(state.message_file, options);
+  Scan scan(settings, lists, state, record, reader);
+  ScanResults results = scan.Run();
+  if (results.release_marker) return 0;
+  return Verdict(settings, state, results, record);
+}
+
+}  // namespace
+
+std::int16_t RecordNumber(std::string_view argument) {
+  std::string_view s = argument;
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s.size() > 6) return 0;
+  int value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (value < INT16_MIN || value > INT16_MAX) return 0;
+  return static_cast<std::int16_t>(value);
+}
+
+int RunTelvanix(const std::vector<std::string>& args,
+                const dos::Environment& env) {
+  RunState state;
+  state.multitaskers = dos::DetectMultitaskers();
+  if (Argument(args, 1).empty()) {
+    PrintBanner(state.multitaskers);
+    return 0;
+  }
+  const common::Host host = common::DosHost(env);
+  state.bbs_home = host.home;
+  CriticalRegion region(state.multitaskers.in_desqview);
+
+  state.message_file = Argument(args, 1);
+  std::string type = Argument(args, 2);
+  state.message_type = type.empty() ? '\0' : type[0];
+  state.from_call = Argument(args, 3);
+  state.to_call = Argument(args, 4);
+  std::string record_argument = Argument(args, 5, common::kShortStringMax);
+  state.record_number_given = !record_argument.empty();
+  state.dir_record_number = RecordNumber(record_argument);
+  state.config_name = ConfigurationName(Argument(args, 0));
+
+  // The filter's own reports pass untouched.
+  if (state.from_call == "INSPCT") return 0;
+
+  try {
+    return Filter(state, host);
+  } catch (const dos::Fatal& error) {
+    return dos::RuntimeErrorExit(error.code());
+  }
+}
+
+}  // namespace filter

@@ -1,0 +1,26 @@
+// The message filter: run once per incoming message; the exit code is the
+// verdict.
+#ifndef FILTER_TELVANIX_H_
+#define FILTER_TELVANIX_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/process.h"
+
+namespace filter {
+
+// args[0] is the program's own path; then the message file, the message
+// type, the sender, the addressee and the record number.
+int RunTelvanix(const std::vector<std::string>& args,
+                const dos::Environment& env);
+
+// The record number argument: a decimal number with an optional sign; 0
+// for anything else, a number outside the 16-bit range included.
+std::int16_t RecordNumber(std::string_view argument);
+
+}  // namespace filter
+
+#endif  // FILTER_TELVANIX_H_

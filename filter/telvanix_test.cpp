@@ -1,0 +1,397 @@
+// Whole filter runs, in-process, against a fresh BBS tree.
+#include "filter/telvanix.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/console.h"
+#include "tests/fixture/bbs_tree.h"
+
+namespace filter {
+namespace {
+
+using Config = std::map<int, std::string>;
+using V = std::vector<std::string>;
+
+// Exit codes chosen so that every verdict is told apart.
+const Config kBase = {
+    {1, "11"}, {2, "12"}, {3, "13"},     {4, "14"},
+    {5, "15"}, {6, "16"}, {10, "N0BBS"}, {11, "\\FBB\\MAIL.IN"}};
+
+Config With(Config base, const Config& changes) {
+  for (const auto& [line, text] : changes) base[line] = text;
+  return base;
+}
+
+class FilterRun : public ::testing::Test {
+ protected:
+  void SetUp() override { dos::SetConsoleForTesting(&console_); }
+  void TearDown() override { dos::SetConsoleForTesting(nullptr); }
+
+  int Run(const V& args) {
+    V all = {"C:\\FBB\\TELVANIX.EXE"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunTelvanix(all, tree_.Env());
+  }
+  // Runs the filter on a message of these lines, as the BBS would.
+  int RunMessage(const Config& config, const V& lines, const char* type = "B",
+                 const char* from = "N0CALL", const char* to = "ALL",
+                 const char* record = "0") {
+    tree_.Config(config);
+    tree_.Message("M_012345.MES", testing_bbs::CrLf(lines));
+    return Run({"\\FBB\\MAIL\\M_012345.MES", type, from, to, record});
+  }
+
+  testing_bbs::BbsTree tree_;
+  std::string console_;
+};
+
+TEST_F(FilterRun, WithoutArgumentsShowsTheBannerAndTouchesNothing) {
+  EXPECT_EQ(RunTelvanix({"TELVANIX"}, tree_.Env()), 0);
+  EXPECT_EQ(console_.substr(0, 31), "TELVANIX (286) version 970603 \n");
+  EXPECT_FALSE(tree_.Exists("FBB/mail.in"));
+}
+
+TEST_F(FilterRun, OwnReportsPassBeforeTheConfigurationIsRead) {
+  tree_.Message("M.MES", "text\r\n");
+  EXPECT_EQ(Run({"\\FBB\\MAIL\\M.MES", "P", "INSPCT", "SYSOP", "0"}), 0);
+  EXPECT_FALSE(tree_.Exists("FBB/mail.in"));
+  // Only the exact upper-case sender is exempt.
+  EXPECT_EQ(Run({"\\FBB\\MAIL\\M.MES", "P", "inspct", "SYSOP", "0"}), 3);
+}
+
+TEST_F(FilterRun, MissingConfigurationAlarmsTheSysop) {
+  tree_.Write("FBB/mail.in", "SP X < Y\r\nold\r\n/EX\r\n\x1a");
+  tree_.Message("M.MES", "text\r\n");
+  EXPECT_EQ(Run({"\\FBB\\MAIL\\M.MES", "B", "N0CALL", "ALL", "0"}), 3);
+  EXPECT_EQ(tree_.Read("FBB/mail.in"),
+            "SP X < Y\r\nold\r\n/EX\r\n"
+            "SP SYSOP < INSPCT\r\n"
+            "FATAL ERROR!  CORRECT IMMEDIATELY!\r\n"
+            "\r\n"
+            "TELVANIX (286) 970603\r\n"
+            "\r\n"
+            "ERROR:  The TELVANIX.CFG file was not found!\r\n"
+            "\r\n"
+            "/EX\r\n");
+  EXPECT_EQ(console_, "\a\a");  // two tones
+}
+
+TEST_F(FilterRun, ConfigurationFollowsTheProgramName) {
+  tree_.Config(With(kBase, {{1, "42"}}), 34, "FILTER2.CFG");
+  tree_.Lines("TELVANIX.WRD", {"BAD"});
+  tree_.Message("M.MES", "a bad line\r\n");
+  EXPECT_EQ(RunTelvanix({"C:\\FBB\\FILTER2.EXE", "\\FBB\\MAIL\\M.MES", "B",
+                         "N0CALL", "ALL", "0"},
+                        tree_.Env()),
+            42);
+  // The BBS on Linux starts its filter as ./m_filter from the filter's
+  // directory.
+  tree_.Config(With(kBase, {{1, "43"}}), 34, "m_filter.cfg");
+  EXPECT_EQ(RunTelvanix(
+                {"./m_filter", "\\FBB\\MAIL\\M.MES", "B", "N0CALL", "ALL", "0"},
+                tree_.Env()),
+            43);
+}
+
+struct VerdictCase {
+  const char* what;
+  Config config;  // changes to kBase
+  V words;        // TELVANIX.WRD
+  V realbad;      // realbad.wrd, empty: no file
+  V lines;
+  int exit_code;
+  const char* type = "B";
+  const char* from = "N0CALL";
+  const char* to = "ALL";
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.what; }
+
+class VerdictTest : public FilterRun,
+                    public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(VerdictTest, ExitCode) {
+  const VerdictCase& c = GetParam();
+  if (!c.words.empty()) tree_.Lines("TELVANIX.WRD", c.words);
+  if (!c.realbad.empty()) tree_.Lines("realbad.wrd", c.realbad);
+  tree_.Record(0, {"WW", "N0CALL", "ALL", "BID1", "A plain title"});
+  EXPECT_EQ(RunMessage(With(kBase, c.config), c.lines, c.type, c.from, c.to),
+            c.exit_code);
+}
+
+const V kRouted = {"R:970603/1234Z @:N0BBS.#NCA.CA.USA.NA #:1 $:BID1",
+                   "Hello all,", "a plain bulletin."};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ladder, VerdictTest,
+    ::testing::Values(
+        VerdictCase{"clean", {}, {"BAD"}, {}, kRouted, 0},
+        VerdictCase{"listed word", {}, {"BAD"}, {}, {"this is BAD."}, 11},
+        VerdictCase{"listed word, lower case", {}, {"bad"}, {}, {"so bad"}, 11},
+        VerdictCase{"quoted word needs its spaces",
+                    {},
+                    {"\" CAT \""},
+                    {},
+                    {"concatenate"},
+                    0},
+        VerdictCase{"quoted word at the edge of the padded line",
+                    {},
+                    {"\" CAT \""},
+                    {},
+                    {"cat"},
+                    11},
+        VerdictCase{"word in a routing line, R: lines not tested",
+                    {},
+                    {"BAD"},
+                    {},
+                    {"R:970603/1234Z @:BAD", "r:970603/1234Z @:BAD", "ok"},
+                    0},
+        VerdictCase{"word in a routing line, R: lines tested",
+                    {{20, "1"}},
+                    {"BAD"},
+                    {},
+                    {"r:970603/1234Z @:BAD", "ok"},
+                    11},
+        VerdictCase{"own messages are not word-tested",
+                    {},
+                    {"BAD"},
+                    {},
+                    {"BAD"},
+                    0,
+                    "B",
+                    "n0bbs"},
+        VerdictCase{"own messages tested when asked",
+                    {{13, "1"}},
+                    {"BAD"},
+                    {},
+                    {"BAD"},
+                    11,
+                    "B",
+                    "n0bbs"},
+        VerdictCase{
+            "squeezed word", {{24, "1"}}, {}, {"cat"}, {"a c.a-t here"}, 12},
+        VerdictCase{"squeezed word with doubled letters",
+                    {{24, "1"}},
+                    {},
+                    {"cat"},
+                    {"C A A T"},
+                    12},
+        VerdictCase{"a digit keeps squeezed letters apart",
+                    {{24, "1"}},
+                    {},
+                    {"cat"},
+                    {"c4t"},
+                    0},
+        VerdictCase{"realbad not switched on", {}, {}, {"cat"}, {"cat"}, 0},
+        VerdictCase{"both lists: the listed word counts",
+                    {{24, "1"}},
+                    {"CAT"},
+                    {"cat"},
+                    {"cat"},
+                    11},
+        VerdictCase{"too few lines", {{25, "5"}}, {}, {}, kRouted, 13},
+        VerdictCase{"too few lines, bulletins only, personal message",
+                    {{25, "5"}, {30, "1"}},
+                    {},
+                    {},
+                    kRouted,
+                    0,
+                    "P"},
+        VerdictCase{"too few lines from the BBS to WP",
+                    {{25, "5"}},
+                    {},
+                    {},
+                    kRouted,
+                    0,
+                    "B",
+                    "N0BBS",
+                    "WP"},
+        VerdictCase{"routing line without a slash",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"R:970603 @:N0BBS", "text"},
+                    14},
+        VerdictCase{"routing line with its slash too early",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"R:9706/03 @:N0BBS", "text"},
+                    14},
+        VerdictCase{"no duplicate check for personal mail",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"R:970603 @:N0BBS", "text"},
+                    0,
+                    "P"},
+        VerdictCase{
+            "two different BIDs",
+            {{26, "1"}},
+            {},
+            {},
+            {"R:970603/1234Z @:A $:ONE", "R:970603/1234Z @:B $:TWO", "x"},
+            14},
+        VerdictCase{
+            "the same BID twice",
+            {{26, "1"}},
+            {},
+            {},
+            {"R:970603/1234Z @:A $:BID1", "R:970603/1234Z @:B $:BID1", "x"},
+            0},
+        VerdictCase{"forwarded header inside the text",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"text", "R:970603/1234Z @:N0BBS"},
+                    14},
+        VerdictCase{"sender lines that disagree",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"From: N0CALL@N0BBS", "de  N0CALL @ N0BBS", "x"},
+                    14},
+        VerdictCase{"sender lines that differ in spacing and digits",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"From: N0CALL@N0BBS", "From: N 1 CALL @ N0BBS", "x"},
+                    0},
+        VerdictCase{"early mail header keeps a duplicate sign quiet",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"text", "Date: today", "R:970603/1234Z @:N0BBS"},
+                    0},
+        VerdictCase{"an early header does not excuse two BIDs",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"R:970603/1234Z @:A $:ONE", "R:970603/1234Z @:B $:TWO",
+                     "Date: today"},
+                    14},
+        VerdictCase{"a word and a duplicate: the duplicate counts",
+                    {{26, "1"}},
+                    {"BAD"},
+                    {},
+                    {"R:970603 @:X", "BAD"},
+                    14},
+        VerdictCase{"too few lines and a duplicate: too few lines counts",
+                    {{25, "5"}, {26, "1"}},
+                    {},
+                    {},
+                    {"R:970603 @:X", "x"},
+                    13},
+        VerdictCase{"binary content in a bulletin",
+                    {{34, "3"}},
+                    {},
+                    {},
+                    {"text", "x.{BM-1234-C64}"},
+                    3},
+        VerdictCase{"binary content, no code set",
+                    {},
+                    {},
+                    {},
+                    {"text", "x.{BM-1234-C64}"},
+                    0},
+        VerdictCase{"binary content in personal mail",
+                    {{34, "3"}},
+                    {},
+                    {},
+                    {"text", "x.{BM-1234-C64}"},
+                    0,
+                    "P"},
+        VerdictCase{"over the 7plus byte limit",
+                    {{7, "10"}, {34, "3"}},
+                    {},
+                    {},
+                    {"text", "x.{BM-1234-C64}", "more than ten bytes"},
+                    16},
+        VerdictCase{"no 7plus limit with a limit of 0",
+                    {{7, "0"}, {8, "0"}},
+                    {},
+                    {},
+                    {"text", "x.{BM-1234-C64}", "more text"},
+                    0},
+        VerdictCase{"a bulletin that asks for a BID check",
+                    {{33, "1"}},
+                    {},
+                    {},
+                    {"BIDCHK Q0XYZ BY N0CALL"},
+                    2},
+        VerdictCase{"a quoted BID check request",
+                    {{33, "1"}},
+                    {},
+                    {},
+                    {">BIDCHK Q0XYZ BY N0CALL"},
+                    0},
+        VerdictCase{"a released message passes",
+                    {{25, "5"}, {26, "1"}},
+                    {"BAD"},
+                    {},
+                    {"R:980214/0905Z @:KIVO [KIVO 1.0]", "BAD", "R:9 x"},
+                    0}));
+
+TEST_F(FilterRun, TitleTests) {
+  tree_.Lines("TELVANIX.WRD", {"BAD"});
+  tree_.Lines("realbad.wrd", {"dog"});
+  tree_.Record(0, {"WW", "N0CALL", "ALL", "BID1", "A bad title"});
+  tree_.Record(1, {"WW", "N0CALL", "ALL", "BID1", "d.o-g days"});
+  const Config title = With(kBase, {{22, "1"}, {24, "1"}});
+  EXPECT_EQ(RunMessage(title, kRouted, "B", "N0CALL", "ALL", "0"), 11);
+  EXPECT_EQ(RunMessage(title, kRouted, "B", "N0CALL", "ALL", "1"), 12);
+  // Without argument 5 the title is not read at all.
+  EXPECT_EQ(RunMessage(title, kRouted, "B", "N0CALL", "ALL", ""), 0);
+  // A record BID that differs from the last routing-line BID.
+  tree_.Record(2, {"WW", "N0CALL", "ALL", "OTHER", "fine"});
+  EXPECT_EQ(
+      RunMessage(With(title, {{26, "1"}}), kRouted, "B", "N0CALL", "ALL", "2"),
+      14);
+  // A record number beyond the end of the file is a read error.
+  EXPECT_EQ(RunMessage(title, kRouted, "B", "N0CALL", "ALL", "9"), 100);
+  EXPECT_NE(console_.find("Runtime error 100"), std::string::npos);
+}
+
+TEST_F(FilterRun, MissingMessageIsARuntimeError) {
+  tree_.Config(kBase);
+  EXPECT_EQ(Run({"\\FBB\\MAIL\\NONE.MES", "B", "N0CALL", "ALL", "0"}), 2);
+  EXPECT_EQ(console_, "Runtime error 002\n");
+}
+
+TEST_F(FilterRun, RewriteKeepsEveryLine) {
+  std::string longline(100, 'x');
+  longline[50] = ' ';
+  EXPECT_EQ(RunMessage(With(kBase, {{29, "1"}}),
+                       {"R:970603/1234Z @:N0BBS", "text", longline}),
+            0);
+  EXPECT_EQ(tree_.Read("FBB/mail/M_012345.MES"),
+            testing_bbs::CrLf({"R:970603/1234Z @:N0BBS", "text",
+                               longline.substr(0, 50), longline.substr(51)}));
+  EXPECT_FALSE(tree_.Exists("FBB/mail/M_012345.TEL"));
+}
+
+TEST_F(FilterRun, DroppedLeadingLineIsLeftOut) {
+  Config config = With(kBase, {{28, "1"}, {29, "1"}});
+  EXPECT_EQ(
+      RunMessage(config, {"Subject line", "R:970603/1234Z @:N0BBS", "text"}),
+      0);
+  EXPECT_EQ(tree_.Read("FBB/mail/M_012345.MES"),
+            testing_bbs::CrLf({"R:970603/1234Z @:N0BBS", "text"}));
+  // Without routing lines the held line is written after all.
+  EXPECT_EQ(RunMessage(config, {"one", "two"}), 0);
+  EXPECT_EQ(tree_.Read("FBB/mail/M_012345.MES"),
+            testing_bbs::CrLf({"one", "two"}));
+}
+
+TEST_F(FilterRun, StrippedLinesAreLeftOutAndNotCounted) {
+  tree_.Lines("strip.lst", {"--- sent", "73 de"});
+  Config config = With(kBase, {{25, "2"}, {29, "1"}});
+  EXPECT_EQ(RunMessage(config, {"R:970603/1234Z @:N0BBS", "text",
+                                "--- SENT by x", "73 DE N0CALL"}),
+            13);
+  EXPECT_EQ(tree_.Read("FBB/mail/M_012345.MES"),
+            testing_bbs::CrLf({"R:970603/1234Z @:N0BBS", "text"}));
+}
+
+}  // namespace
+}  // namespace filter

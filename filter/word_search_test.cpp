@@ -1,0 +1,73 @@
+#include "filter/word_search.h"
+
+#include <gtest/gtest.h>
+
+#include "filter/scan.h"
+
+namespace filter {
+namespace {
+
+TEST(Extrapolate, SqueezesToLettersWithoutRepeats) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"c-A.a t", "CAT"},
+      {"CAAT", "CAT"},
+      {"c4t", "CT"},  // the digit goes, the letters stay apart
+      {"B.A D  w-o-r-d", "BADWORD"},
+      {"", ""},
+      {"123 !?", ""},
+      {"\x82t\x82\x82", "\x82T\x82"},  // accented letters count as letters
+      {"\xA6\xA7", "\xA6"},            // 167 and above do not
+  };
+  for (const Case& c : cases) EXPECT_EQ(Extrapolate(c.in), c.out) << c.in;
+}
+
+TEST(WordMatcher, FirstInListOrderWinsOverFirstInLine) {
+  WordMatcher m({"ZEBRA", "APPLE", "PLE", "E"});
+  struct Case {
+    const char* text;
+    int index;
+  } cases[] = {
+      {" APPLE ZEBRA ", 0},
+      {" APPLE ", 1},
+      {" SIMPLE ", 2},  // found as the suffix of another path in the automaton
+      {" EEL ", 3},
+      {" XYZ ", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(m.FirstListedIn(c.text), c.index) << c.text;
+  EXPECT_TRUE(WordMatcher(std::vector<std::string>{}).empty());
+  EXPECT_EQ(WordMatcher(std::vector<std::string>{}).FirstListedIn("anything"),
+            -1);
+}
+
+TEST(WordMatcher, AgreesWithOneSearchPerWord) {
+  std::vector<std::string> words = {"AB",  "BC",  "ABCD", "CDA",
+                                    "DAB", "BCA", "A B"};
+  WordMatcher m(words);
+  const char* texts[] = {"XABCDABX", "BCAB", "CDAB", "ZZA BZZ", "DCBA", "ABAB"};
+  for (const char* text : texts) {
+    int expected = -1;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (std::string(text).find(words[i]) != std::string::npos) {
+        expected = static_cast<int>(i);
+        break;
+      }
+    }
+    EXPECT_EQ(m.FirstListedIn(text), expected) << text;
+  }
+}
+
+TEST(MarkWord, MarksTheFirstOccurrenceAndCutsTheSecond) {
+  const std::string d(1, kMarkerChar);
+  EXPECT_EQ(MarkWord(" A BAD WORD ", 3, "BAD"),
+            " A " + d + "B" + d + "A" + d + "D" + d + " WORD ");
+  EXPECT_EQ(MarkWord(" BAD AND BAD AGAIN ", 1, "BAD"),
+            " " + d + "B" + d + "A" + d + "D" + d + " AND  ");
+}
+
+}  // namespace
+}  // namespace filter
