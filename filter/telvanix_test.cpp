@@ -22,6 +22,29 @@ Config With(Config base, const Config& changes) {
   return base;
 }
 
+TEST(RecordNumber, DecimalWithOptionalSignElseZero) {
+  struct Case {
+    const char* argument;
+    int number;
+  } cases[] = {
+      {"0", 0},
+      {"17", 17},
+      {"+17", 17},
+      {"-3", -3},
+      {"", 0},
+      {"12a", 0},
+      {"$10", 0},
+      {" 5", 0},
+      {"32767", 32767},
+      {"32768", 0},  // beyond 16 bits is no number
+      {"-32768", -32768},
+      {"99999999999", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordNumber(c.argument), c.number) << c.argument;
+  }
+}
+
 class FilterRun : public ::testing::Test {
  protected:
   void SetUp() override { dos::SetConsoleForTesting(&console_); }
