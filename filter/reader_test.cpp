@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "dos/error.h"
 #include "tests/fixture/bbs_tree.h"
 
@@ -37,6 +39,8 @@ TEST(MessageReader, LineEndsAndLongLines) {
   std::string spaced = Digits(100);
   spaced[29] = ' ';
   spaced[74] = ' ';
+  std::string tail = Digits(82);
+  tail[69] = ' ';
   std::string routing = "R:" + Digits(98);
   routing[59] = ' ';
   struct Case {
@@ -60,10 +64,11 @@ TEST(MessageReader, LineEndsAndLongLines) {
        "comes next",
        routing + "\n",
        {routing.substr(0, 59), routing.substr(82)}},
-      // What is still carried when the data ends is delivered too.
+      // The last byte is taken with the long line; what is carried is
+      // still delivered.
       {"a long last line without a line feed",
-       Digits(100),
-       {Digits(80), Digits(100).substr(80)}},
+       tail,
+       {tail.substr(0, 69), tail.substr(70)}},
       {"exactly 80 characters; the last line feed ends the data",
        Digits(80) + "\r\nz\r\n",
        {Digits(80), "z"}},
@@ -175,6 +180,45 @@ TEST(WorkingCopyName, ReplacesTheExtensionOfTheFileOnly) {
   EXPECT_EQ(WorkingCopyName("/var/fbb.d/binmail/temp.01"),
             "/var/fbb.d/binmail/temp.TEL");
   EXPECT_EQ(WorkingCopyName("MSG"), "MSG.TEL");
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+// Whatever the line lengths, breaking long lines loses nothing but the
+// spaces it breaks at: every other byte reaches the lines, in order, and no
+// line is longer than 80 characters.
+TEST(MessageReader, BreakingLinesLosesNoText) {
+  std::mt19937 random(1234);
+  for (int round = 0; round < 50; ++round) {
+    std::string bytes;
+    int lines = std::uniform_int_distribution<int>(1, 30)(random);
+    for (int i = 0; i < lines; ++i) {
+      int length = std::uniform_int_distribution<int>(0, 300)(random);
+      for (int j = 0; j < length; ++j) {
+        int pick = std::uniform_int_distribution<int>(0, 40)(random);
+        bytes += pick < 6    ? ' '
+                 : pick == 6 ? '\r'
+                             : static_cast<char>('a' + pick % 26);
+      }
+      if (i + 1 < lines || round % 2 == 0) bytes += "\r\n";
+    }
+    std::string expected;
+    for (char c : bytes) {
+      if (c != ' ' && c != '\r' && c != '\n') expected += c;
+    }
+    std::string got;
+    for (const std::string& line : Lines(bytes)) {
+      ASSERT_LE(line.size(), kLineWidth);
+      for (char c : line) {
+        if (c != ' ') got += c;
+      }
+    }
+    EXPECT_EQ(got, expected) << "round " << round;
+  }
 }
 
 }  // namespace
