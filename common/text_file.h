@@ -55,8 +55,8 @@ class TextReader {
 // the old text directly. A missing file (error 2) is created when
 // `create_missing` is set; `*created` tells whether that happened. Returns the
 // DOS error of the open, or of the create when one was tried.
-int OpenForAppend(const std::string& path, dos::File* file,
-                  bool create_missing, bool* created = nullptr);
+int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
+                  bool* created = nullptr);
 
 // Writes `text` and CR LF.
 int WriteLine(dos::File& file, std::string_view text);
