@@ -1,6 +1,7 @@
 #include "dos/console.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
@@ -64,6 +65,15 @@ void ConsoleLine(std::string_view text) {
   std::string line(text);
   line += '\n';
   ConsoleWrite(line);
+}
+
+void GuardStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is this one.
+    int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd >= 0 && null_fd != fd) close(null_fd);
+  }
 }
 
 void Tone(int /*frequency_hz*/, int /*duration_ms*/) { ConsoleWrite("\a"); }

@@ -14,6 +14,11 @@ void ConsoleLine(std::string_view text);
 // A tone on the speaker: the BEL character on the console; does not wait.
 void Tone(int frequency_hz, int duration_ms);
 
+// Points standard input, output and error at /dev/null when they are closed
+// at start (a program started with 2>&-), so that no file the program opens
+// takes one of their numbers and receives console text. Called by main.
+void GuardStandardDescriptors();
+
 // Sends console output to `sink` instead of standard error (nullptr restores
 // standard error). For in-process tests.
 void SetConsoleForTesting(std::string* sink);

@@ -13,6 +13,7 @@
 
 #include "dos/console.h"
 #include "dos/error.h"
+#include "dos/testing/temp_tree.h"
 #include "dos/time.h"
 
 namespace dos {
@@ -135,6 +136,24 @@ TEST(DosConsoleTest, FailedWritesAreDropped) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
+}
+
+// With standard error closed at start, a file the program opens must not take
+// its number, or console text would land in that file.
+TEST(DosConsoleTest, ClosedStandardErrorIsNotReusedByFiles) {
+  testing::TempTree tree;
+  const std::string path = tree.Host("data.txt");
+  const int status = ConsoleInChild([&] {
+    close(STDERR_FILENO);
+    GuardStandardDescriptors();
+    int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd == STDERR_FILENO) _exit(5);
+    ConsoleLine("Runtime error 100");
+    close(fd);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(tree.Read("data.txt"), "");
 }
 
 TEST(DosTimeTest, PacksAsDosDoes) {

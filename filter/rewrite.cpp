@@ -19,7 +19,7 @@ void Rewrite::Hold(const std::string& line) {
   held_now_ = true;
 }
 
-bool Rewrite::StripTest(const std::string& line, const std::string& upper,
+bool Rewrite::StripTest(const std::string& line, std::string_view upper,
                         bool* body_started) const {
   if (!settings_.rewrite_message || !lists_.strip_loaded ||
       lists_.strip.empty()) {

@@ -4,6 +4,7 @@
 #define FILTER_REWRITE_H_
 
 #include <string>
+#include <string_view>
 
 #include "filter/reader.h"
 #include "filter/settings.h"
@@ -23,7 +24,7 @@ class Rewrite {
 
   // True when the line (upper case `upper`) begins with a strip.lst entry
   // and is therefore left out. Marks the body as started.
-  bool StripTest(const std::string& line, const std::string& upper,
+  bool StripTest(const std::string& line, std::string_view upper,
                  bool* body_started) const;
 
   // The corrections of a routing line ("R:" or "r:" at its start).

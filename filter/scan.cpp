@@ -85,21 +85,35 @@ ScanResults Scan::Run() {
 }
 
 void Scan::ScanLine() {
-  upper_ = common::Upper(line_);
-  padded_.assign(1, ' ');
-  padded_ += upper_;
-  padded_ += ' ';
+  // P is a space, the line upper-cased and a space; U is the middle of it.
+  // Lines come at most 80 characters long, so P never needs cutting to 90.
+  padded_.resize(line_.size() + 2);
+  padded_.front() = ' ';
+  for (std::size_t i = 0; i < line_.size(); ++i) {
+    char c = line_[i];
+    padded_[i + 1] =
+        (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  padded_.back() = ' ';
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
+  upper_ = std::string_view(padded_).substr(1, line_.size());
   routing_ = line_.size() >= 2 && (line_[0] == 'R' || line_[0] == 'r') &&
              line_[1] == ':';
 
-  if (!lists_.words.empty() && state_.clean &&
-      (settings_.check_r_lines || !routing_)) {
-    WordTest(padded_);
-  }
+  // Both word tests look at the line as read, before any change, and share
+  // one pass over it.
+  const bool testable = state_.clean && (settings_.check_r_lines || !routing_);
+  LineHits hits =
+      FindListed(padded_, testable && !lists_.words.empty() ? &words_ : nullptr,
+                 testable && settings_.use_realbad ? &realbad_ : nullptr);
+
+  if (hits.word >= 0) MarkWordMatch(padded_, hits.word);
   BidCheckRequest();
   Qst();
-  RealbadTest();
+  if (hits.squeezed >= 0 && state_.clean) {
+    state_.report_text = common::Cut("Extrapolated violation from:  " + line_);
+    state_.clean = false;
+  }
   Designators();
   BodyStart();
   stripped_ = strip_first_line_ && first_line_;
@@ -118,15 +132,12 @@ void Scan::ScanLine() {
   rewrite_.LineDone();
 }
 
-bool Scan::WordTest(const std::string& padded) {
-  int index = words_.FirstListedIn(padded);
-  if (index < 0) return false;
+void Scan::MarkWordMatch(const std::string& padded, int index) {
   const std::string& word = lists_.words[index];
   state_.report_text = MarkWord(padded, padded.find(word), word);
   state_.clean = false;
   // No later line, nor the title, is tested against this list again.
   lists_.words.clear();
-  return true;
 }
 
 void Scan::BidCheckRequest() {
@@ -142,16 +153,6 @@ void Scan::Qst() {
       Contains(padded_, "W1AW")) {
     results_.arrl_bulletin = true;
   }
-}
-
-void Scan::RealbadTest() {
-  if (!settings_.use_realbad || !state_.clean ||
-      (!settings_.check_r_lines && routing_)) {
-    return;
-  }
-  if (realbad_.FirstListedIn(Extrapolate(padded_)) < 0) return;
-  state_.report_text = common::Cut("Extrapolated violation from:  " + line_);
-  state_.clean = false;
 }
 
 void Scan::Designators() {
@@ -295,7 +296,9 @@ void Scan::TitleTests() {
     results_.duplicate_flag = true;
   }
   std::string title = common::Cut(record_.title(), 80);
-  WordTest(" " + common::Upper(title));
+  std::string padded_title = " " + common::Upper(title);
+  int index = words_.FirstListedIn(padded_title);
+  if (index >= 0) MarkWordMatch(padded_title, index);
   if (settings_.use_realbad && state_.clean) {
     std::string squeezed = Extrapolate(title);
     if (realbad_.FirstListedIn(squeezed) >= 0) {

@@ -5,6 +5,7 @@
 #define FILTER_SCAN_H_
 
 #include <string>
+#include <string_view>
 
 #include "common/host.h"
 #include "filter/dir_record.h"
@@ -38,10 +39,9 @@ class Scan {
 
  private:
   void ScanLine();
-  bool WordTest(const std::string& padded);
+  void MarkWordMatch(const std::string& padded, int index);
   void BidCheckRequest();
   void Qst();
-  void RealbadTest();
   void Designators();
   void BodyStart();
   void AtTarget();
@@ -70,7 +70,7 @@ class Scan {
 
   // The current line: as read (L), upper case (U), padded (P).
   std::string line_;
-  std::string upper_;
+  std::string_view upper_;
   std::string padded_;
   bool routing_ = false;  // L begins with "R:" or "r:"
   bool stripped_ = false;

@@ -30,14 +30,36 @@ class WordMatcher {
   bool empty() const { return empty_; }
 
  private:
+  friend struct LineHits FindListed(std::string_view, const WordMatcher*,
+                                    const WordMatcher*);
+
   static constexpr std::int32_t kNone = INT32_MAX;
+  // A transition holds the row of the next state (state * classes_); the
+  // top bit tells that a word ends there, so the search looks up which only
+  // then.
+  static constexpr std::uint32_t kWordEnds = 0x80000000u;
+
+  std::int32_t FirstEndingAt(std::uint32_t row) const {
+    return first_[row / classes_];
+  }
 
   std::array<std::uint8_t, 256> byte_class_{};  // 0: a byte no word uses
-  int classes_ = 1;
-  std::vector<std::int32_t> next_;   // state * classes_ + class -> state
+  std::uint32_t classes_ = 1;
+  std::vector<std::uint32_t> next_;  // row + class -> row of the next state
   std::vector<std::int32_t> first_;  // smallest word index ending in state
   bool empty_ = true;
 };
+
+// What one padded line holds of two lists: the first listed word of `words`
+// in the line itself, and the first of `squeezed` in the squeezed line (the
+// line as Extrapolate gives it). A list passed as null is not searched; -1
+// where nothing was found. Both searches share one pass over the line.
+struct LineHits {
+  int word = -1;
+  int squeezed = -1;
+};
+LineHits FindListed(std::string_view padded, const WordMatcher* words,
+                    const WordMatcher* squeezed);
 
 }  // namespace filter
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "filter/scan.h"
 
 namespace filter {
@@ -67,6 +69,35 @@ TEST(MarkWord, MarksTheFirstOccurrenceAndCutsTheSecond) {
             " A " + d + "B" + d + "A" + d + "D" + d + " WORD ");
   EXPECT_EQ(MarkWord(" BAD AND BAD AGAIN ", 1, "BAD"),
             " " + d + "B" + d + "A" + d + "D" + d + " AND  ");
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+// One pass over a line for both lists gives what a search of the line and a
+// search of its squeezed form give apart.
+TEST(FindListed, AgreesWithSeparateSearches) {
+  const std::vector<std::string> words = {"CAT", " DOG ", "A.B", "ZZ", "Q"};
+  const std::vector<std::string> squeezed = {"CAT", "DOG", "ABAB", "XY"};
+  WordMatcher w(words), s(squeezed);
+  std::mt19937 random(99);
+  const std::string alphabet = "aAbBcCdDgGoOtTqQxXyYzZ .-4\x82";
+  for (int i = 0; i < 2000; ++i) {
+    std::string text = " ";
+    int n = std::uniform_int_distribution<int>(0, 20)(random);
+    for (int j = 0; j < n; ++j) {
+      text += alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(random)];
+    }
+    text += ' ';
+    LineHits both = FindListed(text, &w, &s);
+    EXPECT_EQ(both.word, w.FirstListedIn(text)) << text;
+    EXPECT_EQ(both.squeezed, s.FirstListedIn(Extrapolate(text))) << text;
+    EXPECT_EQ(FindListed(text, nullptr, &s).word, -1);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// The filter's word test on the lines of a message: the one-pass automaton
+// against the plain way, a search of the line for each word in turn.
+//
+//   word_search_bench TELVANIX.WRD MESSAGE [--benchmark_... flags]
+//
+// Both files are host paths. Every line of the message is prepared as the
+// scan prepares it (upper case, a space on either side, at most 90
+// characters); a run tests every line against the whole list.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/short_string.h"
+#include "filter/config.h"
+#include "filter/word_search.h"
+
+namespace {
+
+constexpr std::size_t kPaddedWidth = 90;
+
+std::vector<std::string> words;
+std::vector<std::string> padded_lines;
+std::size_t padded_bytes = 0;
+
+bool LoadMessage(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)),
+                   std::istreambuf_iterator<char>());
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string padded = " " + common::Upper(line) + " ";
+    if (padded.size() > kPaddedWidth) padded.resize(kPaddedWidth);
+    padded_bytes += padded.size();
+    padded_lines.push_back(std::move(padded));
+    start = end + 1;
+  }
+  return true;
+}
+
+void BM_WordMatcher(benchmark::State& state) {
+  filter::WordMatcher matcher(words);
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& line : padded_lines) {
+      found += matcher.FirstListedIn(line) >= 0;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(padded_bytes));
+}
+
+void BM_FindEachWord(benchmark::State& state) {
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& line : padded_lines) {
+      for (const std::string& word : words) {
+        if (line.find(word) != std::string::npos) {
+          ++found;
+          break;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(padded_bytes));
+}
+
+void BM_BuildMatcher(benchmark::State& state) {
+  for (auto _ : state) {
+    filter::WordMatcher matcher(words);
+    benchmark::DoNotOptimize(matcher);
+  }
+}
+
+BENCHMARK(BM_WordMatcher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindEachWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMatcher)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr,
+                 "usage: word_search_bench TELVANIX.WRD MESSAGE "
+                 "[--benchmark_... flags]\n");
+    return 2;
+  }
+  words = filter::ReadWordFile(argv[1]);
+  if (words.empty() || !LoadMessage(argv[2])) {
+    std::fprintf(stderr, "word_search_bench: cannot read %s or %s\n", argv[1],
+                 argv[2]);
+    return 2;
+  }
+  std::fprintf(stderr, "%zu words, %zu lines, %zu bytes as padded\n",
+               words.size(), padded_lines.size(), padded_bytes);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# start_bbs.sh ROOT - builds a self-contained tree of Debian's FBB BBS (package
+# fbb, daemon xfbbd) in ROOT and starts the daemon headless, with one telnet
+# port that nobody uses and no AX.25 ports. ROOT must not exist or be empty;
+# nothing outside it is written.
+#
+# Environment (all optional):
+#   FBB_BBS           the BBS's callsign                         default N0BBS
+#   FBB_SYSOP         the sysop's callsign                       default N0SYS
+#   FBB_SPEED         N > 1: run the daemon under libfaketime "+0 xN", so that
+#                     its minute (the import file is polled once a minute)
+#                     passes N times faster. Needs the package faketime.
+#   FBB_FILTER        program to install as the message filter FDIR/m_filter
+#   FBB_FILTER_FILES  further files (blank separated) to copy into FDIR, the
+#                     filter's current directory
+#   FBB_NETNS         auto (default): run the daemon in a private network
+#                     namespace when that works here, else on the host's
+#                     network; yes: namespace or fail; no: host network
+#   FBB_TELNET_PORT, FBB_CONSOLE_PORT   ports on the host's network (only
+#                     without a namespace)            default 16347, 13347
+#   FBB_LIFETIME      seconds after which the daemon is stopped whatever
+#                     happens to its starter                     default 600
+#   XFBBD             the daemon                     default xfbbd from PATH
+#
+# On success (exit 0): ROOT/env.sh holds the paths for the other scripts,
+# ROOT/xfbbd.pid the PID to stop (stop_bbs.sh ROOT), ROOT/daemon.log the
+# daemon's -v log: one "Debug: command = {...}" and "Debug: exit code = N"
+# per external command it runs. Every wait is bounded.
+set -euo pipefail
+
+ROOT=${1:?usage: start_bbs.sh ROOT}
+BBS=${FBB_BBS:-N0BBS}
+SYSOP=${FBB_SYSOP:-N0SYS}
+SPEED=${FBB_SPEED:-1}
+NETNS=${FBB_NETNS:-auto}
+TPORT=${FBB_TELNET_PORT:-16347}
+CPORT=${FBB_CONSOLE_PORT:-13347}
+LIFETIME=${FBB_LIFETIME:-600}
+
+die() {
+  echo "start_bbs: $*" >&2
+  exit 1
+}
+
+XFBBD=${XFBBD:-$(command -v xfbbd || echo /usr/sbin/xfbbd)}
+[[ -x $XFBBD ]] || die "the BBS daemon xfbbd is not installed: apt-get install -y fbb"
+
+# --- a fresh tree; never reuse or delete a directory with something in it ---
+if [[ -e $ROOT ]]; then
+  [[ -d $ROOT && -z $(ls -A "$ROOT") ]] || die "$ROOT exists and is not empty"
+fi
+mkdir -p "$ROOT"
+ROOT=$(cd "$ROOT" && pwd)
+E=$ROOT/etc D=$ROOT/data FDIR=$ROOT/filter
+mkdir -p "$E" "$D" "$FDIR" "$ROOT/pg" "$ROOT/server" "$ROOT/tool"
+cp -a /etc/ax25/fbb/. "$E/"
+rm -f "$E/port.sys.sample"
+for d in mail binmail; do
+  for n in 0 1 2 3 4 5 6 7 8 9; do mkdir -p "$D/$d/mail$n"; done
+done
+mkdir -p "$D/oldmail" "$D/log" "$D/sat" "$D/wp" "$D/docs" "$D/fbbdos/yapp"
+
+# Every path key points into ROOT (the built-in defaults lie below
+# /var/ax25/fbb). At the housekeeping hour the daemon exits with code 3 for its
+# wrapper to run maintenance: 99 never comes. warning = 0 and an empty
+# reject.sys keep the BBS from adding messages of its own.
+cat >"$E/fbb.conf" <<EOF
+version = FBB7.0.11
+callsign = $BBS.TEST.USA.NA
+ssid = 0
+qraloc = JN03QL
+city = Testville
+name = Tester
+sysop = $SYSOP
+data = $D
+config = $E
+messages = $D/mail
+compressed = $D/binmail
+fbbdos = *,*,$D/fbbdos,*,*,*,*,*
+yapp = $D/fbbdos/yapp
+docs = $D/docs
+pg = $ROOT/pg
+fdir = $FDIR
+sdir = $ROOT/server
+tdir = $ROOT/tool
+import = $D/mail/mail.in
+logs = OK
+test = NO
+askinfo = NO
+housekeeping = 99
+timeout = 30 30
+warning = 0
+EOF
+
+printf -v THEX '%X' "$TPORT"
+cat >"$E/port.sys" <<EOF
+# FBB7.0.11 - test BBS: one telnet port, nothing else
+#Ports TNCs
+ 1     1
+#Com Interface Address Baud
+ 1   9         $THEX    0
+#TNC NbCh Com MultCh Pacln Maxfr NbFwd MxBloc M/P-Fwd Mode Freq
+ 0   0    0   0      0     0     0     0      00/01   ----  File-fwd.
+ 1   4    1   0      250   2     1     10     00/60   TUY   Telnet
+# End of file.
+EOF
+printf '# test BBS\nconsolepw\n' >"$E/passwd.sys"
+printf '# test BBS: no reject or hold rules\n' >"$E/reject.sys"
+printf '# test BBS: no timed commands\n' >"$E/cron.sys"
+
+if [[ -n ${FBB_FILTER:-} ]]; then
+  install -m 755 "$FBB_FILTER" "$FDIR/m_filter"
+fi
+for f in ${FBB_FILTER_FILES:-}; do cp "$f" "$FDIR/"; done
+
+# --- the network: a private namespace keeps the daemon's 0.0.0.0 listeners
+# out of reach and its ports from colliding with anything ----------------
+NS=()
+case $NETNS in
+  yes | auto)
+    # Nobody connects to the daemon, so its loopback need not be up; bring
+    # it up all the same where ip(8) is there, as a BBS has it.
+    if unshare -n true >/dev/null 2>&1; then
+      NS=(unshare -n sh -c '{ ip link set lo up || true; } 2>/dev/null; exec "$@"' netns)
+    elif [[ $NETNS == yes ]]; then
+      die "no private network namespace here (unshare -n, ip link)"
+    fi
+    ;;
+  no) ;;
+  *) die "FBB_NETNS must be auto, yes or no" ;;
+esac
+if ((${#NS[@]} == 0)); then
+  port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+  port_busy "$TPORT" && die "port $TPORT is in use (set FBB_TELNET_PORT)"
+  port_busy "$CPORT" && die "port $CPORT is in use (set FBB_CONSOLE_PORT)"
+fi
+
+FT=()
+if [[ $SPEED != 1 ]]; then
+  LIBFT=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1 || true)
+  [[ -n $LIBFT ]] || die "FBB_SPEED=$SPEED needs libfaketime: apt-get install -y faketime"
+  FT=(env "LD_PRELOAD=$LIBFT" "FAKETIME=+0 x$SPEED")
+fi
+
+cat >"$ROOT/env.sh" <<EOF
+FBB_ROOT=$ROOT
+FBBCONF=$E/fbb.conf
+FBB_DATA=$D
+FBB_MESSAGES=$D/mail
+FBB_IMPORT=$D/mail/mail.in
+FBB_FDIR=$FDIR
+FBB_SPEED=$SPEED
+FBB_NETNS_USED=$( ((${#NS[@]})) && echo yes || echo no)
+EOF
+
+# The daemon's environment: no DOSROOT (host paths are taken as they are) and
+# no FBB, as a daemon started at boot has.
+CLEAN=(env -u DOSROOT -u FBB "FBBCONF=$E/fbb.conf")
+
+# --- first run: for every missing data file xfbbd asks "(Y/N) ?" on standard
+# input, and spins forever at its end. -i answers, creates them and returns 2.
+set +e
+(cd "$D" && yes Y | "${CLEAN[@]}" timeout 60 "$XFBBD" -i -v >"$ROOT/init.log" 2>&1)
+rc=$?
+set -e
+((rc == 2)) || {
+  tail -20 "$ROOT/init.log" >&2
+  die "xfbbd -i returned $rc (want 2)"
+}
+
+# --- the daemon. Each wrapper execs the next, except timeout, which stays as
+# the PID to stop: it runs the daemon in a process group of its own, passes
+# SIGTERM on, and ends the daemon after LIFETIME s even if nobody stops it.
+# faketime comes after timeout, so only the daemon's clock runs fast.
+# stdbuf -oL: the -v log is block-buffered otherwise.
+(cd "$D" && exec "${CLEAN[@]}" "${NS[@]}" timeout -k 5 "$LIFETIME" \
+  "${FT[@]}" stdbuf -oL "$XFBBD" -v -p "$CPORT" </dev/null >"$ROOT/daemon.log" 2>&1) &
+PID=$!
+echo "$PID" >"$ROOT/xfbbd.pid"
+
+for _ in $(seq 1 80); do # at most 20 s
+  kill -0 "$PID" 2>/dev/null || {
+    tail -20 "$ROOT/daemon.log" >&2
+    die "xfbbd ended at start"
+  }
+  if grep -q 'xfbbd ready and running' "$ROOT/daemon.log"; then
+    echo "xfbbd running (pid $PID, clock x$SPEED, private network: $( ((${#NS[@]})) && echo yes || echo no)) in $ROOT"
+    exit 0
+  fi
+  sleep 0.25
+done
+die "xfbbd not ready after 20 s (see $ROOT/daemon.log)"

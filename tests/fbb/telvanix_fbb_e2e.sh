@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# telvanix_fbb_e2e.sh PATH_TO_TELVANIX - the message filter beside the real
+# BBS. Starts Debian's FBB daemon (xfbbd, package fbb) in a scratch tree, its
+# clock six times faster (package faketime), with telvanix installed as its
+# message filter FDIR/m_filter, and imports three personal messages in one
+# import file:
+#   a clean message of four lines         -> accepted: status N
+#   a message with a word of TELVANIX.WRD -> exit code 1: killed, status K
+#   a message of one line (3 are needed)  -> exit code 3: held, a new *.hld
+# Each outcome is read where the BBS keeps it (dirmes.sys, the message files,
+# the held files), and the daemon's -v log shows each filter run and its exit
+# code. The daemon runs in a private network namespace where that works, and
+# is always stopped. Ends with "N passed, N failed"; a missing BBS fails.
+set -u
+telvanix=${1:-}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/bbs_records.sh"
+
+pass=0 fail=0 work='' root=''
+ok() {
+  echo "ok   - $*"
+  pass=$((pass + 1))
+}
+ko() {
+  echo "FAIL - $*"
+  fail=$((fail + 1))
+}
+finish() {
+  trap - EXIT
+  [[ -n $root ]] && bash "$here/stop_bbs.sh" "$root"
+  if [[ -n $work ]]; then
+    if ((fail == 0)); then
+      rm -rf "$work"
+    else
+      echo "the BBS tree and its logs are kept in $work"
+    fi
+  fi
+  echo "$pass passed, $fail failed"
+  ((fail == 0 && pass > 0))
+  exit
+}
+# give_up MESSAGE: a step that the rest depends on went wrong.
+give_up() {
+  ko "$*"
+  finish
+}
+trap finish EXIT
+trap 'give_up "interrupted"' INT TERM HUP
+
+[[ -x $telvanix ]] || give_up "usage: telvanix_fbb_e2e.sh PATH_TO_TELVANIX (got '$telvanix')"
+XFBBD=${XFBBD:-$(command -v xfbbd || echo /usr/sbin/xfbbd)}
+[[ -x $XFBBD ]] ||
+  give_up "the BBS daemon xfbbd is not installed; this test runs against it:" \
+    "apt-get install -y fbb faketime (tools/ensure-deps installs both)"
+compgen -G '/usr/lib/*/faketime/libfaketime.so.1' >/dev/null ||
+  [[ -f /usr/lib/faketime/libfaketime.so.1 ]] ||
+  give_up "libfaketime is not installed; the test runs the BBS's clock fast with it:" \
+    "apt-get install -y faketime (tools/ensure-deps installs it)"
+[[ -e /FBB ]] && echo "note: /FBB exists; the filter (with no FBB set) reads its optional files there"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/telvanix-fbb-XXXXXX") || give_up "no scratch directory"
+root=$work/bbs
+files=$work/files
+mkdir "$files"
+
+# --- the filter's files, as a sysop puts them in FDIR ----------------------
+# The configuration takes its name from the program's: m_filter reads
+# m_filter.CFG in any letter case. Lines are read by number; number lines end
+# at their first blank, so a comment may follow.
+config=(
+  "1 listed word: kill"            # 1
+  "0 realbad word"                 # 2
+  "3 too few text lines: hold"     # 3
+  "0 duplicate"                    # 4
+  "0 swapped @ field"              # 5
+  "0 7plus over the limits"        # 6
+  "0 no 7plus byte limit"          # 7
+  "0 7plus part limit"             # 8
+  ""                               # 9: no reports
+  "N0BBS"                          # 10: the BBS's own callsign
+  "$root/data/mail/mail.in"        # 11: the BBS's import file
+  "0 not used"                     # 12
+  "0 check own messages"           # 13
+  "0 count ARRL bulletins"         # 14
+  "0 count personal"               # 15
+  "0 count traffic"                # 16
+  "0 count bulletins"              # 17
+  "0 count acks"                   # 18
+  "0 routing designators off"      # 19
+  "0 test R: lines"                # 20
+  "0 remove BEL characters"        # 21
+  "0 test the title"               # 22
+  "0 reports to a side file"       # 23
+  "0 use realbad.wrd"              # 24
+  "3 minimum text lines"           # 25
+  "0 duplicate check"              # 26
+  "0 no reports"                   # 27
+  "0 drop a leading line"          # 28
+  "0 rewrite the message"          # 29
+  "0 not for bulletins only"       # 30
+  "-"                              # 31: no 7plus copy
+  "0 swap check"                   # 32
+  "0 BID check requests"           # 33
+  "0 7plus bulletins pass"         # 34
+)
+((${#config[@]} == 34)) || give_up "the test's configuration has ${#config[@]} lines, not 34"
+printf '%s\r\n' "${config[@]}" >"$files/M_FILTER.CFG"
+printf 'jackpot\r\n' >"$files/TELVANIX.WRD"
+
+clean_title="Link is up again"
+word_title="You are a winner"
+short_title="Short note"
+short_line="Thanks for the help, see you on the net tonight."
+cat >"$files/mail.in" <<EOF
+SP N0SYS < N0ABC
+$clean_title
+Hello Sysop,
+the link to the hill site is up again.
+Signal reports are welcome.
+73 de N0ABC
+/EX
+SP N0SYS < N0ABC
+$word_title
+Hello Sysop,
+you have won the JACKPOT of the month.
+Send your card number to claim it.
+73
+/EX
+SP N0SYS < N0ABC
+$short_title
+$short_line
+/EX
+EOF
+
+# --- the BBS --------------------------------------------------------------
+# The daemon ends by itself after 240 s, before CTest's limit, should this
+# script be killed without its trap.
+export XFBBD
+FBB_SPEED=6 FBB_LIFETIME=240 FBB_FILTER=$telvanix \
+  FBB_FILTER_FILES="$files/M_FILTER.CFG $files/TELVANIX.WRD" \
+  bash "$here/start_bbs.sh" "$root" || give_up "the BBS did not start"
+. "$root/env.sh"
+cmp -s "$telvanix" "$FBB_FDIR/m_filter" && ok "the BBS runs with telvanix as its message filter" ||
+  give_up "FDIR/m_filter is not the telvanix under test"
+dirmes=$FBB_DATA/dirmes.sys
+log=$root/daemon.log
+
+bash "$here/import_mail.sh" "$root" "$files/mail.in" 30 || give_up "the BBS did not take its import file"
+
+# The daemon filters and files the messages one after the other; wait (at
+# most 20 s) for the third filter run to be logged and for its outcome.
+filter_runs() {
+  awk -v cmd="cd $FBB_FDIR/ ; ./m_filter " '
+    /^Debug: command = \{/ { c = substr($0, 19); want = index(c, cmd) == 1; next }
+    want && /^Debug: exit code = / { print substr(c, length(cmd) + 1) " => " $5; want = 0 }
+  ' "$log" | sed 's/ <\/dev\/null.*}//'
+}
+held_files() { ls "$FBB_MESSAGES"/*.hld 2>/dev/null; }
+for _ in $(seq 1 80); do
+  (($(filter_runs | wc -l) >= 3)) && [[ -n $(held_files) ]] && break
+  sleep 0.25
+done
+sleep 0.5 # the last writes of the daemon
+
+# --- the filter's runs as the daemon logged them ---------------------------
+mapfile -t runs < <(filter_runs)
+printf '  run: %s\n' "${runs[@]}"
+((${#runs[@]} == 3)) && ok "the BBS ran m_filter three times" ||
+  ko "the BBS ran m_filter ${#runs[@]} times, want 3"
+want_codes=(0 1 3)
+for i in 0 1 2; do
+  r=${runs[i]:-}
+  args=${r% => *}
+  # FILE TYPE FROM TO 0: a temporary copy of the text, below the BBS's binmail.
+  if [[ $args =~ ^"$FBB_DATA"/binmail/temp\.[0-9]+\ P\ N0ABC\ N0SYS\ 0$ ]]; then
+    ok "run $((i + 1)): ./m_filter ${args#"$FBB_DATA"/} (host path, record 0)"
+  else
+    ko "run $((i + 1)): arguments '$args'"
+  fi
+  [[ $r == *" => ${want_codes[i]}" ]] && ok "run $((i + 1)): exit code ${want_codes[i]}" ||
+    ko "run $((i + 1)): exit code '${r##* => }', want ${want_codes[i]}"
+done
+grep -q 'Runtime error' "$log" && ko "the filter wrote a runtime error: $(grep -m1 'Runtime error' "$log")"
+
+# --- what the BBS made of the verdicts ------------------------------------
+bash "$here/bbs_records.sh" dirmes "$dirmes" | sed 's/^/  /'
+# find_record TITLE: the index of the record with this title, or nothing.
+find_record() {
+  local i n
+  n=$(rec_count "$dirmes")
+  for ((i = 1; i < n; i++)); do
+    rec_read "$dirmes" "$i"
+    [[ ${REC[title]} == "$1" ]] && echo "$i" && return
+  done
+}
+
+i=$(find_record "$clean_title")
+if [[ -n $i ]]; then
+  rec_read "$dirmes" "$i"
+  [[ ${REC[type]}/${REC[status]}/${REC[from]}/${REC[to]} == P/N/N0ABC/N0SYS ]] &&
+    ok "clean message accepted: number ${REC[number]}, status N" ||
+    ko "clean message: $(rec_line)"
+  n=${REC[number]}
+  mes=$(printf '%s/mail%d/m_%06d.mes' "$FBB_MESSAGES" $((n % 10)) "$n")
+  grep -q '^73 de N0ABC' "$mes" 2>/dev/null && grep -q 'hill site' "$mes" &&
+    ok "clean message's text filed whole in ${mes#"$FBB_DATA"/}" ||
+    ko "clean message's text not in $mes"
+else
+  ko "clean message: no record titled '$clean_title'"
+fi
+
+i=$(find_record "$word_title")
+if [[ -n $i ]]; then
+  rec_read "$dirmes" "$i"
+  [[ ${REC[status]} == K ]] && ok "message with a listed word killed: number ${REC[number]}, status K" ||
+    ko "message with a listed word: $(rec_line)"
+else
+  ko "message with a listed word: no record titled '$word_title'"
+fi
+
+[[ -z $(find_record "$short_title") ]] && ok "one-line message has no directory record" ||
+  ko "one-line message got a directory record"
+mapfile -t held < <(held_files)
+if ((${#held[@]} == 1)); then
+  bash "$here/bbs_records.sh" held "${held[0]}" | sed 's/^/  /'
+  rec_read "${held[0]}" 0
+  [[ ${REC[status]}/${REC[number]}/${REC[title]} == "H/0/$short_title" ]] &&
+    ok "one-line message held as ${held[0]##*/}" || ko "held file header: $(rec_line)"
+  # The header's overrun takes the first 7 bytes of the text.
+  held_text "${held[0]}" | grep -qF "${short_line:7}" && ok "held file keeps the message text" ||
+    ko "held file text: $(held_text "${held[0]}" | cat -v)"
+else
+  ko "want one held file, found ${#held[@]}: ${held[*]}"
+fi

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# End-to-end cases of the message filter: the built program as the BBS runs
+# it, one process per message, judged by its exit code, its console and the
+# files it leaves.
+# Usage: telvanix_e2e.sh PATH_TO_TELVANIX
+set -u
+telvanix=$(realpath "$1")
+source "$(dirname "$0")/e2e_lib.sh"
+
+# The BBS home is \FBB\ below the tree unless a case says otherwise.
+unset FBB
+
+# Writes a 34-line TELVANIX.CFG; each further argument N=TEXT sets line N.
+# Lines 1 to 6 hold exit codes told apart from every fixed one.
+config() {
+  local file=$1 n
+  shift
+  local -a line=()
+  line[1]="4 a listed word"
+  line[2]=5 line[3]=6 line[4]=7 line[5]=8 line[6]=9
+  line[10]=N0BBS
+  line[11]='\FBB\mail.in'
+  local set
+  for set in "$@"; do line[${set%%=*}]=${set#*=}; done
+  mkdir -p "$(dirname "$file")"
+  for ((n = 1; n <= 34; n++)); do printf '%s\r\n' "${line[n]:-}"; done >"$file"
+}
+
+# A bulletin that carries the listed word CASINO in its text.
+readonly spam='R:970603/1204Z @:N0BBS.#MN.USA.NOAM #:101 [Minneapolis] $:2201_W1BBS\r\n\r\nBig win at the Casino tonight!\r\n'
+spam_bulletin() { lay "$1" "$spam"; }
+
+readonly alarm='SP SYSOP < INSPCT\r\nFATAL ERROR!  CORRECT IMMEDIATELY!\r\n\r\nTELVANIX (286) 970603\r\n\r\nERROR:  The TELVANIX.CFG file was not found!\r\n\r\n/EX\r\n'
+
+case_banner_without_arguments() {
+  run "$telvanix"
+  expect_code 0
+  [[ -z $out ]] || fail "standard output: '$out'"
+  [[ ${err%%$'\n'*} == "TELVANIX (286) version 970603 " ]] ||
+    fail "first console line: '${err%%$'\n'*}'"
+  [[ -z $(ls -A) ]] || fail "files made: $(ls -A)"
+}
+
+# The alarm goes to \FBB\mail.in, after what the BBS has not yet imported;
+# a Ctrl-Z that ended the earlier text is cut away first.
+case_missing_configuration_alarms_the_sysop() {
+  lay FBB/mail/M.MES 'Hello\r\n'
+  lay FBB/mail.in 'SP N0CALL < K1AAA\r\nEarlier\r\nwaiting\r\n/EX\r\n\032'
+  run "$telvanix" '\FBB\mail\M.MES' B K1AAA ALL 0
+  expect_code 3
+  [[ -z $out ]] || fail "standard output: '$out'"
+  expect_file FBB/mail.in "SP N0CALL < K1AAA\r\nEarlier\r\nwaiting\r\n/EX\r\n$alarm"
+  expect_file FBB/mail/M.MES 'Hello\r\n'
+}
+
+# The configuration and the word list are found in the BBS home that FBB
+# names, whatever the current directory; line 1 gives the verdict.
+case_listed_word_gives_the_configured_code() {
+  local row home fbb want
+  mkdir elsewhere
+  # home directory : FBB (empty: unset) : line 1
+  for row in 'FBB::4' 'BBS:\BBS:12'; do
+    IFS=: read -r home fbb want <<<"$row"
+    config "$home/TELVANIX.CFG" "1=$want"
+    lay "$home/TELVANIX.WRD" 'warez\r\ncasino\r\n'
+    spam_bulletin "$home/mail/M_000101.MES"
+    if [[ -n $fbb ]]; then export FBB=$fbb; else unset FBB; fi
+    cd elsewhere || fail "no directory elsewhere"
+    run "$telvanix" "\\$home\\mail\\M_000101.MES" B K1AAA ALL 101
+    cd "$tree" || fail "cannot return to $tree"
+    expect_code "$want"
+    expect_silent
+    expect_missing "$home/mail.in"
+  done
+}
+
+# Exactly how the BBS on Linux calls its filter: the program installed as
+# m_filter, started from its own directory through sh, a host path to the
+# message copy, no DOSROOT and no FBB. It reads m_filter.cfg from that
+# directory (here M_FILTER.CFG), not TELVANIX.CFG beside it.
+case_installed_as_m_filter_called_like_the_bbs() {
+  mkdir -p fdir binmail
+  cp "$telvanix" fdir/m_filter
+  config fdir/M_FILTER.CFG
+  config fdir/TELVANIX.CFG '1=9 the wrong file'
+  lay fdir/TELVANIX.WRD 'CASINO\r\n'
+  spam_bulletin binmail/temp.01
+  env -u DOSROOT -u FBB sh -c \
+    'cd "$1"/ ; ./m_filter "$2" B K1AAA ALL 0 </dev/null >"$3"' \
+    sh "$tree/fdir" "$tree/binmail/temp.01" "$tree/binmail/EXECUTE.xxx" \
+    2>"$tree.err"
+  code=$?
+  expect_code 4
+  expect_file binmail/EXECUTE.xxx ''
+  [[ ! -s $tree.err ]] || fail "console: '$(cat -v "$tree.err")'"
+  expect_file binmail/temp.01 "$spam"
+}
+
+# The rewritten message takes the received one's place: lines ended by
+# CR LF, a stray CR gone, a long line broken at its last space within 80
+# columns, a last line without a line feed kept; the working copy goes.
+case_rewrite_replaces_the_message_under_its_name() {
+  config FBB/TELVANIX.CFG 29=1
+  lay FBB/mail/temp.01 'R:970603/1204Z @:N0BBS.#MN.USA.NOAM #:101 [Minneapolis]\n\nField day is over and the logs are in; thanks to everyone who came out and helped.\nA stray\r CR\n73 de K1AAA'
+  run "$telvanix" '\FBB\mail\temp.01' B K1AAA ALL 0
+  expect_code 0
+  expect_silent
+  expect_file FBB/mail/temp.01 'R:970603/1204Z @:N0BBS.#MN.USA.NOAM #:101 [Minneapolis]\r\n\r\nField day is over and the logs are in; thanks to everyone who came out and\r\nhelped.\r\nA stray CR\r\n73 de K1AAA\r\n'
+  [[ $(ls FBB/mail) == temp.01 ]] || fail "mail holds: $(ls FBB/mail)"
+}
+
+case_missing_message_is_a_runtime_error() {
+  config FBB/TELVANIX.CFG
+  mkdir -p FBB/mail
+  run "$telvanix" '\FBB\mail\M_000101.MES' B K1AAA ALL 0
+  expect_code 2
+  [[ -z $out ]] || fail "standard output: '$out'"
+  [[ $err == *"Runtime error 002"* ]] || fail "console: '$err'"
+  [[ -z $(ls -A FBB/mail) ]] || fail "mail holds: $(ls FBB/mail)"
+}
+
+# Under the BBS nobody may be watching: a closed standard error changes no
+# verdict and no file. Each row runs in a fresh tree of its own.
+row_no_arguments() { :; }
+row_no_configuration() { lay FBB/mail/M.MES 'x\r\n'; }
+row_no_message() {
+  config FBB/TELVANIX.CFG
+  mkdir -p FBB/mail
+}
+row_listed_word() {
+  config FBB/TELVANIX.CFG 29=1
+  lay FBB/TELVANIX.WRD 'CASINO\r\n'
+  spam_bulletin FBB/mail/M.MES
+}
+
+case_closed_console_keeps_the_exit_code() {
+  local row want setup rest
+  local -a args
+  for row in 0:row_no_arguments: \
+    '3:row_no_configuration:\FBB\mail\M.MES B K1AAA ALL 0' \
+    '2:row_no_message:\FBB\mail\M.MES B K1AAA ALL 0' \
+    '4:row_listed_word:\FBB\mail\M.MES B K1AAA ALL 0'; do
+    IFS=: read -r want setup rest <<<"$row"
+    read -r -a args <<<"$rest"
+    (
+      tree=$tree/$setup
+      mkdir "$tree" && cd "$tree" || exit 1
+      "$setup"
+      DOSROOT="$tree" "$telvanix" "${args[@]}" >"$tree.out" 2>&-
+      code=$?
+      expect_code "$want"
+      expect_file "$tree.out" ''
+      case $setup in
+        row_no_configuration) expect_file FBB/mail.in "$alarm" ;;
+        row_listed_word) expect_file FBB/mail/M.MES "$spam" ;;
+      esac
+    ) || fail "$setup"
+  done
+}
+
+run_cases
