@@ -142,6 +142,14 @@ TEST_P(VerdictTest, ExitCode) {
             c.exit_code);
 }
 
+// A routing line, `n` numbered text lines, then `last`.
+V Numbered(int n, const std::string& last) {
+  V lines = {"R:970603/1234Z @:N0BBS"};
+  for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i));
+  lines.push_back(last);
+  return lines;
+}
+
 const V kRouted = {"R:970603/1234Z @:N0BBS.#NCA.CA.USA.NA #:1 $:BID1",
                    "Hello all,", "a plain bulletin."};
 
@@ -348,6 +356,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {">BIDCHK Q0XYZ BY N0CALL"},
                     0},
+        VerdictCase{"a mail header in text line 3",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    [] {
+                      V v = Numbered(2, "Date: today");
+                      v.push_back("R:970603/1234Z @:N0BBS");
+                      return v;
+                    }(),
+                    0},
+        VerdictCase{"a mail header in text line 45 is no early header",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    [] {
+                      V v = Numbered(44, "Date: today");
+                      v.push_back("R:970603/1234Z @:N0BBS");
+                      return v;
+                    }(),
+                    14},
+        VerdictCase{"a message shorter than 22 bytes carries no marker",
+                    {{20, "1"}},
+                    {"KIVO"},
+                    {},
+                    {"R:980214/0905Z @:KIVO"},
+                    11},
         VerdictCase{"a released message passes",
                     {{25, "5"}, {26, "1"}},
                     {"BAD"},
@@ -363,6 +397,10 @@ TEST_F(FilterRun, TitleTests) {
   const Config title = With(kBase, {{22, "1"}, {24, "1"}});
   EXPECT_EQ(RunMessage(title, kRouted, "B", "N0CALL", "ALL", "0"), 11);
   EXPECT_EQ(RunMessage(title, kRouted, "B", "N0CALL", "ALL", "1"), 12);
+  // Without TELVANIX.WRD words the title is not tested, realbad.wrd either.
+  tree_.Lines("TELVANIX.WRD", {});
+  EXPECT_EQ(RunMessage(title, kRouted, "B", "N0CALL", "ALL", "1"), 0);
+  tree_.Lines("TELVANIX.WRD", {"BAD"});
   // Without argument 5 the title is not read at all.
   EXPECT_EQ(RunMessage(title, kRouted, "B", "N0CALL", "ALL", ""), 0);
   // A record BID that differs from the last routing-line BID.
