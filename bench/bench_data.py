@@ -287,8 +287,8 @@ def main(argv):
     write_lines(os.path.join(home, "TELVANIX.WRD"), words)
     write_lines(os.path.join(home, "realbad.wrd"), realbad)
     bulletin = Bulletin(rng, words, realbad)
-    for spec in argv[2:]:
-        size, name = spec.split(":", 1)
+    for entry in argv[2:]:
+        size, name = entry.split(":", 1)
         bulletin.write(os.path.join(home, "mail", name), int(size))
 
 

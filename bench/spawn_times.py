@@ -23,8 +23,8 @@ import sys
 import time
 
 
-def parse(spec):
-    name, command = spec.split("=", 1)
+def parse(entry):
+    name, command = entry.split("=", 1)
     words = command.split("\x1f")
     env = dict(os.environ)
     while words and "=" in words[0] and not words[0].startswith("/"):
@@ -58,7 +58,7 @@ def main(argv):
         sys.exit(__doc__)
     repeat = int(argv[1])
     cwd = argv[2]
-    commands = [parse(spec) for spec in argv[3:]]
+    commands = [parse(entry) for entry in argv[3:]]
     os.chdir(cwd)
     samples = {name: [] for name, _, _ in commands}
     for round_number in range(repeat + 1):
