@@ -1,7 +1,6 @@
 #include "filter/alarm.h"
 
 #include "common/import_message.h"
-#include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/console.h"
 #include "dos/error.h"
@@ -10,12 +9,12 @@
 
 namespace filter {
 
-void ConfigurationAlarm(const std::string& bbs_home,
+void ConfigurationAlarm(const std::string& import_file,
                         const dos::Multitaskers& found) {
   dos::Tone(220, 200);
   dos::Tone(110, 400);
   dos::File file;
-  if (common::OpenForAppend(common::Cut(bbs_home + "mail.in"), &file,
+  if (common::OpenForAppend(import_file, &file,
                             /*create_missing=*/true) != dos::kOk) {
     return;
   }

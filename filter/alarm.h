@@ -9,9 +9,10 @@
 
 namespace filter {
 
-// Sounds the tones and appends the message to `bbs_home` + "mail.in".
-// Failures to write are ignored: the run ends with exit code 3 either way.
-void ConfigurationAlarm(const std::string& bbs_home,
+// Sounds the tones and appends the message to the BBS's import file (home +
+// "mail.in"; the configured import file is not known yet). Failures to write
+// are ignored: the run ends with exit code 3 either way.
+void ConfigurationAlarm(const std::string& import_file,
                         const dos::Multitaskers& found);
 
 }  // namespace filter

@@ -45,7 +45,7 @@ int Filter(RunState& state, const common::Host& host) {
   std::optional<std::string> config =
       FindFile(state.bbs_home, state.config_name);
   if (!config) {
-    ConfigurationAlarm(state.bbs_home, state.multitaskers);
+    ConfigurationAlarm(host.import_file, state.multitaskers);
     return 3;
   }
   Settings settings = ReadSettings(*config);
