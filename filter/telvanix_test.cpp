@@ -456,3 +456,16 @@ TEST_F(FilterRun, StrippedLinesAreLeftOutAndNotCounted) {
 
 }  // namespace
 }  // namespace filter
+
+namespace filter {
+namespace {
+
+// A very long bulletin must not count its way round to a negative number of
+// lines and so become "too few lines".
+TEST_F(FilterRun, LineCountDoesNotWrapAround) {
+  V lines(40000, "x");
+  EXPECT_EQ(RunMessage(With(kBase, {{25, "32767"}}), lines), 0);
+}
+
+}  // namespace
+}  // namespace filter
