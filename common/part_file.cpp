@@ -25,37 +25,14 @@ void DropLeadingSpaces(std::string* w) {
   w->erase(0, w->find_first_not_of(' '));
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// A whole token read as a number the way Pascal's Val reads one: an optional
-// sign, then decimal digits or "$" and hexadecimal digits. Anything else in
-// the token, no digit at all, or a value beyond 32 bits gives 0.
+// The part number: 0 when the token is no number or lies beyond 32 bits.
 int NumberOrZero(std::string_view token) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-    negative = token[i] == '-';
-    ++i;
+  std::optional<std::int64_t> value = ParseInteger(token);
+  if (!value || *value > std::numeric_limits<std::int32_t>::max() ||
+      *value < std::numeric_limits<std::int32_t>::min()) {
+    return 0;
   }
-  int base = 10;
-  if (i < token.size() && token[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i == token.size()) return 0;
-  std::int64_t value = 0;
-  for (; i < token.size(); ++i) {
-    int digit = HexValue(token[i]);
-    if (digit < 0 || digit >= base) return 0;
-    value = value * base + digit;
-    if (value > std::numeric_limits<std::int32_t>::max()) return 0;
-  }
-  return static_cast<int>(negative ? -value : value);
+  return static_cast<int>(*value);
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

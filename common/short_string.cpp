@@ -4,10 +4,38 @@ namespace common {
 
 std::string Upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = UpperChar(c);
   return out;
+}
+
+std::optional<std::int64_t> ParseInteger(std::string_view token) {
+  bool negative = false;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
+    negative = token[0] == '-';
+    token.remove_prefix(1);
+  }
+  int base = 10;
+  if (!token.empty() && token[0] == '$') {
+    base = 16;
+    token.remove_prefix(1);
+  }
+  if (token.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : token) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+    if (value > (std::int64_t{1} << 32)) return std::nullopt;
+  }
+  return negative ? -value : value;
 }
 
 std::string_view Before(std::string_view s, char c) {

@@ -4,6 +4,8 @@
 #define COMMON_SHORT_STRING_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +20,16 @@ inline std::string Cut(std::string_view s,
 }
 
 // Upper-cases a to z only; code page 437 letters stay as they are.
+inline char UpperChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string Upper(std::string_view s);
+
+// A whole token read as a number the way the programs' configuration and
+// 7plus lines write them: an optional sign, then decimal digits, or "$" and
+// hexadecimal digits. Nothing when anything else is in the token, when it
+// has no digit, or when the value lies beyond 32 bits.
+std::optional<std::int64_t> ParseInteger(std::string_view token);
 
 // `s` up to, not including, its first occurrence of `c` (all of it when
 // there is none).

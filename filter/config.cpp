@@ -45,36 +45,10 @@ std::optional<std::string> FindFile(const std::string& bbs_home,
 
 std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
                                         std::int32_t max) {
-  std::string_view s = common::Before(line, ' ');
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  int base = 10;
-  if (!s.empty() && s[0] == '$') {
-    base = 16;
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : s) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
-      return std::nullopt;
-    }
-    value = value * base + digit;
-    if (value > (std::int64_t{1} << 32)) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value < min || value > max) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  std::optional<std::int64_t> value =
+      common::ParseInteger(common::Before(line, ' '));
+  if (!value || *value < min || *value > max) return std::nullopt;
+  return static_cast<std::int32_t>(*value);
 }
 
 Settings ReadSettings(const std::string& path) {

@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kTakeLimit = 82;
 constexpr std::size_t kOutputFlush = 8192;
 
-bool IsRoutingLine(std::string_view line) {
+// Only "R:" in capitals here: the reader keeps the rest of an "r:" line.
+bool BeginsWithCapitalR(std::string_view line) {
   return line.size() >= 2 && line[0] == 'R' && line[1] == ':';
 }
 
@@ -105,7 +106,7 @@ void MessageReader::ReadLine(std::string* line) {
   }
   // What was cut off a routing line, or off any line of a white-pages
   // message, is discarded.
-  if (IsRoutingLine(*line) || options_.white_pages) carry_.clear();
+  if (BeginsWithCapitalR(*line) || options_.white_pages) carry_.clear();
 }
 
 void MessageReader::WriteLine(std::string_view line) {

@@ -4,15 +4,6 @@
 
 namespace filter {
 
-namespace {
-
-bool IsRoutingLine(const std::string& line) {
-  return line.size() >= 2 && (line[0] == 'R' || line[0] == 'r') &&
-         line[1] == ':';
-}
-
-}  // namespace
-
 void Rewrite::Hold(const std::string& line) {
   held_ = common::Cut(line, 90);
   pending_ = true;

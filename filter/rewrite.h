@@ -11,6 +11,12 @@
 
 namespace filter {
 
+// True when the line begins with "R:" or "r:", as routing lines do.
+inline bool IsRoutingLine(std::string_view line) {
+  return line.size() >= 2 && (line[0] == 'R' || line[0] == 'r') &&
+         line[1] == ':';
+}
+
 class Rewrite {
  public:
   Rewrite(const Settings& settings, const WordLists& lists,

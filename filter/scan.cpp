@@ -14,10 +14,6 @@ constexpr std::size_t kPaddedWidth = 90;
 constexpr std::string_view kReleaseMarker = "KIVO ";
 constexpr std::size_t kReleaseMarkerOffset = 17;
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
 }
@@ -90,15 +86,12 @@ void Scan::ScanLine() {
   padded_.resize(line_.size() + 2);
   padded_.front() = ' ';
   for (std::size_t i = 0; i < line_.size(); ++i) {
-    char c = line_[i];
-    padded_[i + 1] =
-        (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    padded_[i + 1] = common::UpperChar(line_[i]);
   }
   padded_.back() = ' ';
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
   upper_ = std::string_view(padded_).substr(1, line_.size());
-  routing_ = line_.size() >= 2 && (line_[0] == 'R' || line_[0] == 'r') &&
-             line_[1] == ':';
+  routing_ = IsRoutingLine(line_);
 
   // Both word tests look at the line as read, before any change, and share
   // one pass over it.
@@ -142,7 +135,7 @@ void Scan::MarkWordMatch(const std::string& padded, int index) {
 
 void Scan::BidCheckRequest() {
   if (settings_.bidchk_check && state_.message_type == 'B' &&
-      !StartsWith(upper_, ">") && Contains(padded_, "BIDCHK") &&
+      !upper_.starts_with(">") && Contains(padded_, "BIDCHK") &&
       Contains(padded_, "Q0XYZ") && Contains(padded_, "BY")) {
     results_.bidchk_seen = true;
   }
@@ -158,12 +151,11 @@ void Scan::Qst() {
 void Scan::Designators() {
   bool every_line = settings_.designator_check && settings_.rewrite_message &&
                     state_.to_call == "WP";
-  if (every_line || StartsWith(line_, "From:") || StartsWith(line_, "To  :") ||
-      StartsWith(line_, "To:") || StartsWith(line_, "Reply") ||
-      StartsWith(line_, "Resent")) {
+  if (every_line || line_.starts_with("From:") || line_.starts_with("To  :") ||
+      line_.starts_with("To:") || line_.starts_with("Reply") ||
+      line_.starts_with("Resent")) {
     ApplyDesignators(settings_, &line_);
-    routing_ = line_.size() >= 2 && (line_[0] == 'R' || line_[0] == 'r') &&
-               line_[1] == ':';
+    routing_ = IsRoutingLine(line_);
   }
 }
 
@@ -175,7 +167,7 @@ void Scan::BodyStart() {
 
 void Scan::AtTarget() {
   if (!settings_.swap_check || state_.message_type != 'B' ||
-      !results_.swap_at_field.empty() || !StartsWith(line_, "To:")) {
+      !results_.swap_at_field.empty() || !line_.starts_with("To:")) {
     return;
   }
   std::size_t at = line_.find('@');
@@ -185,14 +177,14 @@ void Scan::AtTarget() {
 }
 
 void Scan::ForwardedHeader() {
-  if (body_started_ && (StartsWith(line_, "R:9") || StartsWith(line_, "R:0")) &&
+  if (body_started_ && (line_.starts_with("R:9") || line_.starts_with("R:0")) &&
       !rewrite_.pending()) {
     results_.duplicate_flag = true;
   }
 }
 
 void Scan::SenderLines() {
-  if (!(StartsWith(line_, "From:") || StartsWith(line_, "de  ")) ||
+  if (!(line_.starts_with("From:") || line_.starts_with("de  ")) ||
       (settings_.bulletins_only && state_.message_type != 'B') ||
       !Contains(line_, "@")) {
     return;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <queue>
 
+#include "common/short_string.h"
+
 namespace filter {
 
 namespace {
@@ -12,7 +14,7 @@ bool IsSqueezeLetter(unsigned char c) {
 }
 
 unsigned char UpperByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+  return static_cast<unsigned char>(common::UpperChar(static_cast<char>(c)));
 }
 
 }  // namespace
