@@ -15,6 +15,22 @@ std::string HeaderLine(const ImportHeader& header) {
   return Cut(line);
 }
 
-int ImportWriter::Line(std::string_view text) { return WriteLine(file_, text); }
+std::string ImportSafe(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (c == '\r' || c == '\n' || c == kCtrlZ) c = ' ';
+  }
+  if (line.size() >= 3 && line[0] == '/' && UpperChar(line[1]) == 'E' &&
+      UpperChar(line[2]) == 'X') {
+    line.insert(0, 1, ' ');
+  }
+  return line;
+}
+
+int ImportWriter::Line(std::string_view text) {
+  return WriteLine(file_, ImportSafe(text));
+}
+
+int ImportWriter::End() { return WriteLine(file_, "/EX"); }
 
 }  // namespace common

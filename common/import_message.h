@@ -22,15 +22,26 @@ struct ImportHeader {
 // "S" + type + " " + to [+ " @ " + at] + " < " + from [+ " $" + bid].
 std::string HeaderLine(const ImportHeader& header);
 
+// The BBS reads an import file line by line: a line break starts a new line
+// and so a new field, a Ctrl-Z ends the file's text, and a line that begins
+// with "/EX" (in any letter case) ends the message, after which a line
+// beginning with "S" starts another one. A line formed from outside values
+// (a title, a callsign, message text, telvanix.txt) is made safe to write:
+// CR, LF and Ctrl-Z become blanks, and a line that would read as the end mark
+// gets one blank in front of it. Everything else stays as it is.
+std::string ImportSafe(std::string_view text);
+
 // Writes one import message line by line into an import file opened with
-// OpenForAppend. Each call returns the DOS error of its write.
+// OpenForAppend. Every line but the end mark goes through ImportSafe, so
+// nothing written can end the message early or start another one. Each call
+// returns the DOS error of its write.
 class ImportWriter {
  public:
   explicit ImportWriter(dos::File& file) : file_(file) {}
   int Header(const ImportHeader& header) { return Line(HeaderLine(header)); }
   int Line(std::string_view text);
   // Writes "/EX".
-  int End() { return Line("/EX"); }
+  int End();
 
  private:
   dos::File& file_;

@@ -52,5 +52,45 @@ TEST(ImportWriterTest, AppendsAfterEarlierMessage) {
             "SP SYSOP < INSPCT\r\nTELVANIX Report\r\n\r\n/EX\r\n");
 }
 
+TEST(ImportSafeTest, OutsideTextCannotEndOrSplitTheMessage) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string want;
+  } const cases[] = {
+      {"plain text stays", "Hello /EX world", "Hello /EX world"},
+      {"a line break inside a title", "TITLE\r\nSP SYSOP < X",
+       "TITLE  SP SYSOP < X"},
+      {"a lone LF", "A\nB", "A B"},
+      {"a Ctrl-Z would end the file's text", std::string("A\x1a") + "B", "A B"},
+      {"the end mark on its own", "/EX", " /EX"},
+      {"the end mark in lower case", "/ex", " /ex"},
+      {"the end mark with more text", "/EXIT now", " /EXIT now"},
+      {"a blank in front already reads as text", " /EX", " /EX"},
+      {"other control bytes and CP437 stay", "\x07\xb1\xb0", "\x07\xb1\xb0"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ImportSafe(c.text), c.want) << c.what;
+  }
+}
+
+TEST(ImportWriterTest, HostileValuesStayInsideOneMessage) {
+  dos::testing::TempTree tree;
+  dos::File file;
+  ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
+  ImportWriter writer(file);
+  EXPECT_EQ(writer.Header(
+                {'P', "SYSOP\r\n/EX", std::nullopt, "INSPCT", std::nullopt}),
+            dos::kOk);
+  EXPECT_EQ(writer.Line("/EX"), dos::kOk);
+  EXPECT_EQ(writer.Line("SB ALL < EVIL\r\nfake"), dos::kOk);
+  EXPECT_EQ(writer.End(), dos::kOk);
+  ASSERT_EQ(file.Close(), dos::kOk);
+  EXPECT_EQ(tree.Read("MAIL.IN"),
+            "SP SYSOP  /EX < INSPCT\r\n /EX\r\nSB ALL < EVIL  fake\r\n"
+            "/EX\r\n");
+}
+
 }  // namespace
 }  // namespace common
