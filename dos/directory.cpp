@@ -80,6 +80,26 @@ int Rename(const std::string& from, const std::string& to) {
   return FromErrno(error, kAccessDenied);
 }
 
+int Replace(const std::string& from, const std::string& to) {
+  const HostPath source = Resolve(from);
+  const HostPath target = Resolve(to);
+  struct stat st;
+  if (lstat(source.path.c_str(), &st) != 0) {
+    return PathError(errno, source, kAccessDenied);
+  }
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (lstat(target.path.c_str(), &st) == 0) {
+    // DOS could not write over a read-only file either.
+    if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
+      return kAccessDenied;
+    }
+  }
+  if (rename(source.path.c_str(), target.path.c_str()) != 0) {
+    return PathError(errno, target, kAccessDenied);
+  }
+  return kOk;
+}
+
 int Erase(const std::string& path) {
   const HostPath host = Resolve(path);
   struct stat st;

@@ -25,6 +25,11 @@ constexpr std::uint8_t kAttrFiles = kAttrReadOnly | kAttrHidden | kAttrArchive;
 // Renames a file or directory. Fails with error 5 when `to` already exists
 // (DOS never moves a file onto another), with 2 or 3 when `from` is missing.
 int Rename(const std::string& from, const std::string& to);
+// Puts the file `from` in the place of the file `to` in one step, so that
+// whoever looks finds the old `to` or the new one and never neither: the way
+// a small file is rewritten whole. `to` need not exist; a read-only `to` or a
+// directory in either place is refused with error 5.
+int Replace(const std::string& from, const std::string& to);
 // Erases a file. A read-only file is refused with error 5, also for root.
 int Erase(const std::string& path);
 // The attributes of an existing entry: read-only (no owner write bit),

@@ -128,6 +128,44 @@ TEST(DosRenameTest, NeverMovesOntoAnotherFile) {
   }
 }
 
+TEST(DosReplaceTest, PutsTheNewFileInTheOldOnesPlace) {
+  struct Case {
+    const char* comment;
+    const char* from;
+    const char* to;
+    int code;
+    const char* host_to;  // host name that holds the new bytes afterwards
+  };
+  const Case kCases[] = {
+      {"over an existing file", "NEW.TMP", "C.TXT", kOk, "C.TXT"},
+      {"over one in other letter case", "new.tmp", "c.txt", kOk, "C.TXT"},
+      {"no file there yet", "NEW.TMP", "D.TXT", kOk, "D.TXT"},
+      {"over a read-only file", "NEW.TMP", "RO.TXT", kAccessDenied, nullptr},
+      {"over a directory", "NEW.TMP", "SUB", kAccessDenied, nullptr},
+      {"missing source", "NONE.TMP", "C.TXT", kFileNotFound, nullptr},
+      {"missing target directory", "NEW.TMP", "\\NODIR\\C.TXT", kPathNotFound,
+       nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    testing::TempTree tree;
+    tree.Write("NEW.TMP", "new");
+    tree.Write("C.TXT", "c");
+    tree.Write("RO.TXT", "ro");
+    MakeReadOnly(tree, "RO.TXT");
+    tree.MakeDir("SUB");
+    EXPECT_EQ(Replace(c.from, c.to), c.code);
+    if (c.host_to != nullptr) {
+      EXPECT_EQ(tree.Read(c.host_to), "new");
+      EXPECT_FALSE(tree.Exists("NEW.TMP"));
+      EXPECT_FALSE(tree.Exists("c.txt"));  // the existing name is kept
+    } else {
+      EXPECT_EQ(tree.Read("C.TXT"), "c");
+      EXPECT_EQ(tree.Read("RO.TXT"), "ro");
+    }
+  }
+}
+
 TEST(DosEraseTest, RefusesReadOnlyFilesAndDirectories) {
   struct Case {
     const char* comment;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/short_string.h"
 #include "dos/error.h"
-#include "dos/file.h"
 
 namespace filter {
 
@@ -17,6 +17,31 @@ std::string FieldText(const std::vector<std::uint8_t>& record,
 void DirRecord::Read(std::int16_t number) {
   dos::File file;
   if (file.Open(host_.dirmes, dos::Access::kRead) != dos::kOk) return;
+  std::vector<std::uint8_t> record = ReadFrom(file, number);
+  dos::Check(file.Close());
+  bytes_ = std::move(record);
+  read_once_ = true;
+}
+
+void DirRecord::WriteRoute(std::int16_t number, const std::string& text) {
+  const common::RecordLayout& layout = host_.layout;
+  dos::File file;
+  dos::Check(file.Open(host_.dirmes, dos::Access::kReadWrite));
+  std::vector<std::uint8_t> record = ReadFrom(file, number);
+  std::string field = common::Cut(text, layout.route_width - 1);
+  field.push_back('\0');
+  // Only the bytes that change go back, in one write.
+  dos::Check(file.Seek(static_cast<std::int64_t>(number) * layout.record_size +
+                       layout.route_offset));
+  dos::Check(file.Write(field));
+  dos::Check(file.Close());
+  std::copy(field.begin(), field.end(), record.begin() + layout.route_offset);
+  bytes_ = std::move(record);
+  read_once_ = true;
+}
+
+std::vector<std::uint8_t> DirRecord::ReadFrom(dos::File& file,
+                                              std::int16_t number) const {
   if (number < 0) throw dos::Fatal(dos::kReadError);
   const std::size_t size = host_.layout.record_size;
   dos::Check(file.Seek(static_cast<std::int64_t>(number) * size));
@@ -24,9 +49,7 @@ void DirRecord::Read(std::int16_t number) {
   std::size_t got = 0;
   dos::Check(file.Read(record.data(), size, &got));
   if (got < size) throw dos::Fatal(dos::kReadError);
-  dos::Check(file.Close());
-  bytes_ = std::move(record);
-  read_once_ = true;
+  return record;
 }
 
 }  // namespace filter

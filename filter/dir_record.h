@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/host.h"
+#include "dos/file.h"
 
 namespace filter {
 
@@ -28,6 +29,12 @@ class DirRecord {
   // once it is open, a failure to reach or read the whole record, or a
   // negative number, is fatal (dos::Fatal).
   void Read(std::int16_t number);
+  // Writes `text`, cut to the width of the @ field less one, and a zero byte
+  // into the @ field of record `number`, here and on disk, after reading the
+  // record again: no other byte changes, and the file is left alone unless
+  // the whole record is there. Failing to open, reach, read or write the
+  // record is fatal (dos::Fatal).
+  void WriteRoute(std::int16_t number, const std::string& text);
 
   std::string route() const {
     return Field(host_.layout.route_offset, host_.layout.route_width);
@@ -45,6 +52,9 @@ class DirRecord {
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
+  // Reads record `number` of the open file; fatal when it is not there whole.
+  std::vector<std::uint8_t> ReadFrom(dos::File& file,
+                                     std::int16_t number) const;
   std::string Field(std::size_t offset, std::size_t width) const {
     return FieldText(bytes_, offset, width);
   }

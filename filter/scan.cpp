@@ -5,6 +5,8 @@
 
 #include "common/part_file.h"
 #include "common/short_string.h"
+#include "filter/counters.h"
+#include "filter/swapcheck.h"
 
 namespace filter {
 
@@ -76,7 +78,7 @@ ScanResults Scan::Run() {
   part_copy_.Close();
   reader_.Close();
   TitleTests();
-  if (Counted()) CountMessage(settings_, state_, results_);
+  CountMessage(settings_, state_, results_);
   return results_;
 }
 
@@ -112,7 +114,7 @@ void Scan::ScanLine() {
   stripped_ = strip_first_line_ && first_line_;
   if (!stripped_) stripped_ = rewrite_.StripTest(line_, upper_, &body_started_);
   first_line_ = false;
-  AtTarget();
+  CaptureAtTarget(settings_, state_, line_, results_);
   ForwardedHeader();
   SenderLines();
   BinaryMarker();
@@ -163,17 +165,6 @@ void Scan::BodyStart() {
   if (routing_ || body_started_) return;
   if (settings_.drop_leading_line) rewrite_.Hold(line_);
   body_started_ = true;
-}
-
-void Scan::AtTarget() {
-  if (!settings_.swap_check || state_.message_type != 'B' ||
-      !results_.swap_at_field.empty() || !line_.starts_with("To:")) {
-    return;
-  }
-  std::size_t at = line_.find('@');
-  if (at == std::string::npos) return;
-  std::string_view after = std::string_view(line_).substr(at + 1);
-  results_.swap_at_field = common::Cut(common::Before(after, '.'));
 }
 
 void Scan::ForwardedHeader() {
@@ -299,15 +290,6 @@ void Scan::TitleTests() {
       state_.clean = false;
     }
   }
-}
-
-bool Scan::Counted() const {
-  char type = state_.message_type;
-  return ((settings_.count_arrl_bulletins || settings_.count_personal ||
-           settings_.count_traffic) &&
-          (results_.arrl_bulletin || type == 'T' || type == 'P')) ||
-         (settings_.count_bulletins && type == 'B') ||
-         (settings_.count_acks && type == 'A');
 }
 
 }  // namespace filter

@@ -44,7 +44,6 @@ class Scan {
   void Qst();
   void Designators();
   void BodyStart();
-  void AtTarget();
   void ForwardedHeader();
   void SenderLines();
   void BinaryMarker();
@@ -55,7 +54,6 @@ class Scan {
   void PartCopyLine();
   void Size();
   void TitleTests();
-  bool Counted() const;
 
   Settings& settings_;
   WordLists& lists_;

@@ -8,12 +8,6 @@ void PartCopy::Open(const std::string&) {}
 void PartCopy::Copy(const std::string&) {}
 void PartCopy::Close() {}
 
-void CountMessage(const Settings&, const RunState&, const ScanResults&) {}
-
-void WhitePagesStep(const Settings&, RunState&, DirRecord&) {}
-
-void SwapCheck(const Settings&, RunState&, ScanResults&, DirRecord&) {}
-
 void PostReport(const Settings&, RunState&) {}
 
 }  // namespace filter

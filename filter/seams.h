@@ -1,6 +1,5 @@
 // The steps that the scan and the verdict call at fixed points and that are
-// filled in piece by piece: routing designators, the 7plus part copy, the
-// traffic counters, the white-pages update, the address swap check and the
+// filled in piece by piece: routing designators, the 7plus part copy and the
 // sysop report. Each is a no-op until its piece is built; the call points
 // and their order are final.
 #ifndef FILTER_SEAMS_H_
@@ -11,6 +10,9 @@
 #include "filter/dir_record.h"
 #include "filter/run_state.h"
 #include "filter/settings.h"
+// The verdict's white-pages and swap-check steps.
+#include "filter/swapcheck.h"
+#include "filter/whitepages.h"
 
 namespace filter {
 
@@ -39,18 +41,6 @@ class PartCopy {
   [[maybe_unused]] DirRecord& record_;
   bool open_ = false;
 };
-
-// Counts the message in its traffic counter file.
-void CountMessage(const Settings& settings, const RunState& state,
-                  const ScanResults& results);
-
-// The white-pages step: may redirect the update and set `wp_kill`.
-void WhitePagesStep(const Settings& settings, RunState& state,
-                    DirRecord& record);
-
-// The address swap check: clears `swap_ok` when the @ field was swapped.
-void SwapCheck(const Settings& settings, RunState& state, ScanResults& results,
-               DirRecord& record);
 
 // Posts a sysop report quoting `report_text`.
 void PostReport(const Settings& settings, RunState& state);

@@ -1,0 +1,106 @@
+#include "filter/counters.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/short_string.h"
+#include "common/text_file.h"
+#include "dos/directory.h"
+#include "dos/error.h"
+#include "dos/file.h"
+
+namespace filter {
+
+namespace {
+
+// Longer than any whole number the counter files hold: an item this long is
+// no count.
+constexpr std::size_t kItemLimit = 32;
+
+// The counter file that counts the message; nullptr when none does.
+const char* CounterFile(const Settings& settings, char type, bool arrl) {
+  struct Row {
+    bool on;
+    bool counts;
+    const char* file;
+  };
+  const Row rows[] = {
+      {settings.count_traffic, type == 'T', "traffic.cnt"},
+      {settings.count_personal, type == 'P', "personal.cnt"},
+      {settings.count_arrl_bulletins, type == 'B' && arrl, "arrlbul.cnt"},
+      {settings.count_bulletins, type == 'B' && !arrl, "bulletin.cnt"},
+      {settings.count_acks, type == 'A', "acks.cnt"},
+  };
+  for (const Row& row : rows) {
+    if (row.on && row.counts) return row.file;
+  }
+  return nullptr;
+}
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The first item of the text: the bytes after any blanks and line ends up
+// to the next one, the end of the file or a Ctrl-Z. Read errors are thrown
+// as dos::Fatal.
+std::string FirstItem(common::TextReader& reader) {
+  int c = reader.GetByte();
+  while (IsBlank(c)) c = reader.GetByte();
+  std::string item;
+  while (c != -1 && c != common::kCtrlZ && !IsBlank(c)) {
+    if (item.size() < kItemLimit) item.push_back(static_cast<char>(c));
+    c = reader.GetByte();
+  }
+  return item;
+}
+
+// The count that follows the file's; nothing when the file is there but
+// cannot be read.
+std::optional<std::int64_t> NextCount(const std::string& path) {
+  dos::File file;
+  const int opened = file.Open(path, dos::Access::kRead);
+  if (opened == dos::kFileNotFound) return 1;
+  if (opened != dos::kOk) return std::nullopt;
+  std::string item;
+  try {
+    common::TextReader reader(file);
+    item = FirstItem(reader);
+  } catch (const dos::Fatal&) {
+    return std::nullopt;
+  }
+  file.Close();
+  std::optional<std::int64_t> count =
+      item.size() < kItemLimit ? common::ParseInteger(item) : std::nullopt;
+  return count ? *count + 1 : 1;
+}
+
+// Writes the count into a new file beside the counter file `name` and puts
+// it in the counter's place.
+void WriteCount(const std::string& home, std::string_view name,
+                std::int64_t count) {
+  const std::string path = common::Cut(home + std::string(name));
+  const std::string temporary =
+      common::Cut(home + std::string(common::Before(name, '.')) + ".$$$");
+  dos::File file;
+  bool written = file.Create(temporary) == dos::kOk &&
+                 common::WriteLine(file, std::to_string(count)) == dos::kOk;
+  written = file.Close() == dos::kOk && written;
+  if (!written || dos::Replace(temporary, path) != dos::kOk) {
+    dos::Erase(temporary);
+  }
+}
+
+}  // namespace
+
+void CountMessage(const Settings& settings, const RunState& state,
+                  const ScanResults& results) {
+  const char* name =
+      CounterFile(settings, state.message_type, results.arrl_bulletin);
+  if (name == nullptr) return;
+  std::optional<std::int64_t> count =
+      NextCount(common::Cut(state.bbs_home + name));
+  if (count) WriteCount(state.bbs_home, name, *count);
+}
+
+}  // namespace filter

@@ -1,0 +1,56 @@
+#include "filter/whitepages.h"
+
+#include <string>
+#include <string_view>
+
+#include "common/short_string.h"
+#include "common/text_file.h"
+#include "dos/error.h"
+#include "dos/file.h"
+
+namespace filter {
+
+namespace {
+
+constexpr std::string_view kUpdateTitle = "WP UPDATE";
+constexpr std::size_t kListLineWidth = 80;
+
+// True when a line of wpkill.lst is a hit for `area`; false also when the
+// list cannot be opened.
+bool Listed(const std::string& bbs_home, const std::string& area) {
+  dos::File file;
+  if (file.Open(common::Cut(bbs_home + "wpkill.lst"), dos::Access::kRead) !=
+      dos::kOk) {
+    return false;
+  }
+  common::TextReader reader(file);
+  std::string line;
+  bool hit = false;
+  while (!hit &&
+         reader.ReadLine(&line, kListLineWidth, common::LongLine::kDrop)) {
+    line = common::Upper(line);
+    hit = line.empty() || line[0] == '*' || area.starts_with(line);
+  }
+  dos::Check(file.Close());
+  return hit;
+}
+
+}  // namespace
+
+void WhitePagesStep(const Settings& settings, RunState& state,
+                    DirRecord& record) {
+  state.wp_kill = false;
+  record.Read(state.dir_record_number);
+  const std::string area = common::Upper(record.route());
+  const std::string title = common::Upper(record.title());
+  if (!title.starts_with(kUpdateTitle) || area.empty() ||
+      area == settings.own_call) {
+    return;
+  }
+  state.wp_kill = Listed(state.bbs_home, area);
+  if (!state.wp_kill) return;
+  record.WriteRoute(state.dir_record_number, settings.own_call);
+  state.clean = false;
+}
+
+}  // namespace filter
