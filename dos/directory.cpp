@@ -88,7 +88,9 @@ int Replace(const std::string& from, const std::string& to) {
     return PathError(errno, source, kAccessDenied);
   }
   if (!S_ISREG(st.st_mode)) return kAccessDenied;
-  if (lstat(target.path.c_str(), &st) == 0) {
+  // A link is judged by the file it names; the new file takes the link's
+  // place.
+  if (stat(target.path.c_str(), &st) == 0) {
     // DOS could not write over a read-only file either.
     if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
       return kAccessDenied;

@@ -142,6 +142,8 @@ TEST(DosReplaceTest, PutsTheNewFileInTheOldOnesPlace) {
       {"no file there yet", "NEW.TMP", "D.TXT", kOk, "D.TXT"},
       {"over a read-only file", "NEW.TMP", "RO.TXT", kAccessDenied, nullptr},
       {"over a directory", "NEW.TMP", "SUB", kAccessDenied, nullptr},
+      {"over a link to a read-only file", "NEW.TMP", "LINK.TXT", kAccessDenied,
+       nullptr},
       {"missing source", "NONE.TMP", "C.TXT", kFileNotFound, nullptr},
       {"missing target directory", "NEW.TMP", "\\NODIR\\C.TXT", kPathNotFound,
        nullptr},
@@ -153,6 +155,7 @@ TEST(DosReplaceTest, PutsTheNewFileInTheOldOnesPlace) {
     tree.Write("C.TXT", "c");
     tree.Write("RO.TXT", "ro");
     MakeReadOnly(tree, "RO.TXT");
+    ASSERT_EQ(symlink("RO.TXT", tree.Host("LINK.TXT").c_str()), 0);
     tree.MakeDir("SUB");
     EXPECT_EQ(Replace(c.from, c.to), c.code);
     if (c.host_to != nullptr) {
