@@ -4,15 +4,32 @@
 #include "common/short_string.h"
 #include "dos/directory.h"
 #include "dos/error.h"
+#include "dos/path.h"
 
 namespace release {
+
+namespace {
+
+// True when the name, put after a directory, names a file in that directory.
+// A host file may be called "..\..\system\dirmes.sys" (the decoder takes
+// names from the messages it assembles); no DOS name holds a separator, and
+// in a path such a name would lead the deletion elsewhere.
+bool IsPlainName(const std::string& name) {
+  const dos::ParsedPath parsed = dos::ParsePath(name);
+  return parsed.components.size() == 1 && parsed.components[0] == name &&
+         name != "." && name != "..";
+}
+
+}  // namespace
 
 std::vector<std::string> SearchFiles(const std::string& pattern) {
   std::vector<std::string> names;
   dos::Finder finder;
   for (int rc = finder.First(pattern, dos::kAttrFiles); rc == dos::kOk;
        rc = finder.Next()) {
-    names.push_back(finder.entry().name);
+    if (IsPlainName(finder.entry().name)) {
+      names.push_back(finder.entry().name);
+    }
   }
   return names;
 }

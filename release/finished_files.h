@@ -13,7 +13,8 @@ namespace release {
 
 // The names that a search for `pattern` finds among ordinary, read-only and
 // hidden files, in the order of the search; empty when the directory is
-// missing or holds none.
+// missing or holds none. A name that holds a separator or a drive is left
+// out.
 std::vector<std::string> SearchFiles(const std::string& pattern);
 
 // The name of the file at `position` (counted from 0) of the finished

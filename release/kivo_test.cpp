@@ -243,6 +243,23 @@ TEST(KivoTest, ReadOnlyFinishedFileTouchesNothing) {
   }
 }
 
+// A host file whose name would lead a path out of the finished directory is
+// neither offered nor deleted.
+TEST(KivoTest, NameWithSeparatorsIsLeftOut) {
+  BbsTree tree;
+  const std::string outside = "..\\..\\..\\system\\dirmes.sys";
+  Lay(tree, {{outside, "A.ZIP"}, {{"M1.H7P", Held("1_N0CALL", "dirmes.sys")}}});
+  tree.Write("FBB/system/dirmes.sys", "records");
+  EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0"}).out,
+            CrLf({kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+  EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0", "N\r"}).out,
+            CrLf({"No files to release!"}));
+  EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0", "K\r"}).code, 3);
+  EXPECT_FALSE(tree.Exists(std::string(kFinished) + "A.ZIP"));
+  EXPECT_TRUE(tree.Exists(std::string(kFinished) + outside));
+  EXPECT_EQ(tree.Read("FBB/system/dirmes.sys"), "records");
+}
+
 // A file name with a line break is shown on one line.
 TEST(KivoTest, QuestionStaysOneLine) {
   BbsTree tree;
