@@ -97,9 +97,14 @@ common::HeldHeader WriteReimport(HeldReader& held, dos::File& import,
   return header;
 }
 
-// Cuts the import file back to `size` bytes, so that a message that could not
-// be written whole does not run into whatever is appended next.
-void CutBack(const std::string& import_name, std::int64_t size) {
+// Takes an unfinished message out of the import file again, so that it does
+// not run into whatever is appended next: the file is cut back to `size`
+// bytes, or erased when this run created it.
+void CutBack(const std::string& import_name, std::int64_t size, bool created) {
+  if (created) {
+    dos::Erase(import_name);
+    return;
+  }
   dos::File file;
   if (file.Open(import_name, dos::Access::kReadWrite) == dos::kOk) {
     file.Truncate(size);
@@ -112,7 +117,8 @@ std::string AppendToImport(const common::Host& host, HeldReader& held,
                            const std::string& routing_line) {
   const std::string& import_name = host.import_file;
   dos::File import;
-  CheckStep(common::OpenForAppend(import_name, &import, true), "open",
+  bool created = false;
+  CheckStep(common::OpenForAppend(import_name, &import, true, &created), "open",
             import_name);
   std::int64_t start = 0;
   CheckStep(import.Tell(&start), "open", import_name);
@@ -123,7 +129,7 @@ std::string AppendToImport(const common::Host& host, HeldReader& held,
     return header.bid;
   } catch (const Failure&) {
     import.Close();
-    CutBack(import_name, start);
+    CutBack(import_name, start, created);
     throw;
   }
 }

@@ -160,24 +160,34 @@ case_hostile_header_gives_no_command() {
 }
 
 # A write that fails half-way (the file size limit stands in for a full
-# disk) leaves the import file as it was and keeps the held message and the
-# finished file.
+# disk) leaves the import file as it was, or no import file when there was
+# none, and keeps the held message and the finished file.
 case_failed_import_write_loses_nothing() {
-  finished_files A.ZIP
-  held M1.H7P 1_N0CALL A.ZIP "$(printf '%100s\\r\\n' {1..30})"
-  printf 'SP SYSOP < K1AAA\r\nwaiting\r\n%1000s\r\n/EX\r\n' '' >FBB/mail.in
-  cp FBB/mail.in import.copy
-  cp FBB/mail/M1.H7P held.copy
-  (
-    trap '' XFSZ
-    ulimit -f 2
-    step 0 8 Y
-    [[ $code == 0 ]] || fail "exit code $code, want 0"
-    expect_out '*** Cannot write \\FBB\\mail.in: error 101\r\n'
-  ) || exit 1
-  cmp -s FBB/mail.in import.copy || fail "import file changed: '$(cat -v FBB/mail.in)'"
-  cmp -s FBB/mail/M1.H7P held.copy || fail "held message changed"
-  expect_file "$finished/A.ZIP" 'file A.ZIP'
+  local before
+  for before in waiting none; do
+    rm -rf FBB
+    finished_files A.ZIP
+    held M1.H7P 1_N0CALL A.ZIP "$(printf '%100s\\r\\n' {1..30})"
+    if [[ $before == waiting ]]; then
+      printf 'SP SYSOP < K1AAA\r\nwaiting\r\n%1000s\r\n/EX\r\n' '' >FBB/mail.in
+    fi
+    cp FBB/mail/M1.H7P held.copy
+    [[ -f FBB/mail.in ]] && cp FBB/mail.in import.copy
+    (
+      trap '' XFSZ
+      ulimit -f 2
+      step 0 8 Y
+      [[ $code == 0 ]] || fail "$before: exit code $code, want 0"
+      expect_out '*** Cannot write \\FBB\\mail.in: error 101\r\n'
+    ) || exit 1
+    if [[ $before == waiting ]]; then
+      cmp -s FBB/mail.in import.copy || fail "import file changed: '$(cat -v FBB/mail.in)'"
+    else
+      expect_missing FBB/mail.in
+    fi
+    cmp -s FBB/mail/M1.H7P held.copy || fail "$before: held message changed"
+    expect_file "$finished/A.ZIP" 'file A.ZIP'
+  done
 }
 
 # The release marker that kivo writes is what the filter lets pass: the
