@@ -190,6 +190,32 @@ case_failed_import_write_loses_nothing() {
   done
 }
 
+# Nobody reading standard output (a closed descriptor, a reader that has
+# gone) stops no release half-way.
+case_release_without_a_reader() {
+  local how
+  for how in closed broken; do
+    rm -rf FBB
+    finished_files A.ZIP
+    held M1.H7P 1_N0CALL A.ZIP
+    if [[ $how == closed ]]; then
+      DOSROOT="$tree" "$kivo" N0CALL 0 8 0 $'Y\r' >&- 2>"$tree.err"
+      code=$?
+    else
+      # A pipe whose reading end is closed before kivo starts.
+      DOSROOT="$tree" python3 -c 'import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+sys.exit(subprocess.call(sys.argv[1:], stdout=w))' "$kivo" N0CALL 0 8 0 $'Y\r' 2>"$tree.err"
+      code=$?
+    fi
+    [[ $code == 3 ]] || fail "$how: exit code $code, want 3"
+    expect_missing FBB/mail/M1.H7P
+    expect_missing "$finished/A.ZIP"
+    grep -q '^SB ALL @ WW < N0CALL \$1_N0CALL' FBB/mail.in || fail "$how: nothing imported"
+  done
+}
+
 # The release marker that kivo writes is what the filter lets pass: the
 # released text with a listed word passes, the same text without its first
 # line does not.
