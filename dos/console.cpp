@@ -12,10 +12,12 @@ namespace dos {
 namespace {
 
 std::string* console_sink = nullptr;
+std::string* output_sink = nullptr;
 
-// Writes to standard error with SIGPIPE blocked, so that a closed pipe (the
-// BBS's timed commands) neither kills the process nor leaves a signal behind.
-void WriteStderr(std::string_view text) {
+// Writes to a standard descriptor with SIGPIPE blocked, so that a closed pipe
+// (the BBS's timed commands) neither kills the process nor leaves a signal
+// behind.
+void WriteDescriptor(int fd, std::string_view text) {
   sigset_t pipe_set;
   sigemptyset(&pipe_set);
   sigaddset(&pipe_set, SIGPIPE);
@@ -30,7 +32,7 @@ void WriteStderr(std::string_view text) {
   const char* p = text.data();
   std::size_t left = text.size();
   while (left > 0) {
-    ssize_t n = write(STDERR_FILENO, p, left);
+    ssize_t n = write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       broken_pipe = errno == EPIPE;
@@ -57,7 +59,7 @@ void ConsoleWrite(std::string_view text) {
     return;
   }
   const int saved_errno = errno;
-  WriteStderr(text);
+  WriteDescriptor(STDERR_FILENO, text);
   errno = saved_errno;
 }
 
@@ -79,5 +81,17 @@ void GuardStandardDescriptors() {
 void Tone(int /*frequency_hz*/, int /*duration_ms*/) { ConsoleWrite("\a"); }
 
 void SetConsoleForTesting(std::string* sink) { console_sink = sink; }
+
+void StandardOutputWrite(std::string_view text) {
+  if (output_sink != nullptr) {
+    output_sink->append(text);
+    return;
+  }
+  const int saved_errno = errno;
+  WriteDescriptor(STDOUT_FILENO, text);
+  errno = saved_errno;
+}
+
+void SetStandardOutputForTesting(std::string* sink) { output_sink = sink; }
 
 }  // namespace dos

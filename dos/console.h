@@ -23,6 +23,13 @@ void GuardStandardDescriptors();
 // standard error). For in-process tests.
 void SetConsoleForTesting(std::string* sink);
 
+// Standard output, which a PG program's host reads back (kivo). Written as
+// given, without a line end of its own; a failed write is dropped like a
+// console write.
+void StandardOutputWrite(std::string_view text);
+// Sends standard output to `sink` instead (nullptr restores it).
+void SetStandardOutputForTesting(std::string* sink);
+
 }  // namespace dos
 
 #endif  // DOS_CONSOLE_H_

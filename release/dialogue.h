@@ -1,0 +1,27 @@
+// One step of the dialogue over the finished files, after the sysop test:
+// ask about a file, skip to the next, release or kill the file at the level.
+#ifndef RELEASE_DIALOGUE_H_
+#define RELEASE_DIALOGUE_H_
+
+#include <string>
+
+#include "common/host.h"
+
+namespace release {
+
+// Exit codes, read by the BBS as what to do next.
+constexpr int kEndCommand = 0;   // back to the BBS prompt
+constexpr int kNextLevel = 1;    // call again with the level one higher
+constexpr int kRunCommands = 3;  // run every line written as a command
+constexpr int kSameLevel = 5;    // call again at the same level
+
+// Acts on the reply (not "Q"): an empty reply asks about the file at the
+// level, "N" about the next one, "Y" (also "U") releases and "K" (also "A")
+// kills the file at the level, in either letter case; any other reply is an
+// error. Returns the exit code. Throws Failure when a file operation of a
+// release or kill fails.
+int Answer(const common::Host& host, int level, const std::string& reply);
+
+}  // namespace release
+
+#endif  // RELEASE_DIALOGUE_H_

@@ -1,0 +1,36 @@
+// Release or kill of one held message that the hold processor has taken
+// (mail\*.H7P): a message carries a finished file when a line of its body is
+// a 7plus or text start line that names the file.
+#ifndef RELEASE_HELD_MESSAGE_H_
+#define RELEASE_HELD_MESSAGE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/host.h"
+
+namespace release {
+
+// True when the line holds "go_7+." or "go_text." and also the chosen name,
+// anywhere and in the same letter case.
+bool LineCarries(std::string_view line, std::string_view chosen);
+
+// When the held message `name` in the mail directory carries `chosen`, appends
+// it to the import file (header line, title, `routing_line`, the body, "/EX"),
+// then deletes the held file and gives its BID. The held file is deleted only
+// once the import file is written and closed; a failed write takes the
+// unfinished message out of the import file again. Throws Failure.
+std::optional<std::string> ReleaseHeld(const common::Host& host,
+                                       const std::string& name,
+                                       const std::string& chosen,
+                                       const std::string& routing_line);
+
+// When the held message `name` carries `chosen`, deletes it and gives true.
+// Throws Failure.
+bool KillHeld(const common::Host& host, const std::string& name,
+              const std::string& chosen);
+
+}  // namespace release
+
+#endif  // RELEASE_HELD_MESSAGE_H_

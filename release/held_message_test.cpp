@@ -1,0 +1,210 @@
+#include "release/held_message.h"
+
+#include <string>
+
+#include "common/host.h"
+#include "gtest/gtest.h"
+#include "release/failure.h"
+#include "tests/fixture/bbs_tree.h"
+
+namespace release {
+namespace {
+
+using testing_bbs::BbsTree;
+using testing_bbs::CrLf;
+
+struct Header {
+  std::string route = "WW", sender = "N0CALL", recipient = "ALL",
+              bid = "1234_N0CALL", title = "PROG.ZIP part 1";
+  char type = 'B';
+};
+
+// A held message file: the 256-byte header (each field padded with zero
+// bytes) and the body.
+std::string HeldFile(const Header& h, const std::string& body) {
+  std::string bytes(256, '\0');
+  bytes[0] = h.type;
+  bytes[1] = 'N';
+  bytes.replace(21, h.route.size(), h.route);
+  bytes.replace(62, h.sender.size(), h.sender);
+  bytes.replace(69, h.recipient.size(), h.recipient);
+  bytes.replace(76, h.bid.size(), h.bid);
+  bytes.replace(89, h.title.size(), h.title);
+  return bytes + body;
+}
+
+const std::string kStart =
+    " go_7+. 001 of 002 PROG.ZIP 0012345 4A5F (7PLUS v2.1)";
+const std::string kRouting = "R:980214/0905Z @:KIVO [KIVO 1.0]";
+
+TEST(LineCarriesTest, StartLineNamingTheFile) {
+  struct Case {
+    const char* what;
+    std::string line, chosen;
+    bool want;
+  } const cases[] = {
+      {"7plus start line", kStart, "PROG.ZIP", true},
+      {"the name is looked for anywhere", kStart, "G.ZIP", true},
+      {"text part", "go_text. README.TXT", "README.TXT", true},
+      {"letter case counts", kStart, "prog.zip", false},
+      {"start line of another file", kStart, "OTHER.ZIP", false},
+      {"the name without a start line", "PROG.ZIP is here", "PROG.ZIP", false},
+      {"start mark in capitals", " GO_7+. PROG.ZIP", "PROG.ZIP", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineCarries(c.line, c.chosen), c.want) << c.what;
+  }
+}
+
+struct ReleaseCase {
+  const char* what;
+  Header header;
+  std::string body;
+  std::string import_before;  // "<missing>": no import file
+  std::string want_import;
+};
+
+TEST(ReleaseHeldTest, AppendsTheMessageAndDeletesTheHeldFile) {
+  const std::string body = CrLf({kStart, "part data", "stop_7+."});
+  const std::string message_lines = CrLf({kStart, "part data", "stop_7+."});
+  const std::string head =
+      CrLf({"SB ALL @ WW < N0CALL $1234_N0CALL", "PROG.ZIP part 1", kRouting});
+  const std::string long_line(300, 'x');
+  Header empty_fields;
+  empty_fields.route = "";
+  empty_fields.bid = "";
+  Header full_fields;
+  full_fields.route = std::string(41, 'R');
+  full_fields.bid = std::string(13, 'I');
+  full_fields.title = std::string(60, 'T');
+  const ReleaseCase cases[] = {
+      {"new import file",
+       {},
+       body,
+       "<missing>",
+       head + message_lines + "/EX\r\n"},
+      {"appended after what is waiting",
+       {},
+       body,
+       "SP SYSOP < X\r\nt\r\n/EX\r\n",
+       "SP SYSOP < X\r\nt\r\n/EX\r\n" + head + message_lines + "/EX\r\n"},
+      {"an end mark at the end is replaced",
+       {},
+       body,
+       "SP SYSOP < X\r\nt\r\n/EX\r\n\x1a",
+       "SP SYSOP < X\r\nt\r\n/EX\r\n" + head + message_lines + "/EX\r\n"},
+      {"empty route and BID keep their separators", empty_fields, body,
+       "<missing>",
+       CrLf({"SB ALL @  < N0CALL $", "PROG.ZIP part 1", kRouting}) +
+           message_lines + "/EX\r\n"},
+      {"full fields", full_fields, body, "<missing>",
+       CrLf({"SB ALL @ " + full_fields.route + " < N0CALL $" + full_fields.bid,
+             full_fields.title, kRouting}) +
+           message_lines + "/EX\r\n"},
+      {"a long line is cut to 255",
+       {},
+       CrLf({kStart, long_line}),
+       "<missing>",
+       head + CrLf({kStart, long_line.substr(0, 255)}) + "/EX\r\n"},
+      {"Ctrl-Z ends the text",
+       {},
+       CrLf({kStart, "kept"}) + "\x1a" + "dropped\r\n",
+       "<missing>",
+       head + CrLf({kStart, "kept"}) + "/EX\r\n"},
+      {"LF line ends are written as CR LF",
+       {},
+       kStart + "\nline\n",
+       "<missing>",
+       head + CrLf({kStart, "line"}) + "/EX\r\n"},
+      // Nothing copied from the held message can end it early or start
+      // another message.
+      {"an end mark in the body",
+       {},
+       CrLf({kStart, "/EX", "/ex", "SP SYSOP < EVIL"}),
+       "<missing>",
+       head + CrLf({kStart, " /EX", " /ex", "SP SYSOP < EVIL"}) + "/EX\r\n"},
+  };
+  for (const ReleaseCase& c : cases) {
+    BbsTree tree;
+    tree.Message("M1.H7P", HeldFile(c.header, c.body));
+    if (c.import_before != "<missing>")
+      tree.Write("FBB/mail.in", c.import_before);
+    const common::Host host = common::DosHost(tree.Env());
+    EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting),
+              std::optional<std::string>(c.header.bid))
+        << c.what;
+    EXPECT_EQ(tree.Read("FBB/mail.in"), c.want_import) << c.what;
+    EXPECT_FALSE(tree.Exists("FBB/mail/M1.H7P")) << c.what;
+  }
+}
+
+// Header fields with line breaks stay inside their lines of the import
+// message.
+TEST(ReleaseHeldTest, HostileHeaderStaysInItsLines) {
+  BbsTree tree;
+  Header h;
+  h.route = "WW\n/EX\nSP SYSOP";
+  h.sender = "A\nB";
+  h.bid = "X\nFI Y -";
+  h.title = "/EX title";
+  tree.Message("M1.H7P", HeldFile(h, CrLf({kStart})));
+  const common::Host host = common::DosHost(tree.Env());
+  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting), h.bid);
+  EXPECT_EQ(tree.Read("FBB/mail.in"),
+            CrLf({"SB ALL @ WW /EX SP SYSOP < A B $X FI Y -", " /EX title",
+                  kRouting, kStart, "/EX"}));
+}
+
+TEST(ReleaseHeldTest, MessageWithoutTheFileIsLeftAlone) {
+  BbsTree tree;
+  const std::string held = HeldFile({}, CrLf({"text", kStart}));
+  tree.Message("M1.H7P", held);
+  const common::Host host = common::DosHost(tree.Env());
+  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "OTHER.ZIP", kRouting), std::nullopt);
+  EXPECT_FALSE(KillHeld(host, "M1.H7P", "OTHER.ZIP"));
+  EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), held);
+  EXPECT_FALSE(tree.Exists("FBB/mail.in"));
+}
+
+TEST(KillHeldTest, DeletesOnlyTheHeldFile) {
+  BbsTree tree;
+  tree.Message("M1.H7P", HeldFile({}, CrLf({"text", kStart})));
+  const common::Host host = common::DosHost(tree.Env());
+  EXPECT_TRUE(KillHeld(host, "M1.H7P", "PROG.ZIP"));
+  EXPECT_FALSE(tree.Exists("FBB/mail/M1.H7P"));
+  EXPECT_FALSE(tree.Exists("FBB/mail.in"));
+}
+
+// A failed step names what failed, and the held message stays whenever its
+// re-import is not whole in the import file.
+TEST(ReleaseHeldTest, Failures) {
+  struct Case {
+    const char* what;
+    bool held_exists;
+    bool import_is_directory;
+    std::string want_line;
+  } const cases[] = {
+      {"held file gone", false, false, "*** Cannot read M1.H7P: error 2"},
+      {"import file cannot be opened", true, true,
+       "*** Cannot open \\FBB\\mail.in: error 5"},
+  };
+  for (const Case& c : cases) {
+    BbsTree tree;
+    const std::string held = HeldFile({}, CrLf({kStart}));
+    if (c.held_exists) tree.Message("M1.H7P", held);
+    if (c.import_is_directory) tree.MakeDir("FBB/mail.in");
+    const common::Host host = common::DosHost(tree.Env());
+    try {
+      ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting);
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(std::string(failure.what()), c.want_line) << c.what;
+    }
+    if (c.held_exists) {
+      EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), held) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace release

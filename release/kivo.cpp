@@ -1,0 +1,61 @@
+#include "release/kivo.h"
+
+#include "common/host.h"
+#include "dos/error.h"
+#include "release/arguments.h"
+#include "release/dialogue.h"
+#include "release/failure.h"
+#include "release/output.h"
+
+namespace release {
+
+namespace {
+
+constexpr char kBanner[] = "KIVO version 1.1";
+constexpr char kRefusal[] =
+    "Sorry,  you must have Sysop status to use the KIVO command";
+
+void WriteUsage() {
+  WriteLine(kBanner);
+  WriteLine("");
+  WriteLine("KIVO is a PG program for the FBB BBS, version 7 or above.");
+}
+
+void WriteRefusal() {
+  WriteLine(kBanner);
+  WriteLine("");
+  WriteLine(kRefusal);
+  WriteLine("");
+}
+
+}  // namespace
+
+int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
+  const PgArguments pg = ReadArguments(args);
+  if (!pg.from_bbs) {
+    WriteUsage();
+    return kEndCommand;
+  }
+  const common::Host host = common::DosHost(env);
+  if (!IsSysop(pg.flags)) {
+    WriteRefusal();
+    return kEndCommand;
+  }
+  if (pg.reply.empty()) {
+    WriteLine(kBanner);
+    WriteLine("");
+  }
+  if (pg.reply == "Q" || pg.reply == "q") return kEndCommand;
+  // Any other code would make the BBS call again or run the lines written
+  // as commands; a failed step ends the command with its reason shown.
+  try {
+    return Answer(host, pg.level, pg.reply);
+  } catch (const Failure& failure) {
+    WriteLine(failure.what());
+  } catch (const dos::Fatal& error) {
+    WriteLine("*** Runtime error " + std::to_string(error.code()));
+  }
+  return kEndCommand;
+}
+
+}  // namespace release

@@ -1,0 +1,273 @@
+#include "release/kivo.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dos/console.h"
+#include "dos/time.h"
+#include "gtest/gtest.h"
+#include "tests/fixture/bbs_tree.h"
+
+namespace release {
+namespace {
+
+using testing_bbs::BbsTree;
+using testing_bbs::CrLf;
+
+constexpr char kFinished[] = "FBB/mail/7plus/finished/";
+constexpr char kBanner[] = "KIVO version 1.1";
+
+// A held message that the hold processor has taken: the 256-byte header and
+// a body whose start line names `file`.
+std::string Held(const std::string& bid, const std::string& file) {
+  std::string bytes(256, '\0');
+  bytes[0] = 'B';
+  bytes.replace(21, 2, "WW");
+  bytes.replace(62, 6, "N0CALL");
+  bytes.replace(69, 3, "ALL");
+  bytes.replace(76, bid.size(), bid);
+  bytes.replace(89, 5, "Files");
+  return bytes + CrLf({" go_7+. 001 of 001 " + file + " 0000100 1234 (7PLUS)",
+                       "data", " stop_7+."});
+}
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+// Runs one step as the BBS does: call, level, flags, record, reply.
+Result Step(const BbsTree& tree, std::vector<std::string> args) {
+  std::string out;
+  dos::SetStandardOutputForTesting(&out);
+  int code = RunKivo(args, tree.Env());
+  dos::SetStandardOutputForTesting(nullptr);
+  return {code, out};
+}
+
+struct Tree {
+  std::vector<std::string> finished;
+  std::vector<std::pair<std::string, std::string>> held;  // name, bytes
+  bool finished_dir = true;
+};
+
+void Lay(const BbsTree& tree, const Tree& t) {
+  if (t.finished_dir) tree.MakeDir(kFinished);
+  for (const std::string& name : t.finished) {
+    tree.Write(kFinished + name, "file " + name);
+  }
+  for (const auto& [name, bytes] : t.held) tree.Message(name, bytes);
+}
+
+struct StepCase {
+  const char* what;
+  Tree tree;
+  std::vector<std::string> args;
+  int want_code;
+  std::vector<std::string> want_lines;
+};
+
+void ExpectSteps(const StepCase* begin, const StepCase* end) {
+  for (const StepCase* c = begin; c != end; ++c) {
+    BbsTree tree;
+    Lay(tree, c->tree);
+    Result got = Step(tree, c->args);
+    EXPECT_EQ(got.code, c->want_code) << c->what;
+    EXPECT_EQ(got.out, CrLf(c->want_lines)) << c->what;
+  }
+}
+
+const Tree kTwoFiles = {{"A.ZIP", "B.ZIP"}, {}};
+
+TEST(KivoTest, Dialogue) {
+  const StepCase cases[] = {
+      {"no fourth argument: usage",
+       kTwoFiles,
+       {"N0CALL", "0", "8"},
+       0,
+       {kBanner, "",
+        "KIVO is a PG program for the FBB BBS, version 7 or above."}},
+      {"not a sysop, even for Q",
+       kTwoFiles,
+       {"N0CALL", "0", "3744", "0", "Q"},
+       0,
+       {kBanner, "",
+        "Sorry,  you must have Sysop status to use the KIVO command", ""}},
+      {"first call asks about the first file",
+       kTwoFiles,
+       {"N0CALL", "0", "3752", "0"},
+       5,
+       {kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}},
+      {"empty reply at a later level",
+       kTwoFiles,
+       {"N0CALL", "1", "8", "0", "\r"},
+       5,
+       {kBanner, "", "Release the file \"B.ZIP\"?  (Y/N/K/Q)"}},
+      {"skip asks about the next file",
+       kTwoFiles,
+       {"N0CALL", "0", "8", "0", "n\r"},
+       1,
+       {"Release the file \"B.ZIP\"?  (Y/N/K/Q)"}},
+      {"skip past the last file",
+       kTwoFiles,
+       {"N0CALL", "1", "8", "0", "N\r"},
+       0,
+       {"No files to release!"}},
+      {"quit", kTwoFiles, {"N0CALL", "0", "8", "0", "q\r"}, 0, {}},
+      {"a word is not a letter",
+       kTwoFiles,
+       {"N0CALL", "0", "8", "0", "Yes\r"},
+       5,
+       {"*** Error!  Try again."}},
+      {"empty finished directory",
+       {},
+       {"N0CALL", "0", "8", "0"},
+       0,
+       {kBanner, "", "No files to release!"}},
+      {"no finished directory at all",
+       {{}, {}, false},
+       {"N0CALL", "0", "8", "0"},
+       0,
+       {kBanner, "", "No files to release!"}},
+      {"a negative level names no file",
+       kTwoFiles,
+       {"N0CALL", "-1", "8", "0", "\r"},
+       0,
+       {kBanner, "", "No files to release!"}},
+      {"release without held messages",
+       kTwoFiles,
+       {"N0CALL", "0", "8", "0", "Y\r"},
+       0,
+       {"No files to release!"}},
+      {"kill without held messages",
+       kTwoFiles,
+       {"N0CALL", "0", "8", "0", "a\r"},
+       0,
+       {"No files to kill!"}},
+      {"release of a level the list no longer has",
+       kTwoFiles,
+       {"N0CALL", "2", "8", "0", "u\r"},
+       0,
+       {"No files to release!"}},
+  };
+  ExpectSteps(std::begin(cases), std::end(cases));
+}
+
+TEST(KivoTest, ReleaseAndKill) {
+  const Tree held = {{"A.ZIP", "B.ZIP"},
+                     {{"M1.H7P", Held("1_N0CALL", "B.ZIP")},
+                      {"M2.H7P", Held("2_N0CALL", "A.ZIP")},
+                      {"M3.H7P", Held("3_N0CALL", "B.ZIP")}}};
+  const StepCase cases[] = {
+      {"release: one line per message in search order",
+       held,
+       {"N0CALL", "1", "8", "0", "Y\r"},
+       3,
+       {"FI 1_N0CALL -", "FI 3_N0CALL -", "PG KIVO"}},
+      {"kill", held, {"N0CALL", "1", "8", "0", "k\r"}, 3, {"PG KIVO"}},
+      {"release of a file no held message carries",
+       {{"A.ZIP", "C.ZIP"}, {{"M1.H7P", Held("1_N0CALL", "B.ZIP")}}},
+       {"N0CALL", "1", "8", "0", "y\r"},
+       3,
+       {"PG KIVO"}},
+      {"an empty BID",
+       {{"B.ZIP"}, {{"M1.H7P", Held("", "B.ZIP")}}},
+       {"N0CALL", "0", "8", "0", "Y\r"},
+       3,
+       {"FI  -", "PG KIVO"}},
+      // Every line is run as a command of the sysop: a BID with a line
+      // break or another control character forms no command at all.
+      {"hostile BIDs",
+       {{"B.ZIP"},
+        {{"M1.H7P", Held("X\nDU ALL", "B.ZIP")},
+         {"M2.H7P", Held("Y\tZ", "B.ZIP")},
+         {"M3.H7P", Held("OK_1", "B.ZIP")}}},
+       {"N0CALL", "0", "8", "0", "Y\r"},
+       3,
+       {"FI OK_1 -", "PG KIVO"}},
+  };
+  ExpectSteps(std::begin(cases), std::end(cases));
+}
+
+TEST(KivoTest, ReleaseLeavesTheFilesAsTheSysopExpects) {
+  BbsTree tree;
+  Lay(tree, {{"A.ZIP", "B.ZIP"},
+             {{"M1.H7P", Held("1_N0CALL", "B.ZIP")},
+              {"M2.H7P", Held("2_N0CALL", "A.ZIP")},
+              {"M3.H7P", Held("3_N0CALL", "B.ZIP")}}});
+  dos::SetClockForTesting([] {
+    dos::DateTime t;
+    t.year = 1998, t.month = 2, t.day = 14, t.hour = 9, t.minute = 5;
+    return t;
+  });
+  Result got = Step(tree, {"N0CALL", "1", "8", "0", "Y\r"});
+  dos::SetClockForTesting({});
+  EXPECT_EQ(got.code, 3);
+  EXPECT_FALSE(tree.Exists(std::string(kFinished) + "B.ZIP"));
+  EXPECT_TRUE(tree.Exists(std::string(kFinished) + "A.ZIP"));
+  EXPECT_FALSE(tree.Exists("FBB/mail/M1.H7P"));
+  EXPECT_TRUE(tree.Exists("FBB/mail/M2.H7P"));
+  EXPECT_FALSE(tree.Exists("FBB/mail/M3.H7P"));
+  const std::string import = tree.Read("FBB/mail.in");
+  // Two messages, both stamped with the one time of the run.
+  const std::string routing = "R:980214/0905Z @:KIVO [";
+  EXPECT_EQ(
+      import.find("SB ALL @ WW < N0CALL $1_N0CALL\r\nFiles\r\n" + routing), 0u);
+  std::size_t second = import.find("/EX\r\nSB ALL @ WW < N0CALL $3_N0CALL\r\n");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(import.find(routing, second), std::string::npos);
+  EXPECT_EQ(import.size() - import.rfind("/EX\r\n"), 5u);
+
+  // The next step starts again with the first file.
+  got = Step(tree, {"N0CALL", "0", "8", "0"});
+  EXPECT_EQ(got.out,
+            CrLf({kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+}
+
+// A finished file that cannot be deleted stops the step before anything is
+// imported or deleted, with a line the sysop reads and the command ended.
+TEST(KivoTest, ReadOnlyFinishedFileTouchesNothing) {
+  for (const char* reply : {"Y\r", "K\r"}) {
+    BbsTree tree;
+    const std::string held = Held("1_N0CALL", "B.ZIP");
+    Lay(tree, {{"B.ZIP"}, {{"M1.H7P", held}}});
+    const std::string path = tree.Host(std::string(kFinished) + "B.ZIP");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    Result got = Step(tree, {"N0CALL", "0", "8", "0", reply});
+    EXPECT_EQ(got.code, 0) << reply;
+    EXPECT_EQ(got.out, "*** Cannot delete B.ZIP: error 5\r\n") << reply;
+    EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), held) << reply;
+    EXPECT_FALSE(tree.Exists("FBB/mail.in")) << reply;
+    EXPECT_TRUE(tree.Exists(std::string(kFinished) + "B.ZIP")) << reply;
+  }
+}
+
+// A host file whose name would lead a path out of the finished directory is
+// neither offered nor deleted.
+TEST(KivoTest, NameWithSeparatorsIsLeftOut) {
+  BbsTree tree;
+  const std::string outside = "..\\..\\..\\system\\dirmes.sys";
+  Lay(tree, {{outside, "A.ZIP"}, {{"M1.H7P", Held("1_N0CALL", "dirmes.sys")}}});
+  tree.Write("FBB/system/dirmes.sys", "records");
+  EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0"}).out,
+            CrLf({kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+  EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0", "N\r"}).out,
+            CrLf({"No files to release!"}));
+  EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0", "K\r"}).code, 3);
+  EXPECT_FALSE(tree.Exists(std::string(kFinished) + "A.ZIP"));
+  EXPECT_TRUE(tree.Exists(std::string(kFinished) + outside));
+  EXPECT_EQ(tree.Read("FBB/system/dirmes.sys"), "records");
+}
+
+// A file name with a line break is shown on one line.
+TEST(KivoTest, QuestionStaysOneLine) {
+  BbsTree tree;
+  Lay(tree, {{"A\nB.ZIP"}, {}});
+  Result got = Step(tree, {"N0CALL", "0", "8", "0"});
+  EXPECT_EQ(got.out,
+            CrLf({kBanner, "", "Release the file \"A B.ZIP\"?  (Y/N/K/Q)"}));
+}
+
+}  // namespace
+}  // namespace release
