@@ -4,16 +4,10 @@ namespace filter {
 
 void ApplyDesignators(const Settings&, std::string*) {}
 
-void PartCopy::Open(const std::string&) {}
-void PartCopy::Copy(const std::string&) {}
-void PartCopy::Close() {}
-
 void CountMessage(const Settings&, const RunState&, const ScanResults&) {}
 
 void WhitePagesStep(const Settings&, RunState&, DirRecord&) {}
 
 void SwapCheck(const Settings&, RunState&, ScanResults&, DirRecord&) {}
-
-void PostReport(const Settings&, RunState&) {}
 
 }  // namespace filter
