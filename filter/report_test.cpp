@@ -358,6 +358,21 @@ TEST_F(ReportRun, HostileTitleStaysInsideItsReport) {
                              " /EX", "SP ALL < X "}));
 }
 
+TEST_F(ReportRun, HostileCallsignsStayOnTheirLine) {
+  tree_.Lines("TELVANIX.WRD", {"CASINO"});
+  tree_.Config(With(kBase, {{27, "1"}}));
+  tree_.Message("M_012345.MES", "Casino\r\n");
+  EXPECT_EQ(RunTelvanix({"C:\\FBB\\TELVANIX.EXE", "\\FBB\\MAIL\\M_012345.MES",
+                         "B", "N0CALL\r\n/EX", "ALL\x1a\r\nSP X < Y", "0"},
+                        tree_.Env()),
+            11);
+  const std::string report = tree_.Read("FBB/MAIL.IN");
+  EXPECT_NE(report.find("\r\n SB ALL   SP X < Y < N0CALL  /EX\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("\r\n/EX\r\n"), report.size() - 7) << report;
+}
+
 TEST(MessageNumberLine, SixCharactersAfterTheFirstUnderscore) {
   struct Case {
     const char* what;

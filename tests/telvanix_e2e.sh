@@ -199,4 +199,22 @@ case_7plus_part_appended_as_import_message() {
   expect_file FBB/7plus.in "SP X < Y\r\nold\r\n/EX\r\nSB ALL < K1AAA\r\n\r\n$part2/EX\r\n"
 }
 
+# A part file that cannot take the copy: in the file form the header is
+# written or the run ends with the error; in the directory form the copy
+# stops and the message is judged all the same. Host paths, no DOSROOT.
+case_7plus_copy_to_a_full_disk() {
+  local row dest want
+  for row in '/dev/full:101' '/dev/:0'; do
+    IFS=: read -r dest want <<<"$row"
+    config TELVANIX.CFG "31=$dest"
+    lay M.MES 'text\r\ngo_text. full\r\nmore\r\n'
+    env -u DOSROOT "$telvanix" "$tree/M.MES" B K1AAA ALL 0 >"$tree.out" 2>"$tree.err"
+    code=$?
+    expect_code "$want"
+    if ((want != 0)); then
+      grep -q "Runtime error $want" "$tree.err" || fail "console: '$(cat "$tree.err")'"
+    fi
+  done
+}
+
 run_cases
