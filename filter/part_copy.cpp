@@ -1,5 +1,8 @@
 #include "filter/part_copy.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "common/import_message.h"
 #include "common/part_file.h"
 #include "common/short_string.h"

@@ -1,6 +1,7 @@
 #include "filter/report.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "common/short_string.h"
