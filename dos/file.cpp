@@ -85,6 +85,14 @@ int File::Create(const std::string& dos_path) {
   return kOk;
 }
 
+int File::OpenStandardOutput() {
+  if (fd_ >= 0) Close();
+  const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return FromErrno(errno, kInvalidHandle);
+  fd_ = fd;
+  return kOk;
+}
+
 int File::Read(void* buf, std::size_t n, std::size_t* got) {
   *got = 0;
   if (fd_ < 0) return kInvalidHandle;

@@ -26,6 +26,10 @@ class File {
   // Creates the file (truncating an existing one) for reading and writing,
   // under the name as written when no name matches.
   int Create(const std::string& dos_path);
+  // Opens the process's standard output for writing, the file that a DOS
+  // program reaches under an empty file name. Closing it leaves the
+  // process's standard output open.
+  int OpenStandardOutput();
 
   // Reads up to `n` bytes; `*got` is the number delivered (0 at the end).
   int Read(void* buf, std::size_t n, std::size_t* got);

@@ -1,8 +1,10 @@
 #include "dos/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -187,6 +189,25 @@ TEST(DosFileTest, MoveHandsTheDescriptorOver) {
   c = std::move(b);
   EXPECT_FALSE(b.is_open());
   EXPECT_EQ(ReadAll(c), "hello");
+}
+
+TEST(DosFileTest, StandardOutputStaysOpenAfterClose) {
+  testing::TempTree tree;
+  fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int out = open(tree.Host("OUT.TXT").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(out, 0);
+  ASSERT_EQ(dup2(out, STDOUT_FILENO), STDOUT_FILENO);
+  close(out);
+  File f;
+  EXPECT_EQ(f.OpenStandardOutput(), kOk);
+  EXPECT_EQ(f.Write("report\r\n"), kOk);
+  EXPECT_EQ(f.Close(), kOk);
+  // The process's own descriptor still writes.
+  EXPECT_EQ(write(STDOUT_FILENO, "more", 4), 4);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(tree.Read("OUT.TXT"), "report\r\nmore");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "filter/alarm.h"
 
+#include <vector>
+
 #include "common/import_message.h"
 #include "common/text_file.h"
 #include "dos/console.h"
 #include "dos/error.h"
 #include "dos/file.h"
 #include "filter/banner.h"
+#include "filter/report.h"
 
 namespace filter {
 
@@ -18,22 +21,14 @@ void ConfigurationAlarm(const std::string& import_file,
                             /*create_missing=*/true) != dos::kOk) {
     return;
   }
-  common::ImportWriter out(file);
-  common::ImportHeader header;
-  header.type = 'P';
-  header.to = "SYSOP";
-  header.from = "INSPCT";
-  out.Header(header);
-  out.Line("FATAL ERROR!  CORRECT IMMEDIATELY!");
-  out.Line("");
-  out.Line(std::string(kProgramName) + " " + kCpuTag + kVersion);
-  if (found.in_desqview) out.Line(DesqviewLine(found));
-  if (found.in_windows) out.Line(WindowsLine(found));
-  if (found.in_os2) out.Line(Os2Line(found));
-  out.Line("");
-  out.Line("ERROR:  The TELVANIX.CFG file was not found!");
-  out.Line("");
-  out.End();
+  std::vector<std::string> lines = {"FATAL ERROR!  CORRECT IMMEDIATELY!", "",
+                                    Identification()};
+  if (found.in_desqview) lines.push_back(DesqviewLine(found));
+  if (found.in_windows) lines.push_back(WindowsLine(found));
+  if (found.in_os2) lines.push_back(Os2Line(found));
+  lines.insert(lines.end(),
+               {"", "ERROR:  The TELVANIX.CFG file was not found!", ""});
+  WriteImportMessage(file, ReportHeader("SYSOP"), lines);
   file.Close();
 }
 

@@ -4,6 +4,10 @@
 
 namespace filter {
 
+std::string Identification() {
+  return std::string(kProgramName) + " " + kCpuTag + kVersion;
+}
+
 std::string DesqviewLine(const dos::Multitaskers& found) {
   return std::string(kProgramName) + " is running in DesqView V" +
          found.version;

@@ -17,6 +17,10 @@ inline constexpr char kVersion[] = "970603";
 // line for DESQview and for Windows when found (no OS/2 line).
 void PrintBanner(const dos::Multitaskers& found);
 
+// "TELVANIX (286) 970603": the name and version as the sysop's messages
+// give them.
+std::string Identification();
+
 // "TELVANIX is running in DesqView V" + version, and so on.
 std::string DesqviewLine(const dos::Multitaskers& found);
 std::string WindowsLine(const dos::Multitaskers& found);  // with the mode

@@ -228,7 +228,8 @@ void Scan::RoutingLine() {
   if (bid_at == std::string::npos) return;
   std::string bid = common::Cut(
       common::Before(std::string_view(upper_).substr(bid_at + 3), ' '));
-  if (!first_bid_seen_) {
+  // An empty BID is no BID: the first one that counts is the first given.
+  if (!first_bid_seen_ && !bid.empty()) {
     first_bid_seen_ = true;
     first_bid_ = bid;
   }

@@ -9,6 +9,7 @@
 
 #include "common/host.h"
 #include "filter/dir_record.h"
+#include "filter/part_copy.h"
 #include "filter/reader.h"
 #include "filter/rewrite.h"
 #include "filter/run_state.h"

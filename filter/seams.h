@@ -1,49 +1,17 @@
-// The steps that the scan and the verdict call at fixed points and that are
-// filled in piece by piece: routing designators, the 7plus part copy and the
-// sysop report. Each is a no-op until its piece is built; the call points
-// and their order are final.
+// The steps that the scan calls at fixed points and that are filled in piece
+// by piece: routing designators. Each is a no-op until its piece is built;
+// the call points and their order are final.
 #ifndef FILTER_SEAMS_H_
 #define FILTER_SEAMS_H_
 
 #include <string>
 
-#include "filter/dir_record.h"
-#include "filter/run_state.h"
 #include "filter/settings.h"
-// The verdict's white-pages and swap-check steps.
-#include "filter/swapcheck.h"
-#include "filter/whitepages.h"
 
 namespace filter {
 
 // Continent designators of an address line brought to one form.
 void ApplyDesignators(const Settings& settings, std::string* line);
-
-// The 7plus part copy: at most one part file open per message.
-class PartCopy {
- public:
-  PartCopy(const Settings& settings, RunState& state, ScanResults& results,
-           DirRecord& record)
-      : settings_(settings),
-        state_(state),
-        results_(results),
-        record_(record) {}
-  bool is_open() const { return open_; }
-  // Called for a start line while no part file is open.
-  void Open(const std::string& line);
-  void Copy(const std::string& line);
-  void Close();
-
- private:
-  [[maybe_unused]] const Settings& settings_;
-  [[maybe_unused]] RunState& state_;
-  [[maybe_unused]] ScanResults& results_;
-  [[maybe_unused]] DirRecord& record_;
-  bool open_ = false;
-};
-
-// Posts a sysop report quoting `report_text`.
-void PostReport(const Settings& settings, RunState& state);
 
 }  // namespace filter
 

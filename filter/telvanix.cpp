@@ -10,7 +10,9 @@
 #include "filter/banner.h"
 #include "filter/config.h"
 #include "filter/dir_record.h"
+#include "filter/exit_codes.h"
 #include "filter/reader.h"
+#include "filter/report.h"
 #include "filter/run_state.h"
 #include "filter/scan.h"
 #include "filter/verdict.h"
@@ -46,7 +48,7 @@ int Filter(RunState& state, const common::Host& host) {
       FindFile(state.bbs_home, state.config_name);
   if (!config) {
     ConfigurationAlarm(host.import_file, state.multitaskers);
-    return 3;
+    return kNoConfiguration;
   }
   Settings settings = ReadSettings(*config);
   WordLists lists;
@@ -74,7 +76,7 @@ int Filter(RunState& state, const common::Host& host) {
   MessageReader reader(state.message_file, options);
   Scan scan(settings, lists, state, record, reader);
   ScanResults results = scan.Run();
-  if (results.release_marker) return 0;
+  if (results.release_marker) return kPass;
   return Verdict(settings, state, results, record);
 }
 
@@ -87,11 +89,13 @@ std::int16_t RecordNumber(std::string_view argument) {
     negative = s[0] == '-';
     s.remove_prefix(1);
   }
-  if (s.empty() || s.size() > 6) return 0;
+  if (s.empty()) return 0;
+  // Leading zeros may make the text as long as they like; the value stops
+  // growing once it is beyond 16 bits.
   int value = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
+    if (value <= -INT16_MIN) value = value * 10 + (c - '0');
   }
   if (negative) value = -value;
   if (value < INT16_MIN || value > INT16_MAX) return 0;
@@ -104,7 +108,7 @@ int RunTelvanix(const std::vector<std::string>& args,
   state.multitaskers = dos::DetectMultitaskers();
   if (Argument(args, 1).empty()) {
     PrintBanner(state.multitaskers);
-    return 0;
+    return kBannerShown;
   }
   const common::Host host = common::DosHost(env);
   state.bbs_home = host.home;
@@ -118,10 +122,11 @@ int RunTelvanix(const std::vector<std::string>& args,
   std::string record_argument = Argument(args, 5, common::kShortStringMax);
   state.record_number_given = !record_argument.empty();
   state.dir_record_number = RecordNumber(record_argument);
-  state.config_name = ConfigurationName(Argument(args, 0));
+  // The name comes from the whole program path; only the name is cut.
+  state.config_name = ConfigurationName(args.empty() ? "" : args[0]);
 
   // The filter's own reports pass untouched.
-  if (state.from_call == "INSPCT") return 0;
+  if (state.from_call == kReportSender) return kPass;
 
   try {
     return Filter(state, host);

@@ -17,8 +17,9 @@ namespace filter {
 int RunTelvanix(const std::vector<std::string>& args,
                 const dos::Environment& env);
 
-// The record number argument: a decimal number with an optional sign; 0
-// for anything else, a number outside the 16-bit range included.
+// The record number argument: a decimal number with an optional sign, of
+// any length; 0 for anything else, a number outside the 16-bit range
+// included.
 std::int16_t RecordNumber(std::string_view argument);
 
 }  // namespace filter

@@ -39,6 +39,10 @@ TEST(RecordNumber, DecimalWithOptionalSignElseZero) {
       {"32768", 0},  // beyond 16 bits is no number
       {"-32768", -32768},
       {"99999999999", 0},
+      {"0000001", 1},  // leading zeros make no other number
+      {"-0000001", -1},
+      {"00000000000032767", 32767},
+      {"00000000000032768", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordNumber(c.argument), c.number) << c.argument;
@@ -114,6 +118,20 @@ TEST_F(FilterRun, ConfigurationFollowsTheProgramName) {
                 {"./m_filter", "\\FBB\\MAIL\\M.MES", "B", "N0CALL", "ALL", "0"},
                 tree_.Env()),
             43);
+}
+
+// Only the name is cut to the argument width, not the path it comes from.
+TEST_F(FilterRun, ConfigurationNameFromALongProgramPath) {
+  tree_.Config(With(kBase, {{1, "42"}}));
+  tree_.Lines("TELVANIX.WRD", {"BAD"});
+  tree_.Message("M.MES", "a bad line\r\n");
+  const std::string program = "C:\\" + std::string(45, 'D') + "\\" +
+                              std::string(45, 'E') + "\\TELVANIX.EXE";
+  EXPECT_EQ(
+      RunTelvanix({program, "\\FBB\\MAIL\\M.MES", "B", "N0CALL", "ALL", "0"},
+                  tree_.Env()),
+      42);
+  EXPECT_FALSE(tree_.Exists("FBB/mail.in"));
 }
 
 struct VerdictCase {
@@ -270,6 +288,13 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {"R:970603/1234Z @:A $:BID1", "R:970603/1234Z @:B $:BID1", "x"},
             0},
+        VerdictCase{"an empty BID first, then a BID",
+                    {{26, "1"}},
+                    {},
+                    {},
+                    {"R:970603/1234Z @:A $:", "R:970603/1234Z @:B $: #:1",
+                     "R:970603/1234Z @:C $:TWO", "x"},
+                    0},
         VerdictCase{"forwarded header inside the text",
                     {{26, "1"}},
                     {},
@@ -319,6 +344,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"text", "x.{BM-1234-C64}"},
                     3},
+        VerdictCase{"a 7plus part in a bulletin",
+                    {{31, "\\FBB\\7PLUS\\"}, {34, "1"}},
+                    {},
+                    {},
+                    {"text", "go_7+. 001 of 001 X.7PL", "code"},
+                    1},
+        VerdictCase{"a go_ line with the copy off is no 7plus content",
+                    {{31, "-"}, {34, "1"}},
+                    {},
+                    {},
+                    {"text", "go_7+. 001 of 001 X.7PL", "code"},
+                    0},
         VerdictCase{"binary content, no code set",
                     {},
                     {},
@@ -337,6 +374,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     {"text", "x.{BM-1234-C64}", "more than ten bytes"},
+                    16},
+        VerdictCase{"a part limit below zero, no 7plus content",
+                    {{7, "10"}, {8, "-1"}},
+                    {},
+                    {},
+                    kRouted,
+                    0},
+        VerdictCase{"a part limit below zero, a 7plus part",
+                    {{7, "10"}, {8, "-1"}, {31, "\\FBB\\7PLUS\\"}},
+                    {},
+                    {},
+                    {"text", "go_7+. 001 of 001 X.7PL"},
                     16},
         VerdictCase{"no 7plus limit with a limit of 0",
                     {{7, "0"}, {8, "0"}},

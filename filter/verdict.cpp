@@ -3,7 +3,10 @@
 #include <string>
 
 #include "common/short_string.h"
-#include "filter/seams.h"
+#include "filter/exit_codes.h"
+#include "filter/report.h"
+#include "filter/swapcheck.h"
+#include "filter/whitepages.h"
 
 namespace filter {
 
@@ -11,110 +14,175 @@ namespace {
 
 constexpr char kDuplicateText[] = "Message may be a duplicate.";
 
-void Report(const Settings& settings, RunState& state,
-            const std::string& text) {
-  state.report_text = common::Cut(text);
-  PostReport(settings, state);
-}
+// The rungs in their fixed order; each reads what the rungs before it left.
+class Ladder {
+ public:
+  Ladder(const Settings& settings, RunState& state, ScanResults& results,
+         DirRecord& record)
+      : settings_(settings),
+        state_(state),
+        results_(results),
+        record_(record),
+        report_(settings, state),
+        own_(state.from_call == settings.own_call) {}
 
-bool AppliesToType(const Settings& settings, const RunState& state) {
-  return !settings.bulletins_only || state.message_type == 'B';
-}
+  int Run() {
+    ExtrapolatedCode();
+    WordReport();
+    if (TooFewLines()) {
+      FewLines();
+    } else {
+      Duplicate();
+    }
+    WhitePages();
+    Swap();
+    SevenPlusLimit();
+    SevenPlusContent();
+    BidCheck();
+    if (state_.wp_kill) return kWhitePagesKill;
+    return state_.clean ? kPass : state_.verdict;
+  }
+
+ private:
+  // A squeezed word gives its own exit code; a listed word keeps the one the
+  // verdict started with.
+  void ExtrapolatedCode() {
+    if (!state_.clean &&
+        state_.report_text.find("Extrapolated violation from:") !=
+            std::string::npos) {
+      state_.verdict = settings_.extrapolated_exit_code;
+    }
+  }
+
+  // The scan left the reason in the report text.
+  void WordReport() {
+    if (!state_.clean && settings_.report_words) report_.Post();
+  }
+
+  bool TooFewLines() const {
+    return settings_.min_text_lines > results_.text_lines && state_.clean &&
+           AppliesToType();
+  }
+
+  void FewLines() {
+    // The BBS's own white-pages messages are short by nature.
+    if (own_ && state_.to_call == "WP") return;
+    state_.verdict = settings_.few_lines_exit_code;
+    if (settings_.report_few_lines && (settings_.check_own_messages || !own_)) {
+      state_.few_lines_report = true;
+      std::string text = "Only " + std::to_string(results_.text_lines) +
+                         " lines of text found.";
+      if (results_.duplicate_flag && settings_.report_duplicate) {
+        text += "\r\n";
+        text += kDuplicateText;
+      }
+      Report(text);
+    }
+    state_.clean = false;
+  }
+
+  // Not asked only of clean messages: a duplicate replaces a word verdict.
+  void Duplicate() {
+    if (!results_.duplicate_flag || !settings_.duplicate_check ||
+        (results_.early_header && !results_.bid_mismatch) || !AppliesToType()) {
+      return;
+    }
+    state_.verdict = settings_.duplicate_exit_code;
+    if (settings_.report_duplicate) {
+      state_.duplicate_report = true;
+      Report(kDuplicateText);
+    }
+    state_.clean = false;
+  }
+
+  void WhitePages() {
+    if (state_.to_call == "WP" && !own_) {
+      WhitePagesStep(settings_, state_, record_);
+    }
+  }
+
+  void Swap() {
+    if (!state_.clean || !settings_.swap_check || state_.message_type != 'B' ||
+        results_.swap_at_field.empty()) {
+      return;
+    }
+    SwapCheck(settings_, state_, results_, record_);
+    if (state_.swap_ok) return;
+    state_.verdict = settings_.swap_exit_code;
+    if (settings_.report_swap) {
+      Report("@ field may have been swapped maliciously.\r\n@ field was: " +
+             results_.swap_at_field + " @ field is now: " + record_.route());
+    }
+    state_.clean = false;
+  }
+
+  // Only a message with 7plus content is held to the limits, so that no
+  // part limit below zero can reject a plain message.
+  void SevenPlusLimit() {
+    const bool over_bytes =
+        results_.seven_plus_bytes > settings_.seven_plus_max_bytes;
+    const bool over_parts =
+        results_.seven_plus_parts > settings_.seven_plus_max_parts;
+    if (!state_.clean || settings_.seven_plus_max_bytes <= 0 ||
+        !results_.seven_plus_seen || !(over_bytes || over_parts)) {
+      return;
+    }
+    state_.verdict = settings_.seven_plus_limit_exit_code;
+    if (settings_.report_seven_plus) {
+      std::string text;
+      if (over_bytes) {
+        text += "7+ message of " + std::to_string(results_.seven_plus_bytes) +
+                " bytes detected (limit is: " +
+                std::to_string(settings_.seven_plus_max_bytes) + ").";
+      }
+      text += "\r\n";
+      if (over_parts) {
+        text += "7+ message of " + std::to_string(results_.seven_plus_parts) +
+                " parts detected (limit is: " +
+                std::to_string(settings_.seven_plus_max_parts) + " parts).";
+      }
+      Report(text);
+    }
+    state_.clean = false;
+  }
+
+  void SevenPlusContent() {
+    if (state_.clean && results_.seven_plus_seen &&
+        settings_.seven_plus_exit_code != 0 && state_.message_type == 'B') {
+      state_.verdict = settings_.seven_plus_exit_code;
+      state_.clean = false;
+    }
+  }
+
+  void BidCheck() {
+    if (state_.clean && settings_.bidchk_check && results_.bidchk_seen) {
+      state_.verdict = kBidCheck;
+      state_.clean = false;
+    }
+  }
+
+  bool AppliesToType() const {
+    return !settings_.bulletins_only || state_.message_type == 'B';
+  }
+
+  void Report(const std::string& text) {
+    state_.report_text = common::Cut(text);
+    report_.Post();
+  }
+
+  const Settings& settings_;
+  RunState& state_;
+  ScanResults& results_;
+  DirRecord& record_;
+  SysopReport report_;
+  const bool own_;
+};
 
 }  // namespace
 
 int Verdict(const Settings& settings, RunState& state, ScanResults& results,
             DirRecord& record) {
-  const bool own = state.from_call == settings.own_call;
-
-  if (!state.clean && state.report_text.find("Extrapolated violation from:") !=
-                          std::string::npos) {
-    state.verdict = settings.extrapolated_exit_code;
-  }
-  if (!state.clean && settings.report_words) PostReport(settings, state);
-
-  if (settings.min_text_lines > results.text_lines && state.clean &&
-      AppliesToType(settings, state)) {
-    if (!(own && state.to_call == "WP")) {
-      state.verdict = settings.few_lines_exit_code;
-      if (settings.report_few_lines && (settings.check_own_messages || !own)) {
-        state.few_lines_report = true;
-        std::string text = "Only " + std::to_string(results.text_lines) +
-                           " lines of text found.";
-        if (results.duplicate_flag && settings.report_duplicate) {
-          text += "\r\n";
-          text += kDuplicateText;
-        }
-        Report(settings, state, text);
-      }
-      state.clean = false;
-    }
-  } else if (results.duplicate_flag && settings.duplicate_check &&
-             (!results.early_header || results.bid_mismatch) &&
-             AppliesToType(settings, state)) {
-    // A duplicate replaces an earlier word verdict.
-    state.verdict = settings.duplicate_exit_code;
-    if (settings.report_duplicate) {
-      state.duplicate_report = true;
-      Report(settings, state, kDuplicateText);
-    }
-    state.clean = false;
-  }
-
-  if (state.to_call == "WP" && !own) {
-    WhitePagesStep(settings, state, record);
-  }
-
-  if (state.clean && settings.swap_check && state.message_type == 'B' &&
-      !results.swap_at_field.empty()) {
-    SwapCheck(settings, state, results, record);
-    if (!state.swap_ok) {
-      state.verdict = settings.swap_exit_code;
-      if (settings.report_swap) {
-        Report(settings, state,
-               "@ field may have been swapped maliciously.\r\n@ field was: " +
-                   results.swap_at_field +
-                   " @ field is now: " + record.route());
-      }
-      state.clean = false;
-    }
-  }
-
-  if (state.clean && settings.seven_plus_max_bytes > 0 &&
-      (results.seven_plus_bytes > settings.seven_plus_max_bytes ||
-       results.seven_plus_parts > settings.seven_plus_max_parts)) {
-    state.verdict = settings.seven_plus_limit_exit_code;
-    if (settings.report_seven_plus) {
-      std::string text;
-      if (results.seven_plus_bytes > settings.seven_plus_max_bytes) {
-        text += "7+ message of " + std::to_string(results.seven_plus_bytes) +
-                " bytes detected (limit is: " +
-                std::to_string(settings.seven_plus_max_bytes) + ").";
-      }
-      text += "\r\n";
-      if (results.seven_plus_parts > settings.seven_plus_max_parts) {
-        text += "7+ message of " + std::to_string(results.seven_plus_parts) +
-                " parts detected (limit is: " +
-                std::to_string(settings.seven_plus_max_parts) + " parts).";
-      }
-      Report(settings, state, text);
-    }
-    state.clean = false;
-  }
-
-  if (state.clean && results.seven_plus_seen &&
-      settings.seven_plus_exit_code != 0 && state.message_type == 'B') {
-    state.verdict = settings.seven_plus_exit_code;
-    state.clean = false;
-  }
-
-  if (state.clean && settings.bidchk_check && results.bidchk_seen) {
-    state.verdict = 2;
-    state.clean = false;
-  }
-
-  if (state.wp_kill) return 1;
-  return state.clean ? 0 : state.verdict;
+  return Ladder(settings, state, results, record).Run();
 }
 
 }  // namespace filter

@@ -158,4 +158,63 @@ case_closed_console_keeps_the_exit_code() {
   done
 }
 
+# With no import file configured the report goes to standard output, which
+# the BBS sends to a scratch file; telvanix.txt in the current directory
+# replaces the box.
+case_report_to_standard_output_with_banner_file() {
+  config FBB/TELVANIX.CFG 9=SYSOP 11= 27=1
+  lay FBB/TELVANIX.WRD 'casino\r\n'
+  lay telvanix.txt 'Welcome to N0BBS\r\n'
+  spam_bulletin FBB/mail/M_000101.MES
+  run "$telvanix" '\FBB\mail\M_000101.MES' B k1aaa ALL 0
+  expect_code 4
+  expect_file "$tree.out" 'SP SYSOP < INSPCT\r\nTELVANIX Report\r\nTELVANIX (286) 970603  Inspector of incoming messages.\r\n\r\nWelcome to N0BBS\r\n#101\r\n SB ALL < K1AAA\r\n\r\nLine picked up by the Inspector:\r\n BIG WIN AT THE \372C\372A\372S\372I\372N\372O\372 TONIGHT! \r\n\r\n/EX\r\n'
+  expect_missing FBB/mail.in
+}
+
+# A realistic 7plus part: the start line with part number, total and file
+# name, the code lines, the closing line and a greeting after it.
+readonly part2=' go_7+. 002 of 003 PROG.ZIP 0012345 4A5F (7PLUS v2.1)\r\nu4Q3wz!7Aa7pbbQ0tVh1&)nZ2DSS8i7a8vG7kNAN4vbnCd8\r\n stop_7+. (PROG.7PL/4A5F)\r\n73 de K1AAA\r\n'
+
+case_7plus_part_appended_in_the_part_directory() {
+  config FBB/TELVANIX.CFG '31=\FBB\mail\7plus\'
+  lay FBB/mail/7plus/PROG.P02 'an earlier copy\r\n\032'
+  lay FBB/mail/M_000102.MES "Part two follows.\r\n$part2"
+  run "$telvanix" '\FBB\mail\M_000102.MES' B K1AAA ALL 0
+  expect_code 0
+  expect_silent
+  expect_file FBB/mail/7plus/PROG.P02 "an earlier copy\r\n$part2"
+  expect_missing FBB/mail.in
+}
+
+# The file form adds one import message after what the file holds; without
+# a message directory the title line is empty.
+case_7plus_part_appended_as_import_message() {
+  config FBB/TELVANIX.CFG '31=\FBB\7plus.in'
+  lay FBB/7plus.in 'SP X < Y\r\nold\r\n/EX\r\n\032'
+  lay FBB/mail/M_000102.MES "Part two follows.\r\n$part2"
+  run "$telvanix" '\FBB\mail\M_000102.MES' B K1AAA ALL 0
+  expect_code 0
+  expect_silent
+  expect_file FBB/7plus.in "SP X < Y\r\nold\r\n/EX\r\nSB ALL < K1AAA\r\n\r\n$part2/EX\r\n"
+}
+
+# A part file that cannot take the copy: in the file form the header is
+# written or the run ends with the error; in the directory form the copy
+# stops and the message is judged all the same. Host paths, no DOSROOT.
+case_7plus_copy_to_a_full_disk() {
+  local row dest want
+  for row in '/dev/full:101' '/dev/:0'; do
+    IFS=: read -r dest want <<<"$row"
+    config TELVANIX.CFG "31=$dest"
+    lay M.MES 'text\r\ngo_text. full\r\nmore\r\n'
+    env -u DOSROOT "$telvanix" "$tree/M.MES" B K1AAA ALL 0 >"$tree.out" 2>"$tree.err"
+    code=$?
+    expect_code "$want"
+    if ((want != 0)); then
+      grep -q "Runtime error $want" "$tree.err" || fail "console: '$(cat "$tree.err")'"
+    fi
+  done
+}
+
 run_cases

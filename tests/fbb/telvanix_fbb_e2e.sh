@@ -7,6 +7,9 @@
 #   a clean message of four lines         -> accepted: status N
 #   a message with a word of TELVANIX.WRD -> exit code 1: killed, status K
 #   a message of one line (3 are needed)  -> exit code 3: held, a new *.hld
+# The word and the short message are reported to the sysop through the
+# import file the BBS is reading: two more messages, from INSPCT, that the
+# filter lets pass.
 # Each outcome is read where the BBS keeps it (dirmes.sys, the message files,
 # the held files), and the daemon's -v log shows each filter run and its exit
 # code. The daemon runs in a private network namespace where that works, and
@@ -76,7 +79,7 @@ config=(
   "0 7plus over the limits"        # 6
   "0 no 7plus byte limit"          # 7
   "0 7plus part limit"             # 8
-  ""                               # 9: no reports
+  "N0SYS"                          # 9: reports to the sysop
   "N0BBS"                          # 10: the BBS's own callsign
   "$root/data/mail/mail.in"        # 11: the BBS's import file
   "0 not used"                     # 12
@@ -94,7 +97,7 @@ config=(
   "0 use realbad.wrd"              # 24
   "3 minimum text lines"           # 25
   "0 duplicate check"              # 26
-  "0 no reports"                   # 27
+  "3 report words and few lines"   # 27
   "0 drop a leading line"          # 28
   "0 rewrite the message"          # 29
   "0 not for bulletins only"       # 30
@@ -147,8 +150,9 @@ log=$root/daemon.log
 
 bash "$here/import_mail.sh" "$root" "$files/mail.in" 30 || give_up "the BBS did not take its import file"
 
-# The daemon filters and files the messages one after the other; wait (at
-# most 20 s) for the third filter run to be logged and for its outcome.
+# The daemon filters and files the messages one after the other, the two
+# reports last; wait (at most 20 s) for the fifth filter run to be logged and
+# for the outcomes.
 filter_runs() {
   awk -v cmd="cd $FBB_FDIR/ ; ./m_filter " '
     /^Debug: command = \{/ { c = substr($0, 19); want = index(c, cmd) == 1; next }
@@ -157,7 +161,9 @@ filter_runs() {
 }
 held_files() { ls "$FBB_MESSAGES"/*.hld 2>/dev/null; }
 for _ in $(seq 1 80); do
-  (($(filter_runs | wc -l) >= 3)) && [[ -n $(held_files) ]] && break
+  (($(filter_runs | wc -l) >= 5)) && [[ -n $(held_files) ]] &&
+    (($(grep -c 'TELVANIX Report' <(bash "$here/bbs_records.sh" dirmes "$dirmes")) >= 2)) &&
+    break
   sleep 0.25
 done
 sleep 0.5 # the last writes of the daemon
@@ -165,14 +171,15 @@ sleep 0.5 # the last writes of the daemon
 # --- the filter's runs as the daemon logged them ---------------------------
 mapfile -t runs < <(filter_runs)
 printf '  run: %s\n' "${runs[@]}"
-((${#runs[@]} == 3)) && ok "the BBS ran m_filter three times" ||
-  ko "the BBS ran m_filter ${#runs[@]} times, want 3"
-want_codes=(0 1 3)
-for i in 0 1 2; do
+((${#runs[@]} == 5)) && ok "the BBS ran m_filter five times" ||
+  ko "the BBS ran m_filter ${#runs[@]} times, want 5"
+want_codes=(0 1 3 0 0)
+want_from=(N0ABC N0ABC N0ABC INSPCT INSPCT)
+for i in 0 1 2 3 4; do
   r=${runs[i]:-}
   args=${r% => *}
   # FILE TYPE FROM TO 0: a temporary copy of the text, below the BBS's binmail.
-  if [[ $args =~ ^"$FBB_DATA"/binmail/temp\.[0-9]+\ P\ N0ABC\ N0SYS\ 0$ ]]; then
+  if [[ $args =~ ^"$FBB_DATA"/binmail/temp\.[0-9]+\ P\ ${want_from[i]}\ N0SYS\ 0$ ]]; then
     ok "run $((i + 1)): ./m_filter ${args#"$FBB_DATA"/} (host path, record 0)"
   else
     ko "run $((i + 1)): arguments '$args'"
@@ -232,3 +239,22 @@ if ((${#held[@]} == 1)); then
 else
   ko "want one held file, found ${#held[@]}: ${held[*]}"
 fi
+
+# The reports, filed as ordinary private mail to the sysop.
+reports=0 reported=''
+n=$(rec_count "$dirmes")
+for ((i = 1; i < n; i++)); do
+  rec_read "$dirmes" "$i"
+  [[ ${REC[title]} == "TELVANIX Report" ]] || continue
+  [[ ${REC[type]}/${REC[status]}/${REC[from]}/${REC[to]} == P/N/INSPCT/N0SYS ]] ||
+    ko "report: $(rec_line)"
+  reports=$((reports + 1))
+  reported+=$(cat "$(printf '%s/mail%d/m_%06d.mes' "$FBB_MESSAGES" \
+    $((REC[number] % 10)) "${REC[number]}")" 2>/dev/null)
+done
+((reports == 2)) && ok "two reports filed for the sysop" || ko "$reports reports filed, want 2"
+[[ $reported == *"Line picked up by the Inspector:"*"THE "$'\xfa'"J"$'\xfa'"A"* ]] &&
+  ok "the word report quotes the line with the word marked" ||
+  ko "no word report in: $(printf '%s' "$reported" | cat -v)"
+[[ $reported == *"Only 1 lines of text found."* ]] && ok "the short message is reported" ||
+  ko "no too-few-lines report in: $(printf '%s' "$reported" | cat -v)"

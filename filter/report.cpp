@@ -1,0 +1,185 @@
+#include "filter/report.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "common/short_string.h"
+#include "common/text_file.h"
+#include "dos/error.h"
+#include "filter/banner.h"
+
+namespace filter {
+
+namespace {
+
+constexpr std::size_t kNameWidth = 80;
+constexpr std::size_t kNumberWidth = 6;
+constexpr std::size_t kBannerFileWidth = 255;
+constexpr char kBannerFile[] = "telvanix.txt";
+constexpr char kTitle[] = "TELVANIX Report";
+constexpr char kHeading[] = "Line picked up by the Inspector:";
+// Exactly the width the box leaves for it.
+constexpr char kFreeText[] = "Inspector of incoming messages.";
+static_assert(sizeof kFreeText - 1 == 31);
+
+// Code page 437 shades.
+constexpr char kDark = static_cast<char>(0xB1);
+constexpr char kLight = static_cast<char>(0xB0);
+
+}  // namespace
+
+int WriteImportMessage(dos::File& file, const common::ImportHeader& header,
+                       const std::vector<std::string>& lines) {
+  common::ImportWriter out(file);
+  int rc = out.Header(header);
+  for (const std::string& line : lines) {
+    if (rc != dos::kOk) return rc;
+    rc = out.Line(line);
+  }
+  return rc == dos::kOk ? out.End() : rc;
+}
+
+common::ImportHeader ReportHeader(std::string to) {
+  common::ImportHeader header;
+  header.type = 'P';
+  header.to = std::move(to);
+  header.from = kReportSender;
+  return header;
+}
+
+std::string SideFileName(std::string_view import_file) {
+  return common::Cut(std::string(common::Before(import_file, '.')) + ".001",
+                     kNameWidth);
+}
+
+std::string MessageNumberLine(std::string_view message_file) {
+  std::string_view path = message_file.substr(0, kNameWidth);
+  std::size_t underscore = path.find('_');
+  std::string_view digits =
+      underscore == std::string_view::npos ? path : path.substr(underscore + 1);
+  digits = digits.substr(0, kNumberWidth);
+  digits.remove_prefix(std::min(digits.find_first_not_of(' '), digits.size()));
+  std::optional<std::int64_t> number = common::ParseInteger(digits);
+  if (!number || *number <= 100) return "";
+  return "#" + std::to_string(*number);
+}
+
+std::vector<std::string> BoxedBanner(const dos::Multitaskers& found) {
+  const std::string indent(4, ' ');
+  const std::string left = indent + kDark + kDark + kLight + kLight;
+  const std::string right = {kLight, kLight, kDark, kDark};
+  const std::string edge = indent + std::string(66, kDark);
+  const std::string inner =
+      indent + kDark + kDark + std::string(62, kLight) + kDark + kDark;
+  std::vector<std::string> lines = {
+      "", edge, inner,
+      left + " " + Identification() + "    " + kFreeText + " " + right};
+  const std::string six(6, ' ');
+  if (found.in_desqview) {
+    lines.push_back(left + six + DesqviewLine(found) + std::string(15, ' ') +
+                    right);
+  }
+  if (found.in_windows) {
+    lines.push_back(left + six + WindowsLine(found) + "  " + right);
+  }
+  if (found.in_os2) {
+    lines.push_back(left + six + Os2Line(found) + std::string(15, ' ') + right);
+  }
+  lines.push_back(left + std::string(10, ' ') +
+                  "Please check the following message." + std::string(13, ' ') +
+                  right);
+  lines.insert(lines.end(), {inner, edge, ""});
+  return lines;
+}
+
+std::vector<std::string> PlainBanner(const dos::Multitaskers& found) {
+  const std::string running = std::string(kProgramName) + " is running in ";
+  std::vector<std::string> lines = {Identification() + "  " + kFreeText};
+  if (found.in_desqview) {
+    lines.push_back(running + "DesqView V" + found.version);
+  }
+  if (found.in_windows) lines.push_back(running + "Windows V" + found.version);
+  if (found.in_os2) lines.push_back(running + "OS/2 V" + found.version);
+  return lines;
+}
+
+std::vector<std::string> ReportTextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (;;) {
+    std::size_t end = text.find("\r\n");
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + 2);
+  }
+}
+
+void SysopReport::Post() {
+  dos::File file;
+  if (!OpenImportFile(&file)) return;
+  const std::vector<std::string> body = Body();
+  std::string_view list = settings_.report_to;
+  while (!list.empty()) {
+    std::size_t comma = list.find(',');
+    WriteImportMessage(
+        file, ReportHeader(common::Cut(list.substr(0, comma), kNameWidth)),
+        body);
+    list.remove_prefix(comma == std::string_view::npos ? list.size()
+                                                       : comma + 1);
+  }
+  file.Close();
+}
+
+bool SysopReport::OpenImportFile(dos::File* file) {
+  // A DOS program reaches its standard output under an empty file name.
+  if (import_file_.empty()) return file->OpenStandardOutput() == dos::kOk;
+  int rc = common::OpenForAppend(import_file_, file, /*create_missing=*/false);
+  if (rc == dos::kFileNotFound) return file->Create(import_file_) == dos::kOk;
+  if (!settings_.report_alt_file) return rc == dos::kOk;
+  // The import file waits for the BBS: leave it alone.
+  if (file->is_open()) file->Close();
+  import_file_ = SideFileName(import_file_);
+  return common::OpenForAppend(import_file_, file, /*create_missing=*/true) ==
+         dos::kOk;
+}
+
+std::vector<std::string> SysopReport::Banner() const {
+  dos::File text;
+  if (text.Open(kBannerFile, dos::Access::kRead) != dos::kOk) {
+    return BoxedBanner(state_.multitaskers);
+  }
+  std::vector<std::string> lines = PlainBanner(state_.multitaskers);
+  lines.emplace_back();
+  try {
+    common::TextReader reader(text);
+    std::string line;
+    while (reader.ReadLine(&line, kBannerFileWidth, common::LongLine::kDrop)) {
+      lines.push_back(line);
+    }
+  } catch (const dos::Fatal&) {
+    // An unreadable banner file is as good as none.
+    return BoxedBanner(state_.multitaskers);
+  }
+  return lines;
+}
+
+std::vector<std::string> SysopReport::Body() const {
+  std::vector<std::string> lines = {kTitle};
+  std::vector<std::string> banner = Banner();
+  lines.insert(lines.end(), banner.begin(), banner.end());
+  std::string number = MessageNumberLine(state_.message_file);
+  if (!number.empty()) lines.push_back(number);
+  lines.push_back(std::string(" S") + state_.message_type + " " +
+                  state_.to_call + " < " + state_.from_call);
+  lines.emplace_back();
+  // Too few lines, a duplicate and a swapped @ field speak for themselves.
+  if (!state_.few_lines_report && !state_.duplicate_report && state_.swap_ok) {
+    lines.push_back(kHeading);
+  }
+  std::vector<std::string> reason = ReportTextLines(state_.report_text);
+  lines.insert(lines.end(), reason.begin(), reason.end());
+  lines.emplace_back();
+  return lines;
+}
+
+}  // namespace filter

@@ -1,0 +1,79 @@
+// The sysop report: why a message was rejected or looks suspicious, posted
+// as a private message from INSPCT into the BBS import file, one message per
+// recipient of ReportTo.
+#ifndef FILTER_REPORT_H_
+#define FILTER_REPORT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/import_message.h"
+#include "dos/file.h"
+#include "dos/multitasker.h"
+#include "filter/run_state.h"
+#include "filter/settings.h"
+
+namespace filter {
+
+// The sender of the filter's own messages to the sysop.
+inline constexpr char kReportSender[] = "INSPCT";
+
+// "SP " + to + " < INSPCT": a private message from the filter.
+common::ImportHeader ReportHeader(std::string to);
+
+// Appends one import message: the header, `lines` in order, then "/EX".
+// Stops at the first write that fails and returns its DOS error (kOk when
+// everything was written).
+int WriteImportMessage(dos::File& file, const common::ImportHeader& header,
+                       const std::vector<std::string>& lines);
+
+// Where reports go while the import file waits for the BBS: `import_file` cut
+// at its first "." with ".001" appended, at most 80 characters
+// (\FBB\MAIL.IN gives \FBB\MAIL.001).
+std::string SideFileName(std::string_view import_file);
+
+// "#" and the message number: the six characters after the first "_" of the
+// message file (its first six characters when it has none) read as a number,
+// leading blanks and a sign allowed, "$" for hexadecimal. Empty when that is
+// no number or the number is 100 or less.
+std::string MessageNumberLine(std::string_view message_file);
+
+// The banner that opens every report, without telvanix.txt: the box drawn in
+// code page 437 shades, with a line for each multitasker found; or the plain
+// lines that stand above the text of telvanix.txt.
+std::vector<std::string> BoxedBanner(const dos::Multitaskers& found);
+std::vector<std::string> PlainBanner(const dos::Multitaskers& found);
+
+// A report text as report lines: each CR LF pair in it starts a new line.
+std::vector<std::string> ReportTextLines(std::string_view text);
+
+// The reports of one run. Once a report has found the import file waiting
+// (with ReportAltFile on) and gone to the side file, every later report of
+// the run goes to the side file too.
+class SysopReport {
+ public:
+  SysopReport(const Settings& settings, const RunState& state)
+      : settings_(settings),
+        state_(state),
+        import_file_(settings.import_file) {}
+
+  // Appends one report quoting `state.report_text` for every recipient of
+  // ReportTo, to the import file, the side file or, when the import file
+  // name is empty, the standard output. A file that cannot be opened or
+  // written gets less or nothing; the run goes on either way.
+  void Post();
+
+ private:
+  bool OpenImportFile(dos::File* file);
+  std::vector<std::string> Banner() const;
+  std::vector<std::string> Body() const;
+
+  const Settings& settings_;
+  const RunState& state_;
+  std::string import_file_;  // 80
+};
+
+}  // namespace filter
+
+#endif  // FILTER_REPORT_H_
