@@ -29,8 +29,7 @@ TEST(FbbConfTest, ValuesAsTheBbsLooksThemUp) {
   } const cases[] = {
       {"blanks around key and value dropped", "messages", "/srv/fbb/mail"},
       {"four letters of the asked key count", "mess", "/srv/fbb/mail"},
-      {"last of two lines for one key wins, any case", "data",
-       "/srv/fbb/data"},
+      {"last of two lines for one key wins, any case", "data", "/srv/fbb/data"},
       {"a two-letter key", "pg", "/srv/fbb/pg"},
       {"a longer asked key is cut too", "pgdir", std::nullopt},
       {"a comment after the value is part of it", "import",

@@ -63,8 +63,7 @@ HeldHeader ReadHeldHeader(TextReader& reader, const HeldLayout& layout) {
   header.type = ReadChar(reader);
   header.second_code = ReadChar(reader);
   std::size_t at = 2;
-  header.route =
-      ReadField(reader, layout, &at, r.route_offset, r.route_width);
+  header.route = ReadField(reader, layout, &at, r.route_offset, r.route_width);
   header.sender =
       ReadField(reader, layout, &at, r.sender_offset, r.sender_width);
   header.recipient = ReadField(reader, layout, &at, r.to_offset, r.to_width);

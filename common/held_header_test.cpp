@@ -55,8 +55,8 @@ std::string Set(std::string s, std::size_t at, const std::string& bytes) {
 TEST(ReadHeldHeaderTest, Fields) {
   const std::string plain =
       Header('B', 'N', "WW", "N0CALL", "ALL", "12345_N0CALL", "A title");
-  const std::string linux_plain = Header(
-      'B', 'H', "WW", "N0CALL", "ALL", "12345_N0CALL", "A title", kLinux);
+  const std::string linux_plain = Header('B', 'H', "WW", "N0CALL", "ALL",
+                                         "12345_N0CALL", "A title", kLinux);
   const std::string full_route(41, 'R');
   const std::string full_title(60, 'T');
   const HeaderCase cases[] = {
@@ -106,9 +106,11 @@ TEST(ReadHeldHeaderTest, Fields) {
        ""},
       // The BBS on Linux: the wide record's offsets; the text follows the
       // 256-byte area, its first bytes zero.
-      {"linux layout", linux_plain + std::string(7, '\0') + " of",
+      {"linux layout",
+       linux_plain + std::string(7, '\0') + " of",
        {'B', 'H', "WW", "N0CALL", "ALL", "12345_N0CALL", "A title"},
-       std::string(7, '\0') + " of", kLinux},
+       std::string(7, '\0') + " of",
+       kLinux},
       // Leftovers after a field's zero byte are no text: a CR or Ctrl-Z
       // among them moves nothing.
       {"linux leftovers",
@@ -116,11 +118,13 @@ TEST(ReadHeldHeaderTest, Fields) {
            kLinux.record.title_offset + 63, "\x1a") +
            "body",
        {'B', 'H', "WW", "N0CALL", "ALL", "12345_N0CALL", "A title"},
-       "body", kLinux},
+       "body",
+       kLinux},
       {"linux short file",
        linux_plain.substr(0, kLinux.record.bid_offset + 3),
        {'B', 'H', "WW", "N0CALL", "ALL", "123", ""},
-       "", kLinux},
+       "",
+       kLinux},
   };
   for (const HeaderCase& c : cases) {
     dos::testing::TempTree tree;

@@ -60,14 +60,14 @@ enum class HostKind {
 
 struct Host {
   HostKind kind = HostKind::kDos;
-  std::string home;         // always ends in a backslash
-  std::string dirmes;       // message directory file
-  std::string mail_dir;     // message files and held messages; ends in '\'
-  std::string part_dir;     // the 7plus part store; ends in '\'
-  std::string finished_dir; // where finished files are assembled; ends in '\'
-  std::string import_file;  // the BBS import file
-  std::string pg_dir;       // PG programs (empty under the DOS layout)
-  std::string tool_dir;     // where CRON.SYS commands run (empty under DOS)
+  std::string home;          // always ends in a backslash
+  std::string dirmes;        // message directory file
+  std::string mail_dir;      // message files and held messages; ends in '\'
+  std::string part_dir;      // the 7plus part store; ends in '\'
+  std::string finished_dir;  // where finished files are assembled; ends in '\'
+  std::string import_file;   // the BBS import file
+  std::string pg_dir;        // PG programs (empty under the DOS layout)
+  std::string tool_dir;      // where CRON.SYS commands run (empty under DOS)
   RecordLayout layout;
   HeldLayout held;
 };

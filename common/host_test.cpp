@@ -50,14 +50,10 @@ TEST(RecordLayoutTest, WideRecordOfTheBbsOnLinux) {
     const char* what;
     std::size_t got, want;
   } const cases[] = {
-      {"record size", r.record_size, 222},
-      {"number", r.number_offset, 2},
-      {"number width", r.number_width, 8},
-      {"route", r.route_offset, 33},
-      {"sender", r.sender_offset, 74},
-      {"addressee", r.to_offset, 81},
-      {"bid", r.bid_offset, 88},
-      {"title", r.title_offset, 101},
+      {"record size", r.record_size, 222}, {"number", r.number_offset, 2},
+      {"number width", r.number_width, 8}, {"route", r.route_offset, 33},
+      {"sender", r.sender_offset, 74},     {"addressee", r.to_offset, 81},
+      {"bid", r.bid_offset, 88},           {"title", r.title_offset, 101},
       {"title width", r.title_width, 61},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
@@ -93,8 +89,8 @@ TEST(ResolveHostTest, LinuxLayoutFromTheBbsConfiguration) {
              "pg = /srv/fbb/pg\n"
              "tdir = /srv/fbb/tool\n");
   tree.Write("etc/bare.conf", "callsign = N0BBS\nmessages = /m\n");
-  const Host host = ResolveHost(
-      {{"FBBCONF", "/etc/fbb.conf"}, {"FBBRECORDS", "222"}});
+  const Host host =
+      ResolveHost({{"FBBCONF", "/etc/fbb.conf"}, {"FBBRECORDS", "222"}});
   EXPECT_EQ(host.kind, HostKind::kLinux);
   EXPECT_EQ(host.home, "/srv/fbb\\");
   EXPECT_EQ(host.dirmes, "/srv/fbb\\dirmes.sys");
@@ -124,9 +120,11 @@ TEST(ResolveHostTest, DosLayoutWithFbbOrWithoutConfiguration) {
     dos::Environment env;
     HostKind want;
   } const cases[] = {
-      {"FBB set", {{"FBB", "\\FBB"}, {"FBBCONF", "/etc/fbb.conf"}},
+      {"FBB set",
+       {{"FBB", "\\FBB"}, {"FBBCONF", "/etc/fbb.conf"}},
        HostKind::kDos},
-      {"no configuration file", {{"FBBCONF", "/etc/missing.conf"}},
+      {"no configuration file",
+       {{"FBBCONF", "/etc/missing.conf"}},
        HostKind::kDos},
       {"FBB empty counts as unset",
        {{"FBB", ""}, {"FBBCONF", "/etc/fbb.conf"}},

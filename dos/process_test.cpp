@@ -116,14 +116,15 @@ TEST_F(DosExecTest, ScopeGivesDosRootAndTheChildsEnvironment) {
   tree_.Write("ELSE/BIN/7plus", kRecorder);
   ASSERT_EQ(chmod(tree_.Host("ELSE/BIN/7plus").c_str(), 0755), 0);
   tree_.MakeDir("ELSE/WORK");
-  tree_.Write("BIN/envdump",
-              "#!/bin/sh\nenv | grep -E '^(DOSROOT|ONLY|PATH|PROCESS_ONLY|RECORD)=' "
-              "| sort > \"$RECORD\"\n");
+  tree_.Write(
+      "BIN/envdump",
+      "#!/bin/sh\nenv | grep -E '^(DOSROOT|ONLY|PATH|PROCESS_ONLY|RECORD)=' "
+      "| sort > \"$RECORD\"\n");
   ASSERT_EQ(chmod(tree_.Host("BIN/envdump").c_str(), 0755), 0);
   setenv("PROCESS_ONLY", "1", 1);
   {
-    EnvironmentScope scope({{"DOSROOT", tree_.Host("ELSE")},
-                            {"RECORD", tree_.Host("record")}});
+    EnvironmentScope scope(
+        {{"DOSROOT", tree_.Host("ELSE")}, {"RECORD", tree_.Host("record")}});
     EXPECT_EQ(DosRoot(), tree_.Host("ELSE"));
     EXPECT_EQ(LayerVariable("PROCESS_ONLY"), std::nullopt);
     std::uint16_t status = 0xFFFF;
@@ -135,9 +136,9 @@ TEST_F(DosExecTest, ScopeGivesDosRootAndTheChildsEnvironment) {
                               {"RECORD", tree_.Host("record")},
                               {"ONLY", "inner"}});
       ASSERT_EQ(Exec("\\BIN\\envdump", "", "\\", &status), kOk);
-      EXPECT_EQ(tree_.Read("record"), "DOSROOT=" + tree_.root() +
-                                          "\nONLY=inner\nRECORD=" +
-                                          tree_.Host("record") + "\n");
+      EXPECT_EQ(tree_.Read("record"),
+                "DOSROOT=" + tree_.root() +
+                    "\nONLY=inner\nRECORD=" + tree_.Host("record") + "\n");
     }
     EXPECT_EQ(DosRoot(), tree_.Host("ELSE")) << "the outer scope is back";
   }

@@ -100,14 +100,13 @@ std::int16_t RecordNumber(std::string_view argument) {
 
 int RunTelvanix(const std::vector<std::string>& args,
                 const dos::Environment& env) {
+  dos::EnvironmentScope environment(env);
   RunState state;
   state.multitaskers = dos::DetectMultitaskers();
   if (Argument(args, 1).empty()) {
     PrintBanner(state.multitaskers);
     return 0;
   }
-  const common::Host host = common::DosHost(env);
-  state.bbs_home = host.home;
   CriticalRegion region(state.multitaskers.in_desqview);
 
   state.message_file = Argument(args, 1);
@@ -124,6 +123,8 @@ int RunTelvanix(const std::vector<std::string>& args,
   if (state.from_call == "INSPCT") return 0;
 
   try {
+    const common::Host host = common::ResolveHost(env);
+    state.bbs_home = host.home;
     return Filter(state, host);
   } catch (const dos::Fatal& error) {
     return dos::RuntimeErrorExit(error.code());
