@@ -1,5 +1,7 @@
 #include "common/held_header.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "dos/error.h"
@@ -146,6 +148,33 @@ TEST(ReadHeldHeaderTest, Fields) {
     }
     EXPECT_EQ(rest, c.want_rest) << c.what;
   }
+}
+
+// A bulletin that Debian's BBS on amd64 held, byte for byte as it wrote it:
+// leftovers of the BBS's own address behind the route's zero byte, the
+// first 7 bytes of the text "EXIT=0 accept" overwritten.
+TEST(ReadHeldHeaderTest, FileOfTheBbsOnLinux) {
+  std::ifstream in(FBB_SAMPLES "/held_bulletin.hld", std::ios::binary);
+  ASSERT_TRUE(in) << FBB_SAMPLES;
+  const std::string bytes((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
+  dos::testing::TempTree tree;
+  tree.Write("6B29AC65.HLD", bytes);
+  dos::File file;
+  ASSERT_EQ(file.Open("6B29AC65.HLD", dos::Access::kRead), dos::kOk);
+  TextReader reader(file);
+  HeldHeader got = ReadHeldHeader(reader, kLinux);
+  EXPECT_EQ(got.type, 'B');
+  EXPECT_EQ(got.second_code, 'H');
+  EXPECT_EQ(got.route, "WW");
+  EXPECT_EQ(got.sender, "N0DEF");
+  EXPECT_EQ(got.recipient, "ALL");
+  EXPECT_EQ(got.bid, "TESTBID001");
+  EXPECT_EQ(got.title, "Bulletin accepted");
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(&line, 255, LongLine::kDrop));
+  EXPECT_EQ(line, std::string(7, '\0') + "IT=0 accept");
+  EXPECT_EQ(MendHeldText(kLinux, line), "IT=0 accept");
 }
 
 TEST(HeldLayoutTest, OverrunFollowsTheRecord) {
