@@ -13,8 +13,10 @@
 #     the BBS's 222-byte dirmes.sys)      -> exit code 1: killed, status K
 # Each outcome is read where the BBS keeps it (dirmes.sys, the message files,
 # the held files), and the daemon's -v log shows each filter run and its exit
-# code. The report of the listed word must come back as a message from
-# INSPCT (skipped while this build's filter writes no reports). The daemon runs in a private network namespace where that works, and
+# code. The reports of the listed words must come back as messages from
+# INSPCT, and a white-pages update to an area of wpkill.lst is redirected
+# (exit code 1: killed); each is skipped while this build's filter lacks the
+# step. The daemon runs in a private network namespace where that works, and
 # is always stopped. Ends with "N passed, N failed"; a missing BBS fails.
 set -u
 telvanix=${1:-}
@@ -113,6 +115,40 @@ Only its title is.
 73
 /EX
 EOF
+want_codes=(0 1 3 0 1)
+want_type_to=("P N0SYS" "P N0SYS" "P N0SYS" "B ALL" "P N0SYS")
+
+# A white-pages update to an area of wpkill.lst: the filter puts the BBS's
+# own callsign into the @ field of the message's record and ends with 1,
+# which kills the update here. A build without the white-pages step cannot
+# show it: a run outside the BBS, on a DOS tree, tells.
+wp_title="WP Update 970603"
+wp_step_built() {
+  local t=$work/wp-probe
+  mkdir -p "$t/FBB/system"
+  printf '%s\r\n' "${config[@]}" | sed '11s|.*|\\FBB\\mail.in\r|' >"$t/FBB/TELVANIX.CFG"
+  printf '*\r\n' >"$t/FBB/wpkill.lst"
+  printf 'one\r\ntwo\r\nthree\r\n' >"$t/FBB/M.MES"
+  (rec_layout 4 && rec_write "$t/FBB/system/dirmes.sys" 0 P N NOAM N0ABC WP "" "$wp_title")
+  (cd "$t" && DOSROOT=$t FBB='\FBB' "$telvanix" '\FBB\M.MES' P N0ABC WP 0 >/dev/null 2>&1)
+  (($? == 1)) || return 1
+  (rec_layout 4 && rec_read "$t/FBB/system/dirmes.sys" 0 && [[ ${REC[route]} == N0BBS ]])
+}
+if wp_step_built; then
+  wp=yes
+  cat >>"$files/mail.in" <<EOF
+SP WP @ NOAM < N0ABC
+$wp_title
+On 970603 N0ABC is at N0ABC.#NCA.CA.USA.NOAM
+zip 94000 name Al
+qth Testville
+/EX
+EOF
+  want_codes+=(1)
+  want_type_to+=("P WP")
+else
+  wp=no
+fi
 
 # --- the BBS --------------------------------------------------------------
 # The daemon ends by itself after 240 s, before CTest's limit, should this
@@ -127,6 +163,7 @@ cmp -s "$telvanix" "$FBB_FDIR/m_filter" && ok "the BBS runs with telvanix as its
 dirmes=$FBB_DATA/dirmes.sys
 log=$root/daemon.log
 
+[[ $wp == yes ]] && printf '*\r\n' >"$FBB_DATA/wpkill.lst"
 bash "$here/import_mail.sh" "$root" "$files/mail.in" 30 || give_up "the BBS did not take its import file"
 
 # The daemon filters and files the messages one after the other; wait (at
@@ -134,7 +171,7 @@ bash "$here/import_mail.sh" "$root" "$files/mail.in" 30 || give_up "the BBS did 
 filter_runs() { command_runs "cd $FBB_FDIR/ ; ./m_filter "; }
 held_files() { ls "$FBB_MESSAGES"/*.hld 2>/dev/null; }
 for _ in $(seq 1 80); do
-  (($(filter_runs | wc -l) >= 5)) && [[ -n $(held_files) ]] && break
+  (($(filter_runs | wc -l) >= ${#want_codes[@]})) && [[ -n $(held_files) ]] && break
   sleep 0.25
 done
 sleep 0.5 # the last writes of the daemon
@@ -142,11 +179,9 @@ sleep 0.5 # the last writes of the daemon
 # --- the filter's runs as the daemon logged them ---------------------------
 mapfile -t runs < <(filter_runs)
 printf '  run: %s\n' "${runs[@]}"
-((${#runs[@]} >= 5)) && ok "the BBS ran m_filter for each of the five messages" ||
-  ko "the BBS ran m_filter ${#runs[@]} times, want 5"
-want_codes=(0 1 3 0 1)
-want_type_to=("P N0SYS" "P N0SYS" "P N0SYS" "B ALL" "P N0SYS")
-for i in 0 1 2 3 4; do
+((${#runs[@]} >= ${#want_codes[@]})) && ok "the BBS ran m_filter for each of the ${#want_codes[@]} messages" ||
+  ko "the BBS ran m_filter ${#runs[@]} times, want ${#want_codes[@]}"
+for ((i = 0; i < ${#want_codes[@]}; i++)); do
   r=${runs[i]:-}
   args=${r% => *}
   # FILE TYPE FROM TO 0: a temporary copy of the text, below the BBS's binmail.
@@ -227,6 +262,13 @@ if ((${#held[@]} == 1)); then
     ko "held file text: $(held_text "${held[0]}" | cat -v)"
 else
   ko "want one held file, found ${#held[@]}: ${held[*]}"
+fi
+
+if [[ $wp == yes ]]; then
+  expect_record "$wp_title" P/K/N0ABC/WP "white-pages update redirected and killed"
+  echo "  its @ field as the BBS keeps it: '${REC[route]:-}'"
+else
+  skip "white-pages update: this build's filter has no white-pages step"
 fi
 
 # --- the sysop's reports: the filter appends them to the import file, the
