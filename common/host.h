@@ -1,6 +1,7 @@
 // Where the BBS keeps its files and how its records are laid out. Resolved
 // once at the start of a run (ResolveHost) and handed to the code that needs
-// it; no path below the BBS and no record offset is written anywhere else.
+// it. The programs write no path below the BBS and no record offset anywhere
+// else.
 #ifndef COMMON_HOST_H_
 #define COMMON_HOST_H_
 
