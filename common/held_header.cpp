@@ -8,14 +8,8 @@ namespace common {
 
 namespace {
 
-constexpr std::size_t kSkipAfterCodes = 19;
-constexpr std::size_t kRouteWidth = 41;
-constexpr std::size_t kSenderWidth = 7;
-constexpr std::size_t kRecipientWidth = 7;
-constexpr std::size_t kBidWidth = 13;
-constexpr std::size_t kTitleWidth = 60;
-constexpr std::size_t kSkipAfterTitle = 44;
-constexpr std::size_t kSkipToBody = 63;
+// The part of a 7plus start line that the BBS on Linux overwrites.
+constexpr std::string_view kSevenPlusStart = " go_7+.";
 
 // A character read from a text file past its end comes back as Ctrl-Z.
 char ReadChar(TextReader& reader) {
@@ -28,33 +22,69 @@ void Skip(TextReader& reader, std::size_t n) {
   }
 }
 
-// A string read from a text file stops before a CR or an end-of-file mark,
-// which the next read then meets again.
-std::string ReadField(TextReader& reader, std::size_t width) {
+// Reads the field that should start at `offset`, from wherever the reader
+// stands at `*at` (the offset it would be at had every earlier field been
+// read whole). A string read from a text file stops before a CR or an
+// end-of-file mark, which the next read then meets again.
+std::string ReadField(TextReader& reader, const HeldLayout& layout,
+                      std::size_t* at, std::size_t offset, std::size_t width) {
+  if (offset > *at) Skip(reader, offset - *at);
+  *at = offset + width;
   std::string raw;
   while (raw.size() < width) {
     int c = reader.PeekByte();
-    if (c < 0 || c == '\r' || c == kCtrlZ) break;
+    if (c < 0 || (layout.text_fields && (c == '\r' || c == kCtrlZ))) break;
     raw.push_back(static_cast<char>(reader.GetByte()));
   }
   return Cut(Before(raw, '\0'), width);
 }
 
+std::size_t SkipDigits(std::string_view s, std::size_t i) {
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i;
+}
+
+// " NNN of NNN NAME": what is left of a 7plus start line without its start.
+bool IsRestOfSevenPlusStart(std::string_view s) {
+  if (s.empty() || s[0] != ' ') return false;
+  std::size_t i = SkipDigits(s, 1);
+  if (i == 1 || s.substr(i, 4) != " of ") return false;
+  std::size_t j = SkipDigits(s, i + 4);
+  if (j == i + 4 || j + 1 >= s.size() || s[j] != ' ') return false;
+  char first = s[j + 1];
+  return first != ' ' && first != '\r' && first != '\n';
+}
+
 }  // namespace
 
-HeldHeader ReadHeldHeader(TextReader& reader) {
+HeldHeader ReadHeldHeader(TextReader& reader, const HeldLayout& layout) {
+  const RecordLayout& r = layout.record;
   HeldHeader header;
   header.type = ReadChar(reader);
   header.second_code = ReadChar(reader);
-  Skip(reader, kSkipAfterCodes);
-  header.route = ReadField(reader, kRouteWidth);
-  header.sender = ReadField(reader, kSenderWidth);
-  header.recipient = ReadField(reader, kRecipientWidth);
-  header.bid = ReadField(reader, kBidWidth);
-  header.title = ReadField(reader, kTitleWidth);
-  Skip(reader, kSkipAfterTitle);
-  Skip(reader, kSkipToBody);
+  std::size_t at = 2;
+  header.route = ReadField(reader, layout, &at, r.route_offset, r.route_width);
+  header.sender =
+      ReadField(reader, layout, &at, r.sender_offset, r.sender_width);
+  header.recipient = ReadField(reader, layout, &at, r.to_offset, r.to_width);
+  header.bid = ReadField(reader, layout, &at, r.bid_offset, r.bid_width);
+  header.title =
+      ReadField(reader, layout, &at, r.title_offset, layout.title_width);
+  if (layout.header_size > at) Skip(reader, layout.header_size - at);
   return header;
+}
+
+std::string MendHeldText(const HeldLayout& layout, std::string_view text) {
+  if (layout.text_overrun == 0) return std::string(text);
+  std::size_t zeros = 0;
+  while (zeros < text.size() && text[zeros] == '\0') ++zeros;
+  std::string_view rest = text.substr(zeros);
+  if (zeros == layout.text_overrun &&
+      layout.text_overrun == kSevenPlusStart.size() &&
+      IsRestOfSevenPlusStart(rest)) {
+    return std::string(kSevenPlusStart) + std::string(rest);
+  }
+  return std::string(rest);
 }
 
 }  // namespace common

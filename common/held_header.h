@@ -1,9 +1,12 @@
-// The 256-byte header of a held message file (*.hld, *.H7P).
+// The 256-byte header of a held message file (*.hld, *.H7P), and the start
+// of its text as the BBS meant it.
 #ifndef COMMON_HELD_HEADER_H_
 #define COMMON_HELD_HEADER_H_
 
 #include <string>
+#include <string_view>
 
+#include "common/host.h"
 #include "common/text_file.h"
 
 namespace common {
@@ -18,14 +21,29 @@ struct HeldHeader {
   std::string title;      // at most 60
 };
 
-// Reads the header as text from the start of a held file: one character each
-// for type and second_code, 19 skipped, the fields of widths 41, 7, 7, 13 and
-// 60, then 44 and 63 skipped. A CR or Ctrl-Z inside a text field ends that
-// field there and the following fields are read from that byte on; the
-// character reads and the skips take every byte unchanged. Past the physical
-// end, type and second_code read as Ctrl-Z and the fields as empty. Each field
-// is cut before its first zero byte. The reader is left where the body starts.
-HeldHeader ReadHeldHeader(TextReader& reader);
+// Reads the header from the start of a held file: one character each for
+// type and second_code, then the route, sender, recipient, BID and title at
+// their offsets in `layout` (widths 41, 7, 7, 13 and 60), the bytes between
+// and after them skipped up to the header's end. With the layout's text
+// fields (the DOS layout: skips of 19, then 44 and 63 after the title), a CR
+// or Ctrl-Z inside a text field ends that field there and the following
+// fields are read from that byte on; the character reads and the skips take
+// every byte unchanged. Without them every field is taken whole at its
+// offset. Past the physical end, type and second_code read as Ctrl-Z and the
+// fields as empty. Each field is cut before its first zero byte. The reader
+// is left where the body starts.
+HeldHeader ReadHeldHeader(TextReader& reader,
+                          const HeldLayout& layout = HeldLayout());
+
+// The start of a held message's text (its first line, or more) as the BBS
+// received it. Where the layout has a text overrun, the BBS has written zero
+// bytes over the first bytes of the text: when exactly that many lead the
+// text and what follows reads as the rest of a 7plus start line (a blank, a
+// part number, " of ", a total, a blank and a name), the lost " go_7+." is
+// put back; otherwise the leading zero bytes are dropped. Without an overrun
+// the text is returned as it is. Callers pass the first line of the body
+// before they copy it into a part file or the import file.
+std::string MendHeldText(const HeldLayout& layout, std::string_view text);
 
 }  // namespace common
 

@@ -1,8 +1,51 @@
 #include "common/host.h"
 
+#include <optional>
+
+#include "common/fbb_conf.h"
 #include "common/short_string.h"
 
 namespace common {
+
+namespace {
+
+// The BBS's home field behind the record in a held header.
+constexpr std::size_t kHeldHomeWidth = 41;
+
+// What the BBS on Linux takes when its configuration leaves a key out.
+constexpr char kDefaultData[] = "/var/ax25/fbb";
+constexpr char kDefaultMessages[] = "/var/ax25/fbb/mail";
+constexpr char kDefaultPg[] = "/usr/lib/x86_64-linux-gnu/fbb/pg";
+constexpr char kDefaultTool[] = "/usr/lib/x86_64-linux-gnu/fbb/tool";
+
+// A directory of the configuration as a directory path of the suite: any
+// trailing slashes replaced by one backslash.
+std::string AsDirectory(std::string dir) {
+  while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) {
+    dir.pop_back();
+  }
+  return Cut(dir + "\\");
+}
+
+Host LinuxHost(const FbbConf& conf, const RecordLayout& layout) {
+  Host host;
+  host.kind = HostKind::kLinux;
+  host.home = AsDirectory(conf.Value("data").value_or(kDefaultData));
+  host.dirmes = Cut(host.home + "dirmes.sys");
+  host.mail_dir =
+      AsDirectory(conf.Value("messages").value_or(kDefaultMessages));
+  host.part_dir = Cut(host.mail_dir + "7PLUS\\");
+  host.finished_dir = Cut(host.part_dir + "FINISHED\\");
+  host.import_file =
+      Cut(conf.Value("import").value_or(host.mail_dir + "mail.in"));
+  host.pg_dir = AsDirectory(conf.Value("pg").value_or(kDefaultPg));
+  host.tool_dir = AsDirectory(conf.Value("tdir").value_or(kDefaultTool));
+  host.layout = layout;
+  host.held = HeldLayoutFor(layout, false);
+  return host;
+}
+
+}  // namespace
 
 std::string BbsHome(const dos::Environment& env) {
   std::string home = Cut(dos::GetEnv(env, "FBB"));
@@ -11,13 +54,54 @@ std::string BbsHome(const dos::Environment& env) {
   return home;
 }
 
+RecordLayout DosRecordLayout() { return RecordLayout(); }
+
+RecordLayout WideRecordLayout() {
+  constexpr std::size_t kWider = 3 * 4;  // number, size and date: 8, not 4
+  RecordLayout r;
+  r.record_size = 222;
+  r.number_width = 8;
+  r.route_offset += kWider;
+  r.sender_offset += kWider;
+  r.to_offset += kWider;
+  r.bid_offset += kWider;
+  r.title_offset += kWider;
+  return r;
+}
+
+HeldLayout HeldLayoutFor(const RecordLayout& record, bool text_fields) {
+  HeldLayout held;
+  held.record = record;
+  held.text_fields = text_fields;
+  const std::size_t used = record.record_size + kHeldHomeWidth;
+  held.text_overrun = used > held.header_size ? used - held.header_size : 0;
+  return held;
+}
+
 Host DosHost(const dos::Environment& env) {
   Host host;
   host.home = BbsHome(env);
   host.dirmes = Cut(host.home + "system\\dirmes.sys");
   host.mail_dir = Cut(host.home + "mail\\");
+  host.part_dir = Cut(host.home + "MAIL\\7PLUS\\");
+  host.finished_dir = Cut(host.part_dir + "FINISHED\\");
   host.import_file = Cut(host.home + "mail.in");
+  host.held = HeldLayoutFor(host.layout, true);
   return host;
+}
+
+RecordLayout MachineRecordLayout(const dos::Environment& env) {
+  const std::string chosen = dos::GetEnv(env, "FBBRECORDS");
+  if (chosen == "194") return DosRecordLayout();
+  if (chosen == "222") return WideRecordLayout();
+  return sizeof(long) == 8 ? WideRecordLayout() : DosRecordLayout();
+}
+
+Host ResolveHost(const dos::Environment& env) {
+  if (!dos::GetEnv(env, "FBB").empty()) return DosHost(env);
+  std::optional<FbbConf> conf = FbbConf::Read(FbbConfPath(env));
+  if (!conf) return DosHost(env);
+  return LinuxHost(*conf, MachineRecordLayout(env));
 }
 
 }  // namespace common

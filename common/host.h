@@ -1,5 +1,7 @@
 // Where the BBS keeps its files and how its records are laid out. Resolved
-// once at start and handed to the code that needs it.
+// once at the start of a run (ResolveHost) and handed to the code that needs
+// it. The programs write no path below the BBS and no record offset anywhere
+// else.
 #ifndef COMMON_HOST_H_
 #define COMMON_HOST_H_
 
@@ -14,10 +16,11 @@ namespace common {
 // is unset or empty.
 std::string BbsHome(const dos::Environment& env);
 
-// Field offsets and widths of a message directory record; the held-message
-// header shares route, addressee, BID and title with it.
+// Field offsets and widths of a message directory record (dirmes.sys). The
+// defaults are the DOS layout.
 struct RecordLayout {
   std::size_t record_size = 194;
+  std::size_t number_offset = 2, number_width = 4;  // little endian
   std::size_t route_offset = 21, route_width = 41;
   std::size_t sender_offset = 62, sender_width = 7;
   std::size_t to_offset = 69, to_width = 7;
@@ -25,17 +28,71 @@ struct RecordLayout {
   std::size_t title_offset = 89, title_width = 61;
 };
 
+// The record of the BBS built for DOS or a 32-bit machine: 194 bytes.
+RecordLayout DosRecordLayout();
+// The record of the BBS built for a 64-bit Linux machine: its three leading
+// numbers take 8 bytes each, the strings follow 12 bytes later, 222 bytes in
+// all.
+RecordLayout WideRecordLayout();
+
+// The 256-byte header of a held message (*.hld, *.H7P): a directory record
+// followed by the BBS's 41-byte home field, then the text.
+struct HeldLayout {
+  RecordLayout record;  // where route, sender, addressee, BID and title lie
+  std::size_t header_size = 256;
+  std::size_t title_width = 60;  // the title is read without its last byte
+  // The fields are read as text: a CR or Ctrl-Z ends a field there and the
+  // next field is read from that byte on (the DOS programs' reading).
+  // Otherwise every field is taken at its offset.
+  bool text_fields = true;
+  // Bytes at the start of the text that the BBS overwrites with zero bytes
+  // because its record and home field do not fit in the header area (7 with
+  // the 222-byte record).
+  std::size_t text_overrun = 0;
+};
+
+// The held header that goes with a record layout; `text_fields` as above.
+HeldLayout HeldLayoutFor(const RecordLayout& record, bool text_fields);
+
+enum class HostKind {
+  kDos,    // the layout below the BBS home of FBB
+  kLinux,  // the BBS on Linux, read from its fbb.conf
+};
+
 struct Host {
-  std::string home;         // always ends in a backslash
-  std::string dirmes;       // message directory file
-  std::string mail_dir;     // ends in a backslash
-  std::string import_file;  // the BBS import file
+  HostKind kind = HostKind::kDos;
+  std::string home;          // always ends in a backslash
+  std::string dirmes;        // message directory file
+  std::string mail_dir;      // message files and held messages; ends in '\'
+  std::string part_dir;      // the 7plus part store; ends in '\'
+  std::string finished_dir;  // where finished files are assembled; ends in '\'
+  std::string import_file;   // the BBS import file
+  std::string pg_dir;        // PG programs (empty under the DOS layout)
+  std::string tool_dir;      // where CRON.SYS commands run (empty under DOS)
   RecordLayout layout;
+  HeldLayout held;
 };
 
 // The DOS layout: home from FBB, home + "system\dirmes.sys", home + "mail\",
-// home + "mail.in", 194-byte records.
+// home + "MAIL\7PLUS\", home + "mail.in", 194-byte records, the held header
+// read as text.
 Host DosHost(const dos::Environment& env);
+
+// The host a run works with. With FBB set (not empty) the DOS layout. Else,
+// when the BBS's configuration file (FbbConfPath) can be read, the BBS on
+// Linux: its keys data, messages, import, pg and tdir give the directories
+// (the BBS's built-in values where a key is missing); the home and dirmes.sys
+// lie in the data directory, the held messages and the part store below the
+// messages directory; the record layout is the machine's build
+// (MachineRecordLayout). Without the file, the DOS layout. Paths are taken
+// as the platform layer takes them, so a DOSROOT puts them below it.
+Host ResolveHost(const dos::Environment& env);
+
+// The record layout of the BBS on this machine: the 222-byte record where
+// the build's long has 8 bytes, else 194 bytes. FBBRECORDS set to 194 or 222
+// chooses one whatever the build (for a BBS built for another machine);
+// other values are not taken.
+RecordLayout MachineRecordLayout(const dos::Environment& env);
 
 }  // namespace common
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "dos/error.h"
+#include "dos/process.h"
 
 namespace dos {
 
@@ -180,8 +181,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 }
 
 std::string DosRoot() {
-  const char* env = std::getenv("DOSROOT");
-  std::string root = env != nullptr ? env : "";
+  std::string root = LayerVariable("DOSROOT").value_or("");
   if (root.empty()) return "/";
   if (root[0] != '/') root = CurrentHostDirectory() + "/" + root;
   while (root.size() > 1 && root.back() == '/') root.pop_back();

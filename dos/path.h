@@ -35,8 +35,9 @@ bool EqualFold(std::string_view a, std::string_view b);
 // only names without an extension; "*.*" matches every name.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
-// The host directory that rooted paths lie below (DOSROOT, default "/"),
-// without a trailing slash unless it is "/".
+// The host directory that rooted paths lie below (DOSROOT of the layer's
+// environment, see EnvironmentScope; default "/"), without a trailing slash
+// unless it is "/".
 std::string DosRoot();
 
 struct HostPath {

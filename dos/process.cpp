@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "dos/error.h"
@@ -16,6 +17,27 @@ extern char** environ;
 namespace dos {
 
 namespace {
+
+// The environment of the innermost EnvironmentScope, or null outside all.
+const Environment* active_environment = nullptr;
+
+// The child's environment list: the active scope's, else the process's own.
+class ChildEnvironment {
+ public:
+  ChildEnvironment() {
+    if (active_environment == nullptr) return;
+    for (const auto& [name, value] : *active_environment) {
+      entries_.push_back(name + "=" + value);
+    }
+    for (std::string& entry : entries_) list_.push_back(entry.data());
+    list_.push_back(nullptr);
+  }
+  char** get() { return list_.empty() ? environ : list_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> list_;
+};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -81,6 +103,24 @@ std::string GetEnv(const Environment& env, const std::string& name) {
   return it == env.end() ? std::string() : it->second;
 }
 
+EnvironmentScope::EnvironmentScope(const Environment& env)
+    : env_(env), previous_(active_environment) {
+  active_environment = &env_;
+}
+
+EnvironmentScope::~EnvironmentScope() { active_environment = previous_; }
+
+std::optional<std::string> LayerVariable(const std::string& name) {
+  if (active_environment != nullptr) {
+    auto it = active_environment->find(name);
+    if (it == active_environment->end()) return std::nullopt;
+    return it->second;
+  }
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
 int Exec(const std::string& program, const std::string& tail,
          const std::string& dos_dir, std::uint16_t* status) {
   const HostPath dir = Resolve(dos_dir);
@@ -103,9 +143,10 @@ int Exec(const std::string& program, const std::string& tail,
   int error =
       posix_spawn_file_actions_addchdir_np(setup.actions(), dir.path.c_str());
   if (error != 0) return FromErrno(error, kAccessDenied);
+  ChildEnvironment child_env;
   pid_t pid;
   error = posix_spawn(&pid, prog.path.c_str(), setup.actions(), nullptr,
-                      argv.data(), environ);
+                      argv.data(), child_env.get());
   if (error != 0) {
     switch (error) {
       case ENOENT:

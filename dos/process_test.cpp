@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dos/error.h"
+#include "dos/path.h"
 #include "dos/testing/temp_tree.h"
 
 namespace dos {
@@ -107,6 +108,43 @@ TEST_F(DosExecTest, PassesTheTailAsHostArguments) {
     EXPECT_EQ(tree_.Read("record"), expected);
     EXPECT_FALSE(tree_.Exists("FBB/WORK/LOG.TXT"));
   }
+}
+
+// Inside a scope the layer takes DOSROOT from the scope's environment, not
+// from the process, and the child gets exactly that environment.
+TEST_F(DosExecTest, ScopeGivesDosRootAndTheChildsEnvironment) {
+  tree_.Write("ELSE/BIN/7plus", kRecorder);
+  ASSERT_EQ(chmod(tree_.Host("ELSE/BIN/7plus").c_str(), 0755), 0);
+  tree_.MakeDir("ELSE/WORK");
+  tree_.Write(
+      "BIN/envdump",
+      "#!/bin/sh\nenv | grep -E '^(DOSROOT|ONLY|PATH|PROCESS_ONLY|RECORD)=' "
+      "| sort > \"$RECORD\"\n");
+  ASSERT_EQ(chmod(tree_.Host("BIN/envdump").c_str(), 0755), 0);
+  setenv("PROCESS_ONLY", "1", 1);
+  {
+    EnvironmentScope scope(
+        {{"DOSROOT", tree_.Host("ELSE")}, {"RECORD", tree_.Host("record")}});
+    EXPECT_EQ(DosRoot(), tree_.Host("ELSE"));
+    EXPECT_EQ(LayerVariable("PROCESS_ONLY"), std::nullopt);
+    std::uint16_t status = 0xFFFF;
+    ASSERT_EQ(Exec("\\BIN\\7PLUS", "\\WORK", "\\WORK", &status), kOk);
+    EXPECT_EQ(tree_.Read("record"), tree_.Host("ELSE/WORK") + "\n[" +
+                                        tree_.Host("ELSE/WORK") + "]\n");
+    {
+      EnvironmentScope inner({{"DOSROOT", tree_.root()},
+                              {"RECORD", tree_.Host("record")},
+                              {"ONLY", "inner"}});
+      ASSERT_EQ(Exec("\\BIN\\envdump", "", "\\", &status), kOk);
+      EXPECT_EQ(tree_.Read("record"),
+                "DOSROOT=" + tree_.root() +
+                    "\nONLY=inner\nRECORD=" + tree_.Host("record") + "\n");
+    }
+    EXPECT_EQ(DosRoot(), tree_.Host("ELSE")) << "the outer scope is back";
+  }
+  EXPECT_EQ(DosRoot(), tree_.root()) << "outside: the process's DOSROOT";
+  EXPECT_EQ(LayerVariable("PROCESS_ONLY"), "1");
+  unsetenv("PROCESS_ONLY");
 }
 
 TEST_F(DosExecTest, ChildEndedByInterruptIsReportedInTheHighByte) {

@@ -14,7 +14,8 @@ constexpr int kNoConfig = 1;
 }  // namespace
 
 int RunGestola(const std::vector<std::string>& /*args*/,
-               const dos::Environment& /*env*/) {
+               const dos::Environment& env) {
+  dos::EnvironmentScope environment(env);
   try {
     Config config = ReadConfig(kConfigFile);
     if (config.status != ConfigStatus::kOk) return kNoConfig;

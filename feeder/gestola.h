@@ -12,7 +12,8 @@ namespace feeder {
 
 // Runs the feeder in the current directory and returns its exit code: 0 when
 // the watched file exists or the generations were moved, 1 when GESTOLA.CFG
-// cannot be opened or names no file. The arguments are not read.
+// cannot be opened or names no file. The arguments are not read; paths are
+// taken in the environment `env` (its DOSROOT).
 int RunGestola(const std::vector<std::string>& args,
                const dos::Environment& env);
 

@@ -11,15 +11,19 @@ namespace filter {
 namespace {
 
 TEST(FieldText, EndsAtTheFirstZeroByteOrFillsTheWidth) {
-  std::vector<std::uint8_t> record(194, 0);
+  const common::RecordLayout r = common::DosRecordLayout();
+  std::vector<std::uint8_t> record(r.record_size, 0);
   auto put = [&](std::size_t offset, const std::string& bytes) {
     std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
   };
-  put(76, std::string("ABC\0XYZ", 7));  // leftovers after the zero byte
-  put(89, std::string(61, 'T'));        // a title without a zero byte
-  EXPECT_EQ(FieldText(record, 76, 13), "ABC");
-  EXPECT_EQ(FieldText(record, 89, 61), std::string(61, 'T'));
-  EXPECT_EQ(FieldText(record, 21, 41), "");
+  // leftovers after the zero byte
+  put(r.bid_offset, std::string("ABC\0XYZ", 7));
+  // a title without a zero byte
+  put(r.title_offset, std::string(r.title_width, 'T'));
+  EXPECT_EQ(FieldText(record, r.bid_offset, r.bid_width), "ABC");
+  EXPECT_EQ(FieldText(record, r.title_offset, r.title_width),
+            std::string(r.title_width, 'T'));
+  EXPECT_EQ(FieldText(record, r.route_offset, r.route_width), "");
 }
 
 TEST(DirRecord, ReadsTheNumberedRecord) {
@@ -56,6 +60,26 @@ TEST(DirRecord, MissingFileKeepsWhatTheRecordHeld) {
   std::remove(tree.Host("FBB/system/dirmes.sys").c_str());
   record.Read(0);
   EXPECT_EQ(record.title(), "kept");
+}
+
+// The BBS on Linux: dirmes.sys in its data directory, 222-byte records.
+TEST(DirRecord, ReadsTheWideRecordOfTheBbsOnLinux) {
+  testing_bbs::BbsTree tree;
+  tree.Write("etc/fbb.conf", "data = /bbs/data\nmessages = /bbs/mail\n");
+  dos::Environment env = tree.EnvWithoutFbb();
+  env["FBBCONF"] = "/etc/fbb.conf";
+  env["FBBRECORDS"] = "222";
+  const common::Host host = common::ResolveHost(env);
+  tree.Record(0, {"EU", "N0A", "ALL", "BID0", "first"}, host.layout,
+              "bbs/data/DIRMES.SYS");
+  tree.Record(1, {"WW", "N0B", "SYSOP", "BID1", "second"}, host.layout,
+              "bbs/data/DIRMES.SYS");
+  DirRecord record(host);
+  record.Read(1);
+  EXPECT_EQ(record.route(), "WW");
+  EXPECT_EQ(record.to(), "SYSOP");
+  EXPECT_EQ(record.bid(), "BID1");
+  EXPECT_EQ(record.title(), "second");
 }
 
 }  // namespace

@@ -104,14 +104,13 @@ std::int16_t RecordNumber(std::string_view argument) {
 
 int RunTelvanix(const std::vector<std::string>& args,
                 const dos::Environment& env) {
+  dos::EnvironmentScope environment(env);
   RunState state;
   state.multitaskers = dos::DetectMultitaskers();
   if (Argument(args, 1).empty()) {
     PrintBanner(state.multitaskers);
     return kBannerShown;
   }
-  const common::Host host = common::DosHost(env);
-  state.bbs_home = host.home;
   CriticalRegion region(state.multitaskers.in_desqview);
 
   state.message_file = Argument(args, 1);
@@ -129,6 +128,8 @@ int RunTelvanix(const std::vector<std::string>& args,
   if (state.from_call == kReportSender) return kPass;
 
   try {
+    const common::Host host = common::ResolveHost(env);
+    state.bbs_home = host.home;
     return Filter(state, host);
   } catch (const dos::Fatal& error) {
     return dos::RuntimeErrorExit(error.code());

@@ -13,7 +13,9 @@
 namespace filter {
 
 // args[0] is the program's own path; then the message file, the message
-// type, the sender, the addressee and the record number.
+// type, the sender, the addressee and the record number. The BBS's files are
+// where common::ResolveHost finds them in `env`, which is also the
+// environment paths are resolved in (its DOSROOT).
 int RunTelvanix(const std::vector<std::string>& args,
                 const dos::Environment& env);
 

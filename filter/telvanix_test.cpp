@@ -2,6 +2,7 @@
 #include "filter/telvanix.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "dos/console.h"
 #include "tests/fixture/bbs_tree.h"
@@ -514,6 +515,50 @@ namespace {
 TEST_F(FilterRun, LineCountDoesNotWrapAround) {
   V lines(40000, "x");
   EXPECT_EQ(RunMessage(With(kBase, {{25, "32767"}}), lines), 0);
+}
+
+// The BBS on Linux starts m_filter in its filter directory, without FBB,
+// with the message as a host path and 0 for the record: record 0 of the
+// dirmes.sys in its data directory holds the message's header.
+TEST_F(FilterRun, BesideTheBbsOnLinux) {
+  tree_.Write(
+      "etc/fbb.conf",
+      "data = /bbs\nmessages = /bbs/mail\nimport = /bbs/mail/mail.in\n");
+  tree_.MakeDir("bbs/mail");
+  tree_.MakeDir("bbs/filter");
+  tree_.Write("bbs/binmail/temp.01", testing_bbs::CrLf(kRouted));
+  dos::Environment env = tree_.EnvWithoutFbb();
+  env["FBBCONF"] = "/etc/fbb.conf";
+  env["FBBRECORDS"] = "222";
+  const V args = {"./m_filter", "\\bbs\\binmail\\temp.01", "B", "N0CALL", "ALL",
+                  "0"};
+  struct Case {
+    const char* what;
+    std::string title;
+    bool config;
+    int want;
+  } const cases[] = {
+      {"clean title", "Link is up", true, 0},
+      {"listed word in the title", "You won the JACKPOT", true, 11},
+      {"no m_filter.cfg beside the filter", "Link is up", false, 3},
+  };
+  ASSERT_EQ(chdir(tree_.Host("bbs/filter").c_str()), 0);
+  for (const Case& c : cases) {
+    std::remove(tree_.Host("bbs/filter/M_FILTER.CFG").c_str());
+    std::remove(tree_.Host("bbs/mail/mail.in").c_str());
+    if (c.config) {
+      std::vector<std::string> lines(34);
+      for (const auto& [n, text] : With(kBase, {{22, "1"}}))
+        lines[n - 1] = text;
+      tree_.Write("bbs/filter/M_FILTER.CFG", testing_bbs::CrLf(lines));
+      tree_.Write("bbs/filter/TELVANIX.WRD", "JACKPOT\r\n");
+    }
+    tree_.Record(0, {"WW", "N0CALL", "ALL", "BID1", c.title},
+                 common::WideRecordLayout(), "bbs/DIRMES.SYS");
+    EXPECT_EQ(RunTelvanix(args, env), c.want) << c.what;
+    // The alarm of a missing configuration reaches the BBS's import file.
+    EXPECT_EQ(tree_.Exists("bbs/mail/mail.in"), !c.config) << c.what;
+  }
 }
 
 }  // namespace

@@ -14,9 +14,11 @@ lay() {
 }
 
 # Runs a program with DOSROOT set to the tree; its exit code lands in $code,
-# its standard output and standard error in $out and $err.
+# its standard output and standard error in $out and $err. FBBCONF names a
+# file that does not exist unless the case sets one, so that without FBB the
+# DOS layout holds whether or not the machine has the BBS installed.
 run() {
-  DOSROOT="$tree" "$@" >"$tree.out" 2>"$tree.err"
+  DOSROOT="$tree" FBBCONF="${FBBCONF-/no-fbb.conf}" "$@" >"$tree.out" 2>"$tree.err"
   code=$?
   out=$(cat "$tree.out")
   err=$(cat "$tree.err")

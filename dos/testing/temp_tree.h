@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "dos/process.h"
+
 namespace dos::testing {
 
 class TempTree {
@@ -17,6 +19,8 @@ class TempTree {
   TempTree& operator=(const TempTree&) = delete;
 
   const std::string& root() const { return root_; }
+  // The environment of a run in this tree: DOSROOT names the root.
+  Environment Env() const { return {{"DOSROOT", root_}}; }
   // Host path of a path relative to the root, '/' separated.
   std::string Host(const std::string& relative) const;
   // Writes a file (making its directories) with exactly these bytes.

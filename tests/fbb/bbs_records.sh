@@ -5,8 +5,9 @@
 #   bbs_records.sh dirmes FILE   one line per record
 #   bbs_records.sh held FILE     the header and the text of a held message
 #
-# Sourced, it defines the functions below for a test to use. Needs only
-# coreutils (od, head, tail, tr).
+# Sourced, it defines the functions below for a test to use, rec_write among
+# them, which writes a record in the same layout. Needs only coreutils (od,
+# head, tail, tr, dd).
 #
 # A record is the BBS's C structure, packed, with the machine's long (L bytes:
 # 8 on amd64, giving 222-byte records; 4 on 32-bit builds, the 194 bytes of
@@ -22,8 +23,13 @@
 # a 41-byte home field right behind it, then the text. On amd64 that home
 # field runs 7 bytes into the text and leaves NULs there.
 
-BBS_LONG=${BBS_LONG:-$(($(getconf LONG_BIT) / 8))}
-BBS_RECORD=$((166 + 7 * BBS_LONG))
+# rec_layout L: the layout of a BBS whose long has L bytes (4: the DOS
+# layout).
+rec_layout() {
+  BBS_LONG=$1
+  BBS_RECORD=$((166 + 7 * BBS_LONG))
+}
+rec_layout "${BBS_LONG:-$(($(getconf LONG_BIT) / 8))}"
 BBS_HELD_TEXT=256
 
 declare -gA REC
@@ -54,6 +60,29 @@ rec_read() {
   REC[to]=$(rec_string "$f" $((s + 55)) 7)
   REC[bid]=$(rec_string "$f" $((s + 62)) 13)
   REC[title]=$(rec_string "$f" $((s + 75)) 61)
+}
+
+# rec_field TEXT WIDTH: TEXT and zero bytes up to WIDTH.
+rec_field() {
+  printf '%s' "${1:0:$2}"
+  head -c $(($2 - ${#1} > 0 ? $2 - ${#1} : 0)) /dev/zero
+}
+
+# rec_write FILE INDEX TYPE STATUS ROUTE FROM TO BID TITLE: writes record
+# INDEX of FILE, every other field zero; the records before it stay (zeros
+# where the file was shorter).
+rec_write() {
+  local l=$BBS_LONG
+  {
+    printf '%s%s' "${3:0:1}" "${4:0:1}"
+    head -c $((3 * l + 7)) /dev/zero # number, size, date, bbs_from
+    rec_field "$5" 41
+    rec_field "$6" 7
+    rec_field "$7" 7
+    rec_field "$8" 13
+    rec_field "$9" 61
+    head -c $((BBS_RECORD - 138 - 3 * l)) /dev/zero
+  } | dd of="$1" bs="$BBS_RECORD" seek="$2" conv=notrunc status=none
 }
 
 # rec_count FILE: the number of records, record 0 included.

@@ -13,6 +13,12 @@
 #   FBB_FILTER        program to install as the message filter FDIR/m_filter
 #   FBB_FILTER_FILES  further files (blank separated) to copy into FDIR, the
 #                     filter's current directory
+#   FBB_CRON          file to install as the BBS's cron.sys (default: none
+#                     of its timed commands)
+#   FBB_TOOL_FILES    files (blank separated) to copy into TDIR, where the
+#                     cron.sys commands run
+#   FBB_PG            programs (blank separated NAME=FILE) to install as PG
+#                     programs PGDIR/NAME
 #   FBB_NETNS         auto (default): run the daemon in a private network
 #                     namespace when that works here, else on the host's
 #                     network; yes: namespace or fail; no: host network
@@ -106,12 +112,18 @@ cat >"$E/port.sys" <<EOF
 EOF
 printf '# test BBS\nconsolepw\n' >"$E/passwd.sys"
 printf '# test BBS: no reject or hold rules\n' >"$E/reject.sys"
-printf '# test BBS: no timed commands\n' >"$E/cron.sys"
+if [[ -n ${FBB_CRON:-} ]]; then
+  cp "$FBB_CRON" "$E/cron.sys"
+else
+  printf '# test BBS: no timed commands\n' >"$E/cron.sys"
+fi
 
 if [[ -n ${FBB_FILTER:-} ]]; then
   install -m 755 "$FBB_FILTER" "$FDIR/m_filter"
 fi
 for f in ${FBB_FILTER_FILES:-}; do cp "$f" "$FDIR/"; done
+for f in ${FBB_TOOL_FILES:-}; do cp "$f" "$ROOT/tool/"; done
+for p in ${FBB_PG:-}; do install -m 755 "${p#*=}" "$ROOT/pg/${p%%=*}"; done
 
 # --- the network: a private namespace keeps the daemon's 0.0.0.0 listeners
 # out of reach and its ports from colliding with anything ----------------

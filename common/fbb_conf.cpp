@@ -1,0 +1,69 @@
+#include "common/fbb_conf.h"
+
+#include "common/short_string.h"
+#include "common/text_file.h"
+#include "dos/error.h"
+#include "dos/file.h"
+#include "dos/path.h"
+
+namespace common {
+
+namespace {
+
+// The BBS tells its keys apart by their first four letters.
+constexpr std::size_t kKeyLetters = 4;
+// Longer lines are no configuration the suite needs; they are cut.
+constexpr std::size_t kLineMax = 1024;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string FbbConfPath(const dos::Environment& env) {
+  std::string path = dos::GetEnv(env, "FBBCONF");
+  return path.empty() ? std::string(kDefaultFbbConf) : path;
+}
+
+FbbConf FbbConf::Parse(std::string_view text) {
+  FbbConf conf;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::size_t eq = line.find('=');
+    if (line.empty() || line.front() == '#' || eq == std::string_view::npos) {
+      continue;
+    }
+    std::string_view key = Trim(line.substr(0, eq));
+    if (key.empty()) continue;
+    conf.entries_.emplace_back(key, Trim(line.substr(eq + 1)));
+  }
+  return conf;
+}
+
+std::optional<FbbConf> FbbConf::Read(const std::string& path) {
+  dos::File file;
+  if (file.Open(path, dos::Access::kRead) != dos::kOk) return std::nullopt;
+  TextReader reader(file);
+  std::string text, line;
+  while (reader.ReadLine(&line, kLineMax, LongLine::kDrop)) text += line + "\n";
+  file.Close();
+  return Parse(text);
+}
+
+std::optional<std::string> FbbConf::Value(std::string_view key) const {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    if (dos::EqualFold(Cut(it->first, kKeyLetters), Cut(key, kKeyLetters))) {
+      return it->second;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace common

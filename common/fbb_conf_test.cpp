@@ -1,0 +1,61 @@
+#include "common/fbb_conf.h"
+
+#include <optional>
+#include <string>
+
+#include "dos/testing/temp_tree.h"
+#include "gtest/gtest.h"
+
+namespace common {
+namespace {
+
+TEST(FbbConfTest, ValuesAsTheBbsLooksThemUp) {
+  const FbbConf conf = FbbConf::Parse(
+      "# test BBS\r\n"
+      "version = FBB7.0.11\n"
+      "  messages   =   /srv/fbb/mail  \n"
+      "DATA=/srv/fbb/first\n"
+      "datafiles = /srv/fbb/data\n"
+      "#pg = /commented/out\n"
+      "pg=/srv/fbb/pg\n"
+      "import = /srv/fbb/in # kept\n"
+      "no equals sign here\n"
+      " = no key\n"
+      "tdir =\n");
+  struct Case {
+    const char* what;
+    const char* key;
+    std::optional<std::string> want;
+  } const cases[] = {
+      {"blanks around key and value dropped", "messages", "/srv/fbb/mail"},
+      {"four letters of the asked key count", "mess", "/srv/fbb/mail"},
+      {"last of two lines for one key wins, any case", "data", "/srv/fbb/data"},
+      {"a two-letter key", "pg", "/srv/fbb/pg"},
+      {"a longer asked key is cut too", "pgdir", std::nullopt},
+      {"a comment after the value is part of it", "import",
+       "/srv/fbb/in # kept"},
+      {"an empty value", "tdir", ""},
+      {"not given", "fdir", std::nullopt},
+      {"three letters are another key", "dat", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(conf.Value(c.key), c.want) << c.what;
+}
+
+TEST(FbbConfTest, ReadsTheFileOrNothing) {
+  dos::testing::TempTree tree;
+  tree.Write("etc/fbb.conf", "data = /d\r\nmessages = /m\r\n");
+  std::optional<FbbConf> conf = FbbConf::Read("/etc/FBB.CONF");
+  ASSERT_TRUE(conf.has_value());
+  EXPECT_EQ(conf->Value("data"), "/d");
+  EXPECT_EQ(conf->Value("messages"), "/m");
+  EXPECT_FALSE(FbbConf::Read("/etc/missing.conf").has_value());
+}
+
+TEST(FbbConfTest, PathFromFbbconf) {
+  EXPECT_EQ(FbbConfPath({}), "/etc/ax25/fbb/fbb.conf");
+  EXPECT_EQ(FbbConfPath({{"FBBCONF", ""}}), "/etc/ax25/fbb/fbb.conf");
+  EXPECT_EQ(FbbConfPath({{"FBBCONF", "/srv/fbb.conf"}}), "/srv/fbb.conf");
+}
+
+}  // namespace
+}  // namespace common

@@ -1,0 +1,65 @@
+# fbb_lib.sh - what the tests against the real BBS share; sourced, not run.
+# Defines ok, ko, skip, give_up and needs_bbs, and a trap that stops the
+# daemon started in $root (stop_bbs.sh), keeps the scratch tree $work when a
+# check failed and prints "N passed, N failed[, N skipped]". The script sets
+# $work and $root once it has made them.
+fbb_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+pass=0 fail=0 skipped=0 work='' root=''
+ok() {
+  echo "ok   - $*"
+  pass=$((pass + 1))
+}
+ko() {
+  echo "FAIL - $*"
+  fail=$((fail + 1))
+}
+# skip MESSAGE: a check that cannot run with what this build has.
+skip() {
+  echo "skip - $*"
+  skipped=$((skipped + 1))
+}
+finish() {
+  trap - EXIT
+  [[ -n $root ]] && bash "$fbb_here/stop_bbs.sh" "$root"
+  if [[ -n $work ]]; then
+    if ((fail == 0)); then
+      rm -rf "$work"
+    else
+      echo "the BBS tree and its logs are kept in $work"
+    fi
+  fi
+  echo "$pass passed, $fail failed$( ((skipped)) && echo ", $skipped skipped")"
+  # exit without a number would give the status from before the trap.
+  local status=1
+  ((fail == 0 && pass > 0)) && status=0
+  exit "$status"
+}
+# give_up MESSAGE: a step that the rest depends on went wrong.
+give_up() {
+  ko "$*"
+  finish
+}
+trap finish EXIT
+trap 'give_up "interrupted"' INT TERM HUP
+
+# needs_bbs: the daemon and libfaketime are installed, else the test fails.
+needs_bbs() {
+  XFBBD=${XFBBD:-$(command -v xfbbd || echo /usr/sbin/xfbbd)}
+  export XFBBD
+  [[ -x $XFBBD ]] ||
+    give_up "the BBS daemon xfbbd is not installed; this test runs against it:" \
+      "apt-get install -y fbb faketime (tools/ensure-deps installs both)"
+  compgen -G '/usr/lib/*/faketime/libfaketime.so.1' >/dev/null ||
+    [[ -f /usr/lib/faketime/libfaketime.so.1 ]] ||
+    give_up "libfaketime is not installed; the test runs the BBS's clock fast with it:" \
+      "apt-get install -y faketime (tools/ensure-deps installs it)"
+}
+
+# command_runs PREFIX: each external command of the daemon's -v log that
+# begins with PREFIX, as "REST => EXIT CODE".
+command_runs() {
+  awk -v cmd="$1" '
+    /^Debug: command = \{/ { c = substr($0, 19); want = index(c, cmd) == 1; next }
+    want && /^Debug: exit code = / { print substr(c, length(cmd) + 1) " => " $5; want = 0 }
+  ' "$root/daemon.log" | sed 's/ <\/dev\/null.*}//; s/}$//'
+}
