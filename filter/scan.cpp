@@ -5,6 +5,7 @@
 
 #include "common/part_file.h"
 #include "common/short_string.h"
+#include "filter/designators.h"
 
 namespace filter {
 

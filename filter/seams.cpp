@@ -2,8 +2,6 @@
 
 namespace filter {
 
-void ApplyDesignators(const Settings&, std::string*) {}
-
 void PartCopy::Open(const std::string&) {}
 void PartCopy::Copy(const std::string&) {}
 void PartCopy::Close() {}

@@ -1,5 +1,5 @@
 // The steps that the scan and the verdict call at fixed points and that are
-// filled in piece by piece: routing designators, the 7plus part copy, the
+// filled in piece by piece: the 7plus part copy, the
 // traffic counters, the white-pages update, the address swap check and the
 // sysop report. Each is a no-op until its piece is built; the call points
 // and their order are final.
@@ -13,9 +13,6 @@
 #include "filter/settings.h"
 
 namespace filter {
-
-// Continent designators of an address line brought to one form.
-void ApplyDesignators(const Settings& settings, std::string* line);
 
 // The 7plus part copy: at most one part file open per message.
 class PartCopy {
