@@ -80,6 +80,33 @@ int Rename(const std::string& from, const std::string& to) {
   return FromErrno(error, kAccessDenied);
 }
 
+int ReplaceFile(const std::string& from, const std::string& to) {
+  const HostPath source = Resolve(from);
+  const HostPath target = Resolve(to);
+  struct stat st;
+  if (lstat(source.path.c_str(), &st) != 0) {
+    return PathError(errno, source, kAccessDenied);
+  }
+  if (lstat(target.path.c_str(), &st) == 0 &&
+      (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+    return kAccessDenied;
+  }
+  if (rename(source.path.c_str(), target.path.c_str()) != 0) {
+    return PathError(errno, target, kAccessDenied);
+  }
+  // The new name reaches the disk before the caller goes on.
+  int dir;
+  do {
+    dir =
+        open(DirName(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (dir < 0 && errno == EINTR);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return kOk;
+}
+
 int Erase(const std::string& path) {
   const HostPath host = Resolve(path);
   struct stat st;

@@ -25,6 +25,13 @@ constexpr std::uint8_t kAttrFiles = kAttrReadOnly | kAttrHidden | kAttrArchive;
 // Renames a file or directory. Fails with error 5 when `to` already exists
 // (DOS never moves a file onto another), with 2 or 3 when `from` is missing.
 int Rename(const std::string& from, const std::string& to);
+// Puts the file `from` in the place of the file `to` in one step: at every
+// moment `to` holds either its old bytes or all of `from`'s, also across a
+// crash or a power cut. An existing `to` keeps its name as it stands on the
+// disk, whatever the letter case of the path. Refused with error 5 when `to`
+// is read-only or a directory; 2 or 3 when `from` is missing.
+int ReplaceFile(const std::string& from, const std::string& to);
+
 // Erases a file. A read-only file is refused with error 5, also for root.
 int Erase(const std::string& path);
 // The attributes of an existing entry: read-only (no owner write bit),
