@@ -43,22 +43,22 @@ void ConvertOldRoutingLine(std::string* line) {
   if (line->find("@:") != std::string::npos) return;
   std::size_t at = line->find('@');
   if (at == std::string::npos) return;
-  std::string number;
-  if (at > space) {
-    number = common::Cut(
-        std::string_view(*line).substr(space + 1, at - space - 1), kLineWidth);
-    line->erase(space + 1, at - space - 1);
-    at = space + 1;
-  }
-  line->insert(at + 1, ":");
-  if (!number.empty() && line->find("#:") == std::string::npos) {
-    std::size_t k = line->find(' ', at);
+  std::string_view old(*line);
+  // The old message number stands between the first space and the "@".
+  std::size_t start = at > space ? space + 1 : at;
+  std::string number = common::Cut(old.substr(start, at - start), kLineWidth);
+  // The line without the number, with ":" after the first "@".
+  std::string converted(old.substr(0, start));
+  converted.append(old.substr(at, 1)).append(":").append(old.substr(at + 1));
+  if (!number.empty() && converted.find("#:") == std::string::npos) {
+    std::size_t k = converted.find(' ', start);
     if (k == std::string::npos) {
-      line->append(" #:" + number);
+      converted.append(" #:").append(number);
     } else {
-      line->insert(k + 1, "#:" + number + " ");
+      converted.insert(k + 1, "#:" + number + " ");
     }
   }
+  *line = std::move(converted);
   if (line->size() > kRoutingLineWidth) line->resize(kRoutingLineWidth);
 }
 

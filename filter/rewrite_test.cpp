@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/short_string.h"
+#include "filter/telvanix.h"
+#include "tests/fixture/bbs_tree.h"
 
 namespace filter {
 namespace {
@@ -33,6 +35,8 @@ TEST(ConvertOldRoutingLine, Cases) {
        "R:970603/123 1234@DB0ABC", "R:970603/123 1234@DB0ABC"},
       {"first space at position 16: not converted",
        "R:970603/1234ZZ 1234@DB0ABC", "R:970603/1234ZZ 1234@DB0ABC"},
+      {"an @ before the first space: only the colon",
+       "R:970603/12@4 77@X y", "R:970603/12@:4 77@X y"},
       {"no @ at all", "R:970603/1234 DB0ABC 1234", "R:970603/1234 DB0ABC 1234"},
       {"the line grows to 90 characters and no further",
        "R:970603/1234 123456@X " + long_tail,
@@ -145,6 +149,79 @@ TEST(Rewrite, StripTestNeedsTheRewrite) {
   Rewrite rewrite(settings, lists, reader);
   bool body = true;
   EXPECT_FALSE(rewrite.StripTest("Hello", "HELLO", &body));
+}
+
+// A forwarded bulletin as it arrives, with every rewrite option on: a stray
+// line before the routing lines, old- and new-form routing lines, header
+// lines, a bell, an over-long line, a signature and a 7plus part.
+TEST(RewrittenMessage, ForwardedBulletinWithEveryOption) {
+  const std::string received = testing_bbs::CrLf({
+      "SB ALL @ WW < N0CALL $BID0001",
+      "r:970603/1234Z 4711@DB0AAA.#BAY.DEU.EURO BBS Munich",
+      "R:970603/1200Z @:DB0BBB.#HES.DEU.EU #:2222 $:BID0001",
+      "R:970603/1100 333@W1AAA.#WMA.MA.USA.NOAM [Boston]",
+      "R:970603/1000Z @:W1BBB.#EMA.MA.USA.NOAM #:1111 $:BID0001 "
+      "[Cambridge MA] LinFBB7.0",
+      "From: n0call@w1bbb.#ema.ma.usa.noam",
+      "To  : ALL@WW",
+      "Subject: Contest results",
+      "",
+      "Hello all,\a",
+      "The results of the VHF contest are in: 1st place W1AAA with 1234 "
+      "points, 2nd place N0CALL with 999 points.",
+      "73 de N0CALL",
+      "--- sent with PacketMail",
+      "go_7+. 001 of 001 RESULTS.TXT 0000123 4F21 (7PLUS v2.1)",
+      " 5#Qz0m8Wq!x9aT3kPf2Lr7uY4nB6cD1eG0hJ8iK5lM2oN7pR3sS9tU4vV6wX1yZ",
+      "stop_7+. (RESULTS.TXT/01)",
+      "John, N0CALL @ W1BBB, Anytown MA",
+  });
+  const std::string rewritten = testing_bbs::CrLf({
+      "R:970603/1234Z @:DB0AAA.#BAY.DEU.EU #:4711 BBS Munich",
+      "R:970603/1200Z @:DB0BBB.#HES.DEU.EU #:2222 $:BID0001",
+      "R:970603/1100 @:W1AAA.#WMA.MA.USA.NA #:333 [Boston]",
+      "R:970603/1000Z @:W1BBB.#EMA.MA.USA.NA #:1111 $:BID0001 [Cambridge MA]",
+      "From: n0call@w1bbb.#ema.ma.usa.na",
+      "To  : ALL@WW",
+      "Subject: Contest results",
+      "",
+      "Hello all,",
+      "The results of the VHF contest are in: 1st place W1AAA with 1234 "
+      "points, 2nd",
+      "place N0CALL with 999 points.",
+      "go_7+. 001 of 001 RESULTS.TXT 0000123 4F21 (7PLUS v2.1)",
+      " 5#Qz0m8Wq!x9aT3kPf2Lr7uY4nB6cD1eG0hJ8iK5lM2oN7pR3sS9tU4vV6wX1yZ",
+      "stop_7+. (RESULTS.TXT/01)",
+      "John, N0CALL @ W1BBB, Anytown MA",
+  });
+  struct Case {
+    const char* what;
+    const char* rewrite_line;  // line 29
+    std::string want;
+  } cases[] = {
+      {"rewrite on", "1", rewritten},
+      {"rewrite off: the file stays as received", "0", received},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    tree.Config({{1, "11"}, {2, "12"}, {3, "13"}, {4, "14"}, {10, "N0BBS"},
+                 {19, "2"}, {20, "1"}, {21, "1"}, {22, "1"}, {24, "1"},
+                 {25, "3"}, {26, "1"}, {28, "1"}, {29, c.rewrite_line}});
+    tree.Lines("TELVANIX.WRD", {"VIAGRA", "CASINO"});
+    tree.Lines("realbad.wrd", {"porno"});
+    tree.Lines("strip.lst", {"73 de", "--- sent"});
+    tree.Record(0, {"WW", "N0CALL", "ALL", "BID0001", "Contest results"});
+    tree.Message("m_000101.mes", received);
+    EXPECT_EQ(RunTelvanix({"C:\\FBB\\TELVANIX.EXE",
+                           "\\FBB\\MAIL\\M_000101.MES", "B", "N0CALL",
+                           "ALL", "0"},
+                          tree.Env()),
+              0)
+        << c.what;
+    EXPECT_EQ(tree.Read("FBB/mail/m_000101.mes"), c.want) << c.what;
+    EXPECT_FALSE(tree.Exists("FBB/mail/m_000101.TEL")) << c.what;
+    EXPECT_FALSE(tree.Exists("FBB/mail/M_000101.TEL")) << c.what;
+  }
 }
 
 }  // namespace
