@@ -35,8 +35,8 @@ TEST(ConvertOldRoutingLine, Cases) {
        "R:970603/123 1234@DB0ABC", "R:970603/123 1234@DB0ABC"},
       {"first space at position 16: not converted",
        "R:970603/1234ZZ 1234@DB0ABC", "R:970603/1234ZZ 1234@DB0ABC"},
-      {"an @ before the first space: only the colon",
-       "R:970603/12@4 77@X y", "R:970603/12@:4 77@X y"},
+      {"an @ before the first space: only the colon", "R:970603/12@4 77@X y",
+       "R:970603/12@:4 77@X y"},
       {"no @ at all", "R:970603/1234 DB0ABC 1234", "R:970603/1234 DB0ABC 1234"},
       {"the line grows to 90 characters and no further",
        "R:970603/1234 123456@X " + long_tail,
@@ -204,17 +204,27 @@ TEST(RewrittenMessage, ForwardedBulletinWithEveryOption) {
   };
   for (const Case& c : cases) {
     testing_bbs::BbsTree tree;
-    tree.Config({{1, "11"}, {2, "12"}, {3, "13"}, {4, "14"}, {10, "N0BBS"},
-                 {19, "2"}, {20, "1"}, {21, "1"}, {22, "1"}, {24, "1"},
-                 {25, "3"}, {26, "1"}, {28, "1"}, {29, c.rewrite_line}});
+    tree.Config({{1, "11"},
+                 {2, "12"},
+                 {3, "13"},
+                 {4, "14"},
+                 {10, "N0BBS"},
+                 {19, "2"},
+                 {20, "1"},
+                 {21, "1"},
+                 {22, "1"},
+                 {24, "1"},
+                 {25, "3"},
+                 {26, "1"},
+                 {28, "1"},
+                 {29, c.rewrite_line}});
     tree.Lines("TELVANIX.WRD", {"VIAGRA", "CASINO"});
     tree.Lines("realbad.wrd", {"porno"});
     tree.Lines("strip.lst", {"73 de", "--- sent"});
     tree.Record(0, {"WW", "N0CALL", "ALL", "BID0001", "Contest results"});
     tree.Message("m_000101.mes", received);
-    EXPECT_EQ(RunTelvanix({"C:\\FBB\\TELVANIX.EXE",
-                           "\\FBB\\MAIL\\M_000101.MES", "B", "N0CALL",
-                           "ALL", "0"},
+    EXPECT_EQ(RunTelvanix({"C:\\FBB\\TELVANIX.EXE", "\\FBB\\MAIL\\M_000101.MES",
+                           "B", "N0CALL", "ALL", "0"},
                           tree.Env()),
               0)
         << c.what;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/host.h"
+#include "filter/scan.h"
 #include "filter/word_search.h"
 #include "tests/fixture/bbs_tree.h"
 
@@ -102,6 +104,74 @@ TEST(LoadStripList, Cases) {
     LoadStripList("\\FBB\\", lists);
     EXPECT_EQ(lists.strip, c.want) << c.what;
     EXPECT_EQ(lists.strip_loaded, c.loaded) << c.what;
+  }
+}
+
+// What the realbad tests leave for the sysop report.
+TEST(RealbadTests, ReportTexts) {
+  const std::string marked = std::string(" THIS IS ") + kMarkerChar + "B" +
+                             kMarkerChar + "A" + kMarkerChar + "D" +
+                             kMarkerChar + " DOG ";
+  struct Case {
+    const char* what;
+    V lines;
+    std::string title;
+    bool check_r_lines;
+    bool clean;
+    std::string report;
+  } cases[] = {
+      {"line hit: the line exactly as read",
+       {"ok", "This is D O G  g-i-e!"},
+       "fine",
+       false,
+       false,
+       "Extrapolated violation from:  This is D O G  g-i-e!"},
+      {"title hit: the squeezed title",
+       {"ok"},
+       "Hot d.o.g days",
+       false,
+       false,
+       "Extrapolated violation from: HOTDOGDAYS"},
+      {"a listed word wins over realbad",
+       {"this is bad dog"},
+       "fine",
+       false,
+       false,
+       marked},
+      {"routing lines untested with line 20 off",
+       {"R:970603/1234 @:DOG", "x"},
+       "fine",
+       false,
+       true,
+       ""},
+      {"routing lines tested with line 20 on",
+       {"R:970603/1234 @:DOG", "x"},
+       "fine",
+       true,
+       false,
+       "Extrapolated violation from:  R:970603/1234 @:DOG"},
+      {"a digit breaks the word", {"d0g"}, "d1g", false, true, ""},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    tree.Record(0, {"WW", "N0CALL", "ALL", "", c.title});
+    tree.Message("M.MES", testing_bbs::CrLf(c.lines));
+    Settings settings;
+    settings.use_realbad = true;
+    settings.check_title = true;
+    settings.check_r_lines = c.check_r_lines;
+    WordLists lists;
+    lists.words = {"BAD"};
+    lists.realbad = {"DOG"};
+    RunState state;
+    state.message_type = 'B';
+    state.record_number_given = true;
+    const common::Host host = common::DosHost(tree.Env());
+    DirRecord record(host);
+    MessageReader reader("\\FBB\\MAIL\\M.MES", {});
+    Scan(settings, lists, state, record, reader).Run();
+    EXPECT_EQ(state.clean, c.clean) << c.what;
+    EXPECT_EQ(state.report_text, c.report) << c.what;
   }
 }
 
