@@ -234,5 +234,87 @@ TEST(RewrittenMessage, ForwardedBulletinWithEveryOption) {
   }
 }
 
+// The rewrite steps through whole runs, each row one message.
+TEST(RewrittenMessage, Steps) {
+  using V = std::vector<std::string>;
+  const std::string released = "R:980214/0905Z @:KIVO [KIVO 1.0]";
+  struct Case {
+    const char* what;
+    std::map<int, std::string> config;  // beyond lines 1 to 4, 10 and 29
+    V strip;                            // strip.lst; empty: no file
+    V lines;
+    V want;
+    int exit_code = 0;
+  } cases[] = {
+      {"released message: first line left out with the strip list active",
+       {},
+       {"ZZZ"},
+       {released, "text"},
+       {"text"}},
+      {"released message: first line written without a strip list",
+       {},
+       {},
+       {released, "text"},
+       {released, "text"}},
+      {"held line stays pending over a stripped line",
+       {{28, "1"}},
+       {"73 DE"},
+       {"one", "73 de x", "two"},
+       {"one", "two"}},
+      {"held line dropped by the routing line after a stripped line",
+       {{28, "1"}},
+       {"73 DE"},
+       {"title", "73 de x", "R:970603/1234Z @:N0BBS", "body"},
+       {"R:970603/1234Z @:N0BBS", "body"}},
+      {"the body starts anew after a dropped line and is held again",
+       {{28, "1"}},
+       {},
+       {"title", "R:970603/1234Z @:N0BBS", "R:970603/1200Z @:N1BBS", "body",
+        "more"},
+       {"R:970603/1234Z @:N0BBS", "R:970603/1200Z @:N1BBS", "body", "more"}},
+      {"a held line at the end is written last",
+       {{28, "1"}},
+       {},
+       {"only"},
+       {"only"}},
+      {"r: made R: with the designator check off",
+       {},
+       {},
+       {"r:970603/1234Z 12@N0BBS.NOAM", "x"},
+       {"R:970603/1234Z 12@N0BBS.NOAM", "x"}},
+      {"a From: line deep in the text gets its designators",
+       {{19, "2"}},
+       {},
+       {"R:970603/1234Z @:N0BBS.NOAM", "text", "From: a@b.#c.euro"},
+       {"R:970603/1234Z @:N0BBS.NA", "text", "From: a@b.#c.eu"}},
+      {"a body line that is not an address line keeps its designators",
+       {{19, "2"}},
+       {},
+       {"R:970603/1234Z @:N0BBS", "via .NOAM"},
+       {"R:970603/1234Z @:N0BBS", "via .NOAM"}},
+      {"stripped lines do not count as text lines",
+       {{25, "2"}},
+       {"73 DE"},
+       {"R:970603/1234Z @:N0BBS", "text", "73 de N0CALL"},
+       {"R:970603/1234Z @:N0BBS", "text"},
+       13},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    std::map<int, std::string> config = {{1, "11"}, {2, "12"},     {3, "13"},
+                                         {4, "14"}, {10, "N0BBS"}, {29, "1"}};
+    for (const auto& [line, text] : c.config) config[line] = text;
+    tree.Config(config);
+    if (!c.strip.empty()) tree.Lines("strip.lst", c.strip);
+    tree.Message("M.MES", testing_bbs::CrLf(c.lines));
+    EXPECT_EQ(RunTelvanix({"C:\\FBB\\TELVANIX.EXE", "\\FBB\\MAIL\\M.MES", "B",
+                           "N0CALL", "ALL", "0"},
+                          tree.Env()),
+              c.exit_code)
+        << c.what;
+    EXPECT_EQ(tree.Read("FBB/mail/M.MES"), testing_bbs::CrLf(c.want)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace filter
