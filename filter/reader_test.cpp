@@ -175,6 +175,23 @@ TEST(MessageReader, FailedRunLeavesTheReceivedMessage) {
   EXPECT_FALSE(tree.Exists("FBB/mail/M1.TEL"));
 }
 
+// A working copy is never the only text of a message: with the message
+// itself missing, the run ends before it touches the copy.
+TEST(MessageReader, MissingMessageLeavesAWorkingCopyAlone) {
+  testing_bbs::BbsTree tree;
+  tree.Message("M1.TEL", "some text\r\n");
+  ReaderOptions options;
+  options.rewrite = true;
+  MessageReader reader("\\FBB\\mail\\M1.MES", options);
+  try {
+    reader.Open();
+    ADD_FAILURE() << "opened a missing message";
+  } catch (const dos::Fatal& e) {
+    EXPECT_EQ(e.code(), dos::kFileNotFound);
+  }
+  EXPECT_EQ(tree.Read("FBB/mail/M1.TEL"), "some text\r\n");
+}
+
 TEST(WorkingCopyName, ReplacesTheExtensionOfTheFileOnly) {
   EXPECT_EQ(WorkingCopyName("C:\\FBB\\MAIL\\TEMP\\M123.TMP"),
             "C:\\FBB\\MAIL\\TEMP\\M123.TEL");
