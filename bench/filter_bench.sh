@@ -6,15 +6,21 @@
 #
 # Builds a throw-away BBS tree (DOSROOT), with FBB unset so the home is
 # \FBB\: a TELVANIX.WRD of 250 words, a realbad.wrd of 40, R: lines tested
-# (line 20), the title not (line 22), realbad.wrd on (line 24), and bulletins
-# of 1 MB and 4 MB in which none of the words occurs, so that every line goes
-# through both word tests to the end. The filter and
-#   LC_ALL=C grep -c -i -F -f TELVANIX.WRD BULLETIN
-# run BENCH_REPEAT times each (default 21), taking turns; the figures are the
-# minimum and the median wall time of the whole process, start-up included,
-# as the BBS sees it. The peak resident set size on both bulletins shows
-# whether memory follows the message size. With the second argument, the
-# word search alone is then timed in-process on the same words and lines.
+# (line 20), the title not (line 22), realbad.wrd on (line 24), and a bulletin
+# of BENCH_MB megabytes (default 20) in which none of the words occurs, so that
+# every line goes through both word tests to the end. Three commands run
+# BENCH_REPEAT times each (default 11), taking turns:
+#   telvanix           the word tests and realbad.wrd, as configured above;
+#   telvanix rewrite   the same and the rewrite with the full designator
+#                      table (lines 19 and 29): a copy of the program under
+#                      another name, which reads its own .CFG;
+#   grep               LC_ALL=C grep -c -i -F -f TELVANIX.WRD BULLETIN.
+# The figures are the minimum and the median wall time of the whole process,
+# start-up included, as the BBS sees it, and the median CPU time (user and
+# system); the ratios to grep are what the filter is held to. The peak
+# resident set size on a 1 MB and on the large bulletin shows whether memory
+# follows the message size. With the second argument, the word search alone
+# is then timed in-process on the same words and lines.
 #
 # Set BENCH_KEEP=1 to keep the tree for a closer look.
 set -uo pipefail
@@ -24,12 +30,14 @@ die() { echo "filter_bench: $*" >&2; exit 1; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd) || die "cannot find myself"
 telvanix=${1:-}
 word_bench=${2:-}
-repeat=${BENCH_REPEAT:-21}
+repeat=${BENCH_REPEAT:-11}
+megabytes=${BENCH_MB:-20}
 [[ -n $telvanix ]] ||
   die "usage: filter_bench.sh PATH_TO_TELVANIX [PATH_TO_WORD_SEARCH_BENCH]"
 [[ -x $telvanix ]] || die "$telvanix is not an executable file (build it first)"
 [[ -z $word_bench || -x $word_bench ]] || die "$word_bench is not an executable file"
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || die "BENCH_REPEAT must be a positive number"
+[[ $megabytes =~ ^[1-9][0-9]*$ ]] || die "BENCH_MB must be a positive number"
 telvanix=$(realpath "$telvanix")
 grep=$(command -v grep) || die "grep not found"
 command -v python3 >/dev/null || die "python3 not found"
@@ -43,10 +51,20 @@ else
 fi
 home=$root/FBB
 bulletin_1m='\FBB\mail\BULL1M.MES'
-bulletin_4m='\FBB\mail\BULL4M.MES'
+bulletin_big='\FBB\mail\BULLBIG.MES'
+bulletin_rw='\FBB\mail\BULLRW.MES'
 
-python3 "$here/bench_data.py" "$home" 1048576:BULL1M.MES 4194304:BULL4M.MES ||
+python3 "$here/bench_data.py" "$home" 1048576:BULL1M.MES \
+  $((megabytes * 1048576)):BULLBIG.MES ||
   die "cannot write the benchmark files"
+# The rewrite works on a message of its own, which it writes back in place:
+# after the first run (untimed, it warms the cache) the text stays the same.
+cp "$home/mail/BULLBIG.MES" "$home/mail/BULLRW.MES"
+# The program under the name TELVRW reads TELVRW.CFG: the same settings with
+# the full designator table (line 19) and the rewrite (line 29).
+ln -s "$telvanix" "$root/TELVRW"
+awk '{ sub(/\r$/, "") } NR == 19 { $0 = "2" } NR == 29 { $0 = "1" }
+     { printf "%s\r\n", $0 }' "$home/TELVANIX.CFG" >"$home/TELVRW.CFG"
 
 # The filter as the BBS starts it: from its directory, one message a run,
 # with whatever runs before it (a measuring tool) given as leading words.
@@ -72,41 +90,46 @@ count=$(cd "$home" && LC_ALL=C "$grep" -c -i -F -f TELVANIX.WRD mail/BULL1M.MES)
 
 us=$'\x1f'  # separates the words of a command for spawn_times.py
 filter_cmd() {
-  printf '%s' "FBB=-${us}DOSROOT=$root${us}$telvanix${us}$1${us}B${us}N0CALL${us}ALL${us}0"
+  printf '%s' "FBB=-${us}DOSROOT=$root${us}$1${us}$2${us}B${us}N0CALL${us}ALL${us}0"
 }
-grep_cmd="LC_ALL=C${us}$grep${us}-c${us}-i${us}-F${us}-f${us}TELVANIX.WRD${us}mail/BULL1M.MES"
+grep_cmd="LC_ALL=C${us}$grep${us}-c${us}-i${us}-F${us}-f${us}TELVANIX.WRD${us}mail/BULLBIG.MES"
 
 results=$(python3 "$here/spawn_times.py" "$repeat" "$home" \
-  "telvanix=$(filter_cmd "$bulletin_1m")" \
-  "grep=$grep_cmd" \
-  "telvanix4M=$(filter_cmd "$bulletin_4m")") ||
+  "telvanix=$(filter_cmd "$telvanix" "$bulletin_big")" \
+  "rewrite=$(filter_cmd "$root/TELVRW" "$bulletin_rw")" \
+  "grep=$grep_cmd") ||
   die "the timed runs failed"
 
 # Each line: NAME MIN MEDIAN CPU_MEDIAN EXIT_CODES
 read -r _ t_min t_med t_cpu t_codes < <(grep '^telvanix ' <<<"$results")
+read -r _ r_min r_med r_cpu r_codes < <(grep '^rewrite ' <<<"$results")
 read -r _ g_min g_med g_cpu g_codes < <(grep '^grep ' <<<"$results")
-read -r _ t4_min t4_med t4_cpu t4_codes < <(grep '^telvanix4M ' <<<"$results")
 # grep's exit code 1 is "no line selected", as wanted.
-[[ $t_codes == 0 && $t4_codes == 0 ]] ||
-  die "telvanix ended with exit code $t_codes / $t4_codes during the timed runs"
+[[ $t_codes == 0 && $r_codes == 0 ]] ||
+  die "telvanix ended with exit code $t_codes / $r_codes during the timed runs"
 [[ $g_codes == 1 ]] || die "grep ended with exit code $g_codes during the timed runs"
+cmp -s <(sed 's/\.NOAM /.NA /' "$home/mail/BULLBIG.MES") "$home/mail/BULLRW.MES" ||
+  die "the rewritten bulletin is not the received one with its designators changed"
 
 ratio() {
   python3 -c 'import sys; print(f"{float(sys.argv[1]) / float(sys.argv[2]):.2f}")' "$1" "$2"
 }
 
-bytes=$(wc -c <"$home/mail/BULL1M.MES")
-lines=$(wc -l <"$home/mail/BULL1M.MES")
+bytes=$(wc -c <"$home/mail/BULLBIG.MES")
+lines=$(wc -l <"$home/mail/BULLBIG.MES")
 echo "Bulletin of $bytes bytes in $lines lines; 250 words in TELVANIX.WRD," \
   "40 in realbad.wrd; $repeat runs each, taking turns."
 echo
-printf '%-36s %9s %9s %11s\n' "wall time in ms" minimum median "cpu median"
-printf '%-36s %9s %9s %11s\n' "telvanix, 1 MB" "$t_min" "$t_med" "$t_cpu"
-printf '%-36s %9s %9s %11s\n' "grep -c -i -F -f TELVANIX.WRD, 1 MB" "$g_min" "$g_med" "$g_cpu"
-printf '%-36s %9s %9s %11s\n' "ratio telvanix/grep" "$(ratio "$t_min" "$g_min")" \
+row() { printf '%-40s %9s %9s %11s\n' "$@"; }
+row "time in ms" "wall min" "wall med" "cpu median"
+row "telvanix, word tests and realbad" "$t_min" "$t_med" "$t_cpu"
+row "telvanix, also rewrite and designators" "$r_min" "$r_med" "$r_cpu"
+row "grep -c -i -F -f TELVANIX.WRD" "$g_min" "$g_med" "$g_cpu"
+row "ratio word tests / grep" "$(ratio "$t_min" "$g_min")" \
   "$(ratio "$t_med" "$g_med")" "$(ratio "$t_cpu" "$g_cpu")"
-printf '%-36s %9s %9s %11s\n' "telvanix, 4 MB" "$t4_min" "$t4_med" "$t4_cpu"
-echo "Target: a median ratio telvanix/grep of 1.5 or lower."
+row "ratio with rewrite / grep" "$(ratio "$r_min" "$g_min")" \
+  "$(ratio "$r_med" "$g_med")" "$(ratio "$r_cpu" "$g_cpu")"
+echo "Targets (cpu): word tests at most 1.0 times grep, with the rewrite 1.5."
 
 # Peak memory through GNU time, whose own small footprint is the floor: a
 # child started from a large process (the Python timer) would inherit that
@@ -126,7 +149,7 @@ if [[ -x $time_tool ]] && "$time_tool" -f %M -o /dev/null true 2>/dev/null; then
   floor=$("$time_tool" -f %M true 2>&1 >/dev/null | tail -n 1)
   printf '%-36s %9s\n' "peak resident set size" "KB"
   printf '%-36s %9s\n' "telvanix, 1 MB bulletin" "$(peak "$bulletin_1m")"
-  printf '%-36s %9s\n' "telvanix, 4 MB bulletin" "$(peak "$bulletin_4m")"
+  printf '%-36s %9s\n' "telvanix, $megabytes MB bulletin" "$(peak "$bulletin_big")"
   printf '%-36s %9s\n' "(true, for the floor)" "$floor"
 else
   echo "Peak memory not measured: GNU time ($time_tool) is not installed."

@@ -99,6 +99,16 @@ int Replace(const std::string& from, const std::string& to) {
   if (rename(source.path.c_str(), target.path.c_str()) != 0) {
     return PathError(errno, target, kAccessDenied);
   }
+  // The new name reaches the disk before the caller goes on.
+  int dir;
+  do {
+    dir =
+        open(DirName(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (dir < 0 && errno == EINTR);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
   return kOk;
 }
 

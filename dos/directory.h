@@ -25,10 +25,14 @@ constexpr std::uint8_t kAttrFiles = kAttrReadOnly | kAttrHidden | kAttrArchive;
 // Renames a file or directory. Fails with error 5 when `to` already exists
 // (DOS never moves a file onto another), with 2 or 3 when `from` is missing.
 int Rename(const std::string& from, const std::string& to);
-// Puts the file `from` in the place of the file `to` in one step, so that
-// whoever looks finds the old `to` or the new one and never neither: the way
-// a small file is rewritten whole. `to` need not exist; a read-only `to` or a
-// directory in either place is refused with error 5.
+// Puts the file `from` in the place of the file `to` in one step: at every
+// moment `to` holds either its old bytes or all of `from`'s, also across a
+// crash or a power cut, so whoever looks finds the old `to` or the new one
+// and never neither. An existing `to` keeps its name as it stands on the
+// disk, whatever the letter case of the path; a link is judged by the file
+// it names. `to` need not exist. Refused with error 5 when `to` is read-only
+// or a directory, or `from` is not a plain file; 2 or 3 when `from` is
+// missing.
 int Replace(const std::string& from, const std::string& to);
 // Erases a file. A read-only file is refused with error 5, also for root.
 int Erase(const std::string& path);

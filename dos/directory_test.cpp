@@ -169,6 +169,55 @@ TEST(DosReplaceTest, PutsTheNewFileInTheOldOnesPlace) {
   }
 }
 
+TEST(DosReplaceTest, TakesThePlaceOfTheTargetUnderItsOwnName) {
+  struct Case {
+    const char* comment;
+    const char* from;
+    const char* to;
+    int code;
+    std::vector<std::pair<std::string, std::string>> files;  // host: bytes
+    std::vector<std::string> absent;
+  };
+  const Case kCases[] = {
+      {"over a file named in other case: the disk's name stays",
+       "A.TXT",
+       "\\c.TXT",
+       kOk,
+       {{"C.TXT", "a"}},
+       {"A.TXT", "c.TXT"}},
+      {"onto a new name", "A.TXT", "N.TXT", kOk, {{"N.TXT", "a"}}, {"A.TXT"}},
+      {"missing source",
+       "NONE.TXT",
+       "C.TXT",
+       kFileNotFound,
+       {{"C.TXT", "c"}},
+       {}},
+      {"read-only target",
+       "A.TXT",
+       "RO.TXT",
+       kAccessDenied,
+       {{"A.TXT", "a"}, {"RO.TXT", "r"}},
+       {}},
+      {"directory target", "A.TXT", "SUB", kAccessDenied, {{"A.TXT", "a"}}, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    testing::TempTree tree;
+    tree.Write("A.TXT", "a");
+    tree.Write("C.TXT", "c");
+    tree.Write("RO.TXT", "r");
+    tree.MakeDir("SUB");
+    MakeReadOnly(tree, "RO.TXT");
+    EXPECT_EQ(Replace(c.from, c.to), c.code);
+    for (const auto& [name, bytes] : c.files) {
+      EXPECT_EQ(tree.Read(name), bytes) << name;
+    }
+    for (const std::string& name : c.absent) {
+      EXPECT_FALSE(tree.Exists(name)) << name;
+    }
+  }
+}
+
 TEST(DosEraseTest, RefusesReadOnlyFilesAndDirectories) {
   struct Case {
     const char* comment;

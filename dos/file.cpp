@@ -162,6 +162,13 @@ int File::Truncate(std::int64_t size) {
   return kOk;
 }
 
+int File::Commit() {
+  if (fd_ < 0) return kInvalidHandle;
+  if (::fsync(fd_) != 0 && errno != EINVAL)
+    return FromErrno(errno, kWriteError);
+  return kOk;
+}
+
 int File::Close() {
   if (fd_ < 0) return kInvalidHandle;
   const int fd = std::exchange(fd_, -1);

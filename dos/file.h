@@ -42,6 +42,8 @@ class File {
   int Size(std::int64_t* size);
   // Cuts the file at `size` bytes and leaves the position at the new end.
   int Truncate(std::int64_t size);
+  // Writes everything written so far through to the disk (DOS commit file).
+  int Commit();
   // Closes the file; reports a failure of the final flush and close.
   int Close();
 

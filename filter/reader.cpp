@@ -4,6 +4,7 @@
 
 #include "dos/directory.h"
 #include "dos/error.h"
+#include "dos/path.h"
 
 namespace filter {
 
@@ -27,7 +28,11 @@ std::string WorkingCopyName(std::string_view message_file) {
   std::size_t sep = message_file.find_last_of("\\/");
   std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
   std::size_t dot = message_file.find('.', start);
-  return std::string(message_file.substr(0, dot)) + ".TEL";
+  std::string_view extension = dot == std::string_view::npos
+                                   ? std::string_view()
+                                   : message_file.substr(dot);
+  return std::string(message_file.substr(0, dot)) +
+         (dos::EqualFold(extension, ".TEL") ? ".TE$" : ".TEL");
 }
 
 MessageReader::MessageReader(std::string message_file, ReaderOptions options)
@@ -36,21 +41,24 @@ MessageReader::MessageReader(std::string message_file, ReaderOptions options)
       options_(options) {}
 
 MessageReader::~MessageReader() {
-  if (renamed_ && !finished_) RestoreMessage();
+  if (!writing_) return;
+  output_.Close();
+  dos::Erase(working_copy_);
 }
 
 void MessageReader::Open() {
-  if (!options_.rewrite) {
-    dos::Check(source_.Open(message_file_, dos::Access::kRead));
-  } else {
+  // The received message is only ever read: a missing message ends the run
+  // before anything is touched.
+  dos::Check(source_.Open(message_file_, dos::Access::kRead));
+  if (options_.rewrite) {
+    // A working copy left by a run that was cut short is an unfinished
+    // rewrite; the message itself is whole.
     std::uint8_t attributes;
     if (dos::GetAttributes(working_copy_, &attributes) == dos::kOk) {
       dos::Check(dos::Erase(working_copy_));
     }
-    dos::Check(dos::Rename(message_file_, working_copy_));
-    renamed_ = true;
-    dos::Check(source_.Open(working_copy_, dos::Access::kRead));
-    dos::Check(output_.Create(message_file_));
+    dos::Check(output_.Create(working_copy_));
+    writing_ = true;
   }
   ReadBlock();
   first_block_.assign(block_.data(), count_);
@@ -122,25 +130,14 @@ void MessageReader::Close() {
   if (options_.rewrite) {
     dos::Check(output_.Write(out_buffer_));
     out_buffer_.clear();
+    dos::Check(output_.Commit());
     dos::Check(output_.Close());
-    finished_ = true;
   }
   dos::Check(source_.Close());
   if (options_.rewrite) {
-    dos::Check(dos::Erase(working_copy_));
-    renamed_ = false;
+    dos::Check(dos::Replace(working_copy_, message_file_));
+    writing_ = false;
   }
-}
-
-void MessageReader::RestoreMessage() {
-  if (!renamed_ || finished_) return;
-  source_.Close();
-  output_.Close();
-  std::uint8_t attributes;
-  if (dos::GetAttributes(message_file_, &attributes) == dos::kOk) {
-    dos::Erase(message_file_);
-  }
-  if (dos::Rename(working_copy_, message_file_) == dos::kOk) renamed_ = false;
 }
 
 }  // namespace filter

@@ -1,7 +1,10 @@
 // The message text reader: the message file read in blocks of 5120 bytes and
 // cut into lines of at most 80 characters, with long lines broken at a
-// space. With the rewrite on, the received text is read from a ".TEL" copy and
-// the message is written anew under its own name.
+// space. With the rewrite on, the rewritten message is written into a ".TEL"
+// working copy beside it, which takes the place of the received message in
+// one step when it is complete: whenever the run ends, even killed, the
+// message's own name holds either the received text, whole, or the whole
+// rewritten text, and the file keeps its name as it stands on the disk.
 #ifndef FILTER_READER_H_
 #define FILTER_READER_H_
 
@@ -26,13 +29,16 @@ struct ReaderOptions {
 
 // The working-copy name: the message path with the extension of its last
 // component replaced by ".TEL" (C:\FBB\MAIL\M123.TMP gives
-// C:\FBB\MAIL\M123.TEL).
+// C:\FBB\MAIL\M123.TEL). A message whose own extension is already .TEL
+// (in any letter case) gets ".TE$" instead, so that the copy is never the
+// message itself.
 std::string WorkingCopyName(std::string_view message_file);
 
 class MessageReader {
  public:
   MessageReader(std::string message_file, ReaderOptions options);
-  // Puts the received message back when the run ends before Close.
+  // A run that ends before Close leaves the received message as it was and
+  // erases the unfinished working copy.
   ~MessageReader();
 
   // Opens the source (and the output) and reads the first block. Fatal
@@ -51,11 +57,9 @@ class MessageReader {
   // Appends the line and CR LF to the rewritten message.
   void WriteLine(std::string_view line);
 
-  // Closes the output, closes the source and erases the working copy.
+  // Closes the source; with the rewrite, writes the rest of the output
+  // through to the disk and puts it in the place of the received message.
   void Close();
-  // After a fatal error: when the received text exists only as the working
-  // copy, puts it back under the message's own name. Errors are ignored.
-  void RestoreMessage();
 
  private:
   void ReadBlock();
@@ -72,8 +76,7 @@ class MessageReader {
   std::string carry_;
   std::string first_block_;
   std::string out_buffer_;
-  bool renamed_ = false;   // the received text lives under the copy's name
-  bool finished_ = false;  // the rewritten message is complete
+  bool writing_ = false;  // the working copy exists and is not yet in place
 };
 
 }  // namespace filter

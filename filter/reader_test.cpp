@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "dos/directory.h"
 #include "dos/error.h"
 #include "tests/fixture/bbs_tree.h"
 
@@ -157,7 +158,7 @@ TEST(MessageReader, MissingMessageIsFatal) {
   }
 }
 
-TEST(MessageReader, FailedRunPutsTheReceivedMessageBack) {
+TEST(MessageReader, FailedRunLeavesTheReceivedMessage) {
   testing_bbs::BbsTree tree;
   tree.Message("M1.MES", "received text\r\n");
   ReaderOptions options;
@@ -174,12 +175,80 @@ TEST(MessageReader, FailedRunPutsTheReceivedMessageBack) {
   EXPECT_FALSE(tree.Exists("FBB/mail/M1.TEL"));
 }
 
+// A working copy is never the only text of a message: with the message
+// itself missing, the run ends before it touches the copy.
+TEST(MessageReader, MissingMessageLeavesAWorkingCopyAlone) {
+  testing_bbs::BbsTree tree;
+  tree.Message("M1.TEL", "some text\r\n");
+  ReaderOptions options;
+  options.rewrite = true;
+  MessageReader reader("\\FBB\\mail\\M1.MES", options);
+  try {
+    reader.Open();
+    ADD_FAILURE() << "opened a missing message";
+  } catch (const dos::Fatal& e) {
+    EXPECT_EQ(e.code(), dos::kFileNotFound);
+  }
+  EXPECT_EQ(tree.Read("FBB/mail/M1.TEL"), "some text\r\n");
+}
+
 TEST(WorkingCopyName, ReplacesTheExtensionOfTheFileOnly) {
   EXPECT_EQ(WorkingCopyName("C:\\FBB\\MAIL\\TEMP\\M123.TMP"),
             "C:\\FBB\\MAIL\\TEMP\\M123.TEL");
   EXPECT_EQ(WorkingCopyName("/var/fbb.d/binmail/temp.01"),
             "/var/fbb.d/binmail/temp.TEL");
   EXPECT_EQ(WorkingCopyName("MSG"), "MSG.TEL");
+  // The copy is never the message itself.
+  EXPECT_EQ(WorkingCopyName("\\FBB\\MAIL\\M1.TEL"), "\\FBB\\MAIL\\M1.TE$");
+  EXPECT_EQ(WorkingCopyName("\\FBB\\MAIL\\m1.tel"), "\\FBB\\MAIL\\m1.TE$");
+}
+
+// The rewritten message ends under the name the received one has on the
+// disk, and nothing else is left beside it.
+TEST(MessageReader, RewriteEndsUnderTheMessagesOwnName) {
+  struct Case {
+    const char* what;
+    std::string host_name;  // below FBB/mail/
+    std::string path;       // as the BBS passes it
+    std::vector<std::pair<std::string, std::string>> before;  // other files
+  } cases[] = {
+      {"same letter case", "M_000101.MES", "\\FBB\\MAIL\\M_000101.MES", {}},
+      {"path in other letter case",
+       "m_000101.mes",
+       "\\FBB\\MAIL\\M_000101.MES",
+       {}},
+      {"the message's own extension is .TEL",
+       "m_000101.tel",
+       "\\FBB\\MAIL\\M_000101.TEL",
+       {}},
+      {"a stale copy from a run cut short is an unfinished rewrite",
+       "m_000101.mes",
+       "\\FBB\\MAIL\\M_000101.MES",
+       {{"M_000101.TEL", "half a rewr"}}},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    tree.Message(c.host_name, "one\ntwo\n");
+    for (const auto& [name, bytes] : c.before) tree.Message(name, bytes);
+    ReaderOptions options;
+    options.rewrite = true;
+    MessageReader reader(c.path, options);
+    reader.Open();
+    std::string line;
+    do {
+      reader.ReadLine(&line);
+      reader.WriteLine(line);
+    } while (reader.MoreData());
+    reader.Close();
+    EXPECT_EQ(tree.Read("FBB/mail/" + c.host_name), "one\r\ntwo\r\n") << c.what;
+    std::vector<std::string> names;
+    dos::Finder finder;
+    for (int rc = finder.First("\\FBB\\MAIL\\*.*", dos::kAttrFiles);
+         rc == dos::kOk; rc = finder.Next()) {
+      names.push_back(finder.entry().name);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{c.host_name}) << c.what;
+  }
 }
 
 }  // namespace

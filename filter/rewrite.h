@@ -17,6 +17,15 @@ inline bool IsRoutingLine(std::string_view line) {
          line[1] == ':';
 }
 
+// The widest a routing line grows when its old form is converted.
+constexpr std::size_t kRoutingLineWidth = 90;
+
+// Converts a routing line of the old form, whose message number stands in
+// front of the "@" ("R:970603/1234 1234@DB0ABC.#BAY.DEU.EU ..."), into the
+// form with "@:" and "#:" fields ("R:970603/1234 @:DB0ABC.#BAY.DEU.EU
+// #:1234 ..."). Other lines stay as they are.
+void ConvertOldRoutingLine(std::string* line);
+
 class Rewrite {
  public:
   Rewrite(const Settings& settings, const WordLists& lists,
@@ -33,7 +42,9 @@ class Rewrite {
   bool StripTest(const std::string& line, std::string_view upper,
                  bool* body_started) const;
 
-  // The corrections of a routing line ("R:" or "r:" at its start).
+  // The corrections of a routing line ("R:" or "r:" at its start): "r:"
+  // becomes "R:"; with the designator check on, the designator table and
+  // the old-form conversion.
   void CorrectRoutingLine(std::string* line) const;
 
   // Before the part handling: writes or drops a line still held back. A

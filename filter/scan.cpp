@@ -6,6 +6,7 @@
 #include "common/part_file.h"
 #include "common/short_string.h"
 #include "filter/counters.h"
+#include "filter/designators.h"
 #include "filter/swapcheck.h"
 
 namespace filter {

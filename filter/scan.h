@@ -13,7 +13,6 @@
 #include "filter/reader.h"
 #include "filter/rewrite.h"
 #include "filter/run_state.h"
-#include "filter/seams.h"
 #include "filter/settings.h"
 #include "filter/word_search.h"
 

@@ -1,7 +1,0 @@
-#include "filter/seams.h"
-
-namespace filter {
-
-void ApplyDesignators(const Settings&, std::string*) {}
-
-}  // namespace filter
