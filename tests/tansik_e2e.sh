@@ -205,4 +205,22 @@ case_read_only_old_message() {
   expect_files FBB/mail 7plus/OLD.P02 OLD.H7P
 }
 
+# A part that cannot be written in full stops the run before the held
+# message is marked processed: the next run takes it again.
+case_part_write_fails_keeps_held_name() {
+  local body line
+  line=$(printf '%062d' 0)
+  body=' '"$start1"'\r\n'
+  for ((i = 0; i < 100; i++)); do body+="$line\\r\\n"; done
+  held FBB/mail/A1.hld B N WW N0CALL ALL 11 'Big' "$body"
+  mkdir -p FBB/mail/7plus/finished
+  # Files may grow to 2 blocks; a longer write fails instead of ending
+  # the program with a signal.
+  (trap '' XFSZ && ulimit -f 2 && FBB='\FBB\' run "$tansik" "$decoder" 30 &&
+    expect_code 101 && expect_console "BN ALL @ WW < N0CALL \$11
+Big
+Runtime error 101") || exit 1
+  expect_files FBB/mail 7plus/GOOD.P01 A1.hld
+}
+
 run_cases
