@@ -32,8 +32,19 @@ TEST(AgeClockTest, CountsOfTheCalendarRule) {
 }
 
 TEST(AgeClockTest, CurrentTimeReadsTheClock) {
-  dos::SetClockForTesting([] { return dos::DateTime{1993, 1, 1, 0, 0, 1}; });
-  EXPECT_EQ(CurrentAgeClock(), 31536001);
+  struct Case {
+    const char* what;
+    dos::DateTime now;
+    std::int64_t want;
+  };
+  const Case cases[] = {
+      {"hundredths are not counted", {1993, 1, 1, 0, 0, 1, 99}, 31536001},
+      {"a system date before 1992 counts back", {1991, 12, 31, 23, 59, 59}, -1},
+  };
+  for (const Case& c : cases) {
+    dos::SetClockForTesting([&] { return c.now; });
+    EXPECT_EQ(CurrentAgeClock(), c.want) << c.what;
+  }
   dos::SetClockForTesting(nullptr);
 }
 
