@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "dos/error.h"
+#include "dos/folded_names.h"
 #include "dos/path.h"
 
 namespace dos {
@@ -74,7 +75,11 @@ int Rename(const std::string& from, const std::string& to) {
     if (target_path == source.path) return kOk;
   }
   const int error = RenameNoReplace(source.path, target_path);
-  if (error == 0) return kOk;
+  if (error == 0) {
+    NoteEntryRemoved(source.path);
+    NoteEntryAdded(target_path);
+    return kOk;
+  }
   // The source is there, so a missing entry is the target's directory.
   if (error == ENOENT) return kPathNotFound;
   return FromErrno(error, kAccessDenied);
@@ -126,6 +131,7 @@ int Erase(const std::string& path) {
   if (unlink(host.path.c_str()) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
+  NoteEntryRemoved(host.path);
   return kOk;
 }
 
@@ -145,6 +151,7 @@ int MakeDirectory(const std::string& path) {
     if (errno == ENOENT) return kPathNotFound;
     return FromErrno(errno, kAccessDenied);
   }
+  NoteEntryAdded(host.path);
   return kOk;
 }
 

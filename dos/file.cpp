@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dos/error.h"
+#include "dos/folded_names.h"
 #include "dos/path.h"
 
 namespace dos {
@@ -67,8 +68,8 @@ int File::Create(const std::string& dos_path) {
   if (fd_ >= 0) Close();
   const HostPath host = Resolve(dos_path);
   struct stat st;
-  if (stat(host.path.c_str(), &st) == 0 &&
-      (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+  const bool existed = stat(host.path.c_str(), &st) == 0;
+  if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
     return kAccessDenied;
   }
   int fd;
@@ -81,6 +82,7 @@ int File::Create(const std::string& dos_path) {
     if (errno == ENOENT) return kPathNotFound;
     return PathError(errno, host, kAccessDenied);
   }
+  if (!existed) NoteEntryAdded(host.path);
   fd_ = fd;
   return kOk;
 }

@@ -1,6 +1,5 @@
 #include "dos/path.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -11,6 +10,7 @@
 #include <memory>
 
 #include "dos/error.h"
+#include "dos/folded_names.h"
 #include "dos/process.h"
 
 namespace dos {
@@ -88,16 +88,7 @@ std::string MatchName(const std::string& dir, const std::string& name) {
   std::string joined = dir == "/" ? "/" + name : dir + "/" + name;
   struct stat st;
   if (lstat(joined.c_str(), &st) == 0) return name;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return "";
-  std::string best;
-  while (const dirent* e = readdir(d)) {
-    std::string_view candidate = e->d_name;
-    if (!EqualFold(candidate, name)) continue;
-    if (best.empty() || candidate < best) best = candidate;
-  }
-  closedir(d);
-  return best;
+  return FindFolded(dir, name);
 }
 
 }  // namespace

@@ -195,5 +195,47 @@ echo "exit code $rc: $(meaning "$rc")"
 show_import "$before"
 mv TELVANIX.CFG.away TELVANIX.CFG
 
+# ----------------------------------------------------------------- tansik
+
+# A held message as the BBS writes it: the 256-byte header (type, second
+# code, route, sender, addressee, BID and title at their offsets) and the
+# text. Arguments: file, type and code, route, sender, addressee, BID,
+# title, text (printf escapes expanded).
+held_message() {
+  local out=$1
+  shift
+  {
+    printf '%s' "$1"
+    head -c 19 /dev/zero
+    local value width widths=(41 7 7 13 60)
+    shift
+    for width in "${widths[@]}"; do
+      value=${1:0:width}
+      printf '%s' "$value"
+      head -c $((width - ${#value})) /dev/zero
+      shift
+    done
+    head -c 107 /dev/zero
+    printf "$1"
+  } >"$out"
+}
+
+if [[ -n ${TANSIK:-} && -n ${STAND_IN_DECODER:-} ]]; then
+  mkdir -p "$root/BIN" && cp -- "$STAND_IN_DECODER" "$root/BIN/7PLUS.EXE"
+  held_message mail/1A2B3C.hld BN WW K1AAA ALL 44_K1AAA 'The new logger' \
+    'Here is the logger:\r\n go_7+. 001 of 001 LOGGER.ZIP 0001234 1A2B (7PLUS v2.1)\r\ncode\r\n stop_7+.\r\n'
+  held_message mail/1A2B3D.hld BN EU K2BBB ALL 45_K2BBB 'Maps, part 1' \
+    ' go_7+. 001 of 003 MAPS.ZIP 0099999 3C4D (7PLUS v2.1)\r\ncode\r\n'
+  held_message mail/1A2B3E.hld PN '' K3CCC SYSOP '' 'Hello' 'No parts here.\r\n'
+
+  heading "tansik: three held messages; the decoder (a stand-in) assembles LOGGER.ZIP"
+  echo "$ tansik \\BIN\\7PLUS.EXE 30"
+  STAND_IN_EXIT='MAPS=3 *=0' STAND_IN_OUTPUT=ZIP \
+    "$TANSIK" '\BIN\7PLUS.EXE' 30 2>&1 | sed 's/^/    console: /'
+  echo "exit code ${PIPESTATUS[0]}; the hold area now holds:"
+  (cd mail && find . -type f \( -name '*.H7P' -o -path './7plus/*' \) |
+    LC_ALL=C sort | sed 's|^\./|    |')
+fi
+
 heading "Done"
 echo "The sample tree $src was not changed."

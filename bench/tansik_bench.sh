@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# How long a run of the hold processor takes over a busy BBS's mail
+# directory, and how much memory it needs, for 1,000 and 10,000 held
+# messages.
+#
+#   bash bench/tansik_bench.sh PATH_TO_TANSIK PATH_TO_STAND_IN_DECODER
+#
+# For each size, a throw-away BBS tree (DOSROOT, home \FBB\) receives the
+# held messages of held_mail_data.py: half of them carry a 7plus part, a
+# tenth of those a first part that the stand-in decoder "assembles" (it
+# exits 0 at once). Two runs are timed, each BENCH_REPEAT times (default 3)
+# on a fresh copy of the tree, and the minimum wall time is shown with the
+# peak resident set size:
+#   collect  the first run: pass 1 lists, copies and renames every held
+#            message, pass 2 starts the decoder, passes 3 and 4 test every
+#            file's age (all young, nothing erased);
+#   erase    a later run once every file is older than the limit: passes 3
+#            and 4 erase every processed message and part.
+# Time per message should stay about the same from 1,000 to 10,000 and
+# memory about flat.
+set -uo pipefail
+
+die() { echo "tansik_bench: $*" >&2; exit 1; }
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd) || die "cannot find myself"
+tansik=${1:-}
+decoder=${2:-}
+repeat=${BENCH_REPEAT:-3}
+[[ -x $tansik && -x $decoder ]] ||
+  die "usage: tansik_bench.sh PATH_TO_TANSIK PATH_TO_STAND_IN_DECODER"
+[[ $repeat =~ ^[1-9][0-9]*$ ]] || die "BENCH_REPEAT must be a positive number"
+command -v python3 >/dev/null || die "python3 not found"
+tansik=$(realpath "$tansik") decoder=$(realpath "$decoder")
+[[ -x /usr/bin/time ]] || die "/usr/bin/time not found (package time)"
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/tansik-bench.XXXXXX") ||
+  die "cannot make a temporary directory"
+trap 'rm -rf -- "$root"' EXIT
+
+# Runs tansik in the tree $1 with the age limit $2; prints "SECONDS KBYTES".
+timed_run() {
+  local start end kbytes
+  start=$EPOCHREALTIME
+  kbytes=$(cd "$1" && DOSROOT=$1 FBB='\FBB\' /usr/bin/time -f '%M' \
+    "$tansik" '\BIN\7PLUS.EXE' "$2" 2>&1 >/dev/null | tail -n 1)
+  end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" -v k="$kbytes" 'BEGIN {printf "%.3f %s\n", b - a, k}'
+}
+
+# The smaller wall time of "SECONDS KBYTES" pairs, with the larger memory.
+best() {
+  sort -n | awk 'NR == 1 {t = $1} $2 > m {m = $2} END {printf "%s %s", t, m}'
+}
+
+printf '%-8s %-8s %10s %14s %10s\n' messages run seconds "us/message" "peak KB"
+for count in ${BENCH_SIZES:-1000 10000}; do
+  master=$root/master.$count
+  mkdir -p "$master/BIN" "$master/FBB/mail/7plus/finished"
+  cp "$decoder" "$master/BIN/7PLUS.EXE"
+  python3 "$here/held_mail_data.py" "$master/FBB/mail" "$count" ||
+    die "cannot write the held messages"
+  collect=() erase=()
+  for ((i = 0; i < repeat; i++)); do
+    tree=$root/run
+    rm -rf "$tree" && cp -R "$master" "$tree"
+    collect+=("$(timed_run "$tree" 30)")
+    find "$tree/FBB/mail" -type f -exec touch -d '60 days ago' {} +
+    erase+=("$(timed_run "$tree" 30)")
+    left=$(find "$tree/FBB/mail" -type f | wc -l)
+    ((left == 0)) || die "$left files left after erasing"
+  done
+  for run in collect erase; do
+    declare -n pairs=$run
+    read -r seconds kbytes < <(printf '%s\n' "${pairs[@]}" | best)
+    per=$(awk -v s="$seconds" -v n="$count" 'BEGIN {printf "%.1f", s * 1e6 / n}')
+    printf '%-8s %-8s %10s %14s %10s\n' "$count" "$run" "$seconds" "$per" "$kbytes"
+  done
+  rm -rf "$master"
+done

@@ -1,0 +1,34 @@
+// The names of recently searched host directories, by their a-to-z folded
+// form, for the lookup of a name that does not exist as written.
+//
+// Without it, every such lookup (a file about to be created, a rename
+// target) reads the whole directory, and a pass that creates or renames one
+// file after another in a directory of thousands costs time that grows with
+// the square of their number. A directory's listing is read again when its
+// modification or change time, device or inode differ from when it was read;
+// the layer's own calls that add or remove an entry report it, so their
+// changes keep the listing current without a new read. A change by another
+// program within the same tick of the file system's clock as the last one
+// seen can go unnoticed: a lookup may then miss a name that differs from the
+// one asked for in letter case only, never one written exactly. The BBS
+// waits while the programs run, so nobody else writes there meanwhile.
+#ifndef DOS_FOLDED_NAMES_H_
+#define DOS_FOLDED_NAMES_H_
+
+#include <string>
+
+namespace dos {
+
+// The first name in name order in host directory `dir` that equals `name`
+// with a to z folded and that exists now; empty when there is none or the
+// directory cannot be read.
+std::string FindFolded(const std::string& dir, const std::string& name);
+
+// The layer's own calls report here the host path of an entry they have just
+// added (created, made, renamed to) or removed (erased, renamed from).
+void NoteEntryAdded(const std::string& host_path);
+void NoteEntryRemoved(const std::string& host_path);
+
+}  // namespace dos
+
+#endif  // DOS_FOLDED_NAMES_H_

@@ -1,0 +1,48 @@
+#include "hold/decoder.h"
+
+#include <cstdint>
+
+#include "common/short_string.h"
+#include "dos/console.h"
+#include "dos/directory.h"
+#include "dos/error.h"
+#include "dos/process.h"
+
+namespace hold {
+
+namespace {
+
+constexpr std::size_t kTailMax = 126;
+constexpr std::size_t kProgramMax = 79;
+
+}  // namespace
+
+std::string DecoderTail(const std::string& working_name,
+                        const std::string& result_file) {
+  return common::Cut("-k -y " + working_name + " >> " + result_file, kTailMax);
+}
+
+std::string WorkingName(const std::string& found_name) {
+  return common::Cut("..\\" + std::string(common::Before(found_name, '.')));
+}
+
+void DecodeFile(const HoldArea& area, const std::string& decoder,
+                const std::string& found_name) {
+  const std::string program = common::Cut(decoder, kProgramMax);
+  const std::string tail =
+      DecoderTail(WorkingName(found_name), area.result_file);
+  // The program is started directly, never through a shell, so nothing in
+  // the tail redirects; the decoder gets " >> " and the result file as
+  // arguments of its own.
+  std::uint16_t status = 0;
+  const int rc = dos::Exec(program, tail, ".", &status);
+  if (rc != dos::kOk) {
+    dos::ConsoleLine(common::Cut("Cannot start " + program + ": error " +
+                                 std::to_string(rc)));
+    return;
+  }
+  dos::ConsoleLine(std::to_string(status));
+  if (status == 0) dos::Erase(common::Cut(area.part_dir + found_name));
+}
+
+}  // namespace hold

@@ -1,0 +1,197 @@
+#include "hold/held_message.h"
+
+#include <map>
+#include <string>
+
+#include "dos/console.h"
+#include "dos/error.h"
+#include "gtest/gtest.h"
+#include "tests/fixture/bbs_tree.h"
+#include "tests/fixture/held_file.h"
+#include "tests/fixture/tree_files.h"
+
+namespace hold {
+namespace {
+
+using testing_bbs::CrLf;
+using testing_bbs::HeldFields;
+using testing_bbs::HeldFile;
+using Files = std::map<std::string, std::string>;
+
+const HeldFields kFields = {
+    'B', '$', "WW", "N0CALL", "ALL", "12345_N0CALL", "Program upload"};
+constexpr char kListing[] =
+    "B$ ALL @ WW < N0CALL $12345_N0CALL\n"
+    "Program upload\n";
+const std::string kStart1 =
+    " go_7+. 001 of 002 PROG.ZIP 0012345 4A5F (7PLUS v2.1)";
+const std::string kStart2 =
+    " go_7+. 002 of 002 PROG.ZIP 0012345 4A5F (7PLUS v2.1)";
+
+struct Case {
+  const char* what;
+  std::string held;    // bytes of FBB/mail/M1234.hld
+  Files parts_before;  // below FBB/mail/7plus/
+  std::string console;
+  Files parts_after;  // every file below FBB/mail/7plus/ afterwards
+};
+
+TEST(HeldMessageTest, CopiesThePartAndRenames) {
+  const std::string long_line(300, 'x');
+  const Case cases[] = {
+      {"no start line: listed and renamed, nothing copied",
+       HeldFile(kFields, CrLf({"Hello", "73"})),
+       {},
+       kListing,
+       {}},
+      {"start line in the body: copied from there to the end",
+       HeldFile(kFields, CrLf({"Hi all", kStart1, "line A", "stop_7+."})),
+       {},
+       kListing,
+       {{"PROG.P01", CrLf({kStart1, "line A", "stop_7+."})}}},
+      {"two parts: one part file gets both and all between",
+       HeldFile(kFields, CrLf({kStart1, "a", kStart2, "b"})),
+       {},
+       kListing,
+       {{"PROG.P01", CrLf({kStart1, "a", kStart2, "b"})}}},
+      {"existing part file: appended after a Ctrl-Z at its end",
+       HeldFile(kFields, CrLf({kStart1, "new"})),
+       {{"PROG.P01", "old\r\n\x1a"}},
+       kListing,
+       {{"PROG.P01", "old\r\n" + CrLf({kStart1, "new"})}}},
+      {"text part under the name it gives",
+       HeldFile(kFields, CrLf({" go_text. README.TXT", "read me"})),
+       {},
+       kListing,
+       {{"README.TXT", CrLf({" go_text. README.TXT", "read me"})}}},
+      {"Ctrl-Z ends the text",
+       HeldFile(kFields, CrLf({kStart1, "kept"}) + "\x1a" + CrLf({"gone"})),
+       {},
+       kListing,
+       {{"PROG.P01", CrLf({kStart1, "kept"})}}},
+      {"a 300-character line: its first 255 characters are copied",
+       HeldFile(kFields, CrLf({kStart1, long_line, "end"})),
+       {},
+       kListing,
+       {{"PROG.P01", CrLf({kStart1, long_line.substr(0, 255), "end"})}}},
+      {"LF line ends are read as line ends",
+       HeldFile(kFields, kStart1 + "\nlf line\n"),
+       {},
+       kListing,
+       {{"PROG.P01", CrLf({kStart1, "lf line"})}}},
+      {"full-width fields without a zero byte are taken whole",
+       HeldFile({'P', 'N', std::string(41, 'R'), "SENDER7", "RECIPNT",
+                 "BID4567890123", std::string(60, 'T')},
+                CrLf({"x"})),
+       {},
+       "PN RECIPNT @ " + std::string(41, 'R') + " < SENDER7 $BID4567890123\n" +
+           std::string(60, 'T') + "\n",
+       {}},
+      {"fields whose first byte is zero are empty",
+       HeldFile({'B', 'N', "", "", "", "", ""}, CrLf({"x"})),
+       {},
+       "BN  @  <  $\n\n",
+       {}},
+      {"shorter than a header: empty fields, no body",
+       std::string("PN\0\0", 4),
+       {},
+       "PN  @  <  $\n\n",
+       {}},
+      {"empty file: the codes read as Ctrl-Z",
+       "",
+       {},
+       "\x1a\x1a  @  <  $\n\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    tree.MakeDir("FBB/mail/7plus/finished");
+    tree.Message("M1234.hld", c.held);
+    for (const auto& [name, bytes] : c.parts_before) {
+      tree.Write("FBB/mail/7plus/" + name, bytes);
+    }
+    std::string console;
+    dos::SetConsoleForTesting(&console);
+    const HoldArea area = MakeHoldArea(common::DosHost(tree.Env()));
+    EXPECT_EQ(ProcessHeldMessage(area, "M1234.hld"), "M1234.H7P") << c.what;
+    dos::SetConsoleForTesting(nullptr);
+    EXPECT_EQ(console, c.console) << c.what;
+    Files want = {{"FBB/mail/M1234.H7P", c.held}};
+    for (const auto& [name, bytes] : c.parts_after) {
+      want["FBB/mail/7plus/" + name] = bytes;
+    }
+    EXPECT_EQ(testing_bbs::TreeFiles(tree, "FBB"), want) << c.what;
+  }
+}
+
+// A remote station writes the start line; whatever it names, the part file
+// lands in the part directory and nowhere else.
+TEST(HeldMessageTest, HostileStartLinesStayInThePartDirectory) {
+  struct Hostile {
+    const char* what;
+    std::string start;
+    std::string part;  // name below FBB/mail/7plus/, empty: nothing copied
+  };
+  const Hostile cases[] = {
+      {"parent directories in a 7plus name",
+       " go_7+. 001 of 001 ../../SYSTEM/DIRMES.SYS 0012 4A5F", "P01"},
+      {"rooted DOS path in a 7plus name",
+       " go_7+. 001 of 001 \\FBB\\SYSTEM\\DIRMES.SYS 0012 4A5F", "DIRMES.P01"},
+      {"parent directories in a text name", " go_text. ..\\..\\MAIL.IN",
+       "MAIL.IN"},
+      {"drive and root in a text name", " go_text. C:\\FBB\\MAIL.IN",
+       "MAIL.IN"},
+      {"host path in a text name", " go_text. /etc/passwd", "passwd"},
+      {"text name that is only '..'", " go_text. ..", ""},
+      {"text name of the finished directory", " go_text. finished", ""},
+  };
+  for (const Hostile& c : cases) {
+    testing_bbs::BbsTree tree;
+    tree.MakeDir("FBB/mail/7plus/finished");
+    const std::string held = HeldFile(kFields, CrLf({c.start, "payload"}));
+    tree.Message("M1.hld", held);
+    std::string console;
+    dos::SetConsoleForTesting(&console);
+    const HoldArea area = MakeHoldArea(common::DosHost(tree.Env()));
+    ProcessHeldMessage(area, "M1.hld");
+    dos::SetConsoleForTesting(nullptr);
+    Files want = {{"FBB/mail/M1.H7P", held}};
+    if (!c.part.empty()) {
+      want["FBB/mail/7plus/" + c.part] = CrLf({c.start, "payload"});
+    }
+    EXPECT_EQ(testing_bbs::TreeFiles(tree, ""), want) << c.what;
+  }
+}
+
+TEST(HeldMessageTest, FailedRenameStopsAndKeepsTheHeldName) {
+  testing_bbs::BbsTree tree;
+  tree.MakeDir("FBB/mail/7plus");
+  const std::string held = HeldFile(kFields, CrLf({kStart1}));
+  tree.Message("M1.hld", held);
+  tree.Message("M1.H7P", "earlier");
+  std::string console;
+  dos::SetConsoleForTesting(&console);
+  const HoldArea area = MakeHoldArea(common::DosHost(tree.Env()));
+  try {
+    ProcessHeldMessage(area, "M1.hld");
+    ADD_FAILURE() << "no run-time error";
+  } catch (const dos::Fatal& e) {
+    EXPECT_EQ(e.code(), dos::kAccessDenied);
+  }
+  dos::SetConsoleForTesting(nullptr);
+  EXPECT_EQ(tree.Read("FBB/mail/M1.hld"), held);
+  EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), "earlier");
+}
+
+TEST(HeldMessageTest, ProcessedName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"M1234.HLD", "M1234.H7P"},
+      {"1a2b3c.hld", "1a2b3c.H7P"},
+  };
+  for (const auto& [name, want] : cases) {
+    EXPECT_EQ(ProcessedName(name), want) << name;
+  }
+}
+
+}  // namespace
+}  // namespace hold

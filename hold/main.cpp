@@ -1,0 +1,12 @@
+#include <string>
+#include <vector>
+
+#include "dos/console.h"
+#include "dos/process.h"
+#include "hold/tansik.h"
+
+int main(int argc, char** argv, char** envp) {
+  dos::GuardStandardDescriptors();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return hold::RunTansik(args, dos::HostEnvironment(envp));
+}

@@ -1,0 +1,137 @@
+#include "hold/tansik.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/console.h"
+#include "gtest/gtest.h"
+#include "tests/fixture/bbs_tree.h"
+#include "tests/fixture/held_file.h"
+#include "tests/fixture/tree_files.h"
+
+namespace hold {
+namespace {
+
+using testing_bbs::CrLf;
+
+const std::string kUsage =
+    "TANSIK 1.1 - 7plus hold processor\n"
+    "A member of the TELVANIX message filter package: it\n"
+    "is executed from CRON.SYS with the path and name of\n"
+    "7PLUS.EXE as its first argument and the length\n"
+    "of time (days) to wait for 7+ parts before deletion.\n"
+    "\n"
+    "CRON.SYS Example:\n"
+    "X C:\\FBB\\BIN\\TANSIK.EXE I:\\UTIL\\7PLUS.EXE 365\n";
+
+struct Outcome {
+  int code;
+  std::string console;
+};
+
+Outcome RunIn(const testing_bbs::BbsTree& tree,
+              const std::vector<std::string>& args) {
+  std::string console;
+  dos::SetConsoleForTesting(&console);
+  const int code = RunTansik(args, tree.Env());
+  dos::SetConsoleForTesting(nullptr);
+  return {code, console};
+}
+
+TEST(TansikTest, EndsEarlyWithoutTouchingTheMail) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string file_in_the_way;  // below FBB/mail/, a plain file
+    std::string console;
+  };
+  const Case cases[] = {
+      {"only the decoder given", {"7PLUS.EXE"}, "", kUsage},
+      {"empty age limit", {"7PLUS.EXE", ""}, "", kUsage},
+      {"no arguments", {}, "", kUsage},
+      {"part directory cannot be made",
+       {"7PLUS.EXE", "5"},
+       "7plus",
+       "TANSIK 1.1 - 7plus hold processor\n"
+       "ERROR!  \\FBB\\MAIL\\7PLUS does not exist and can't be created\n"},
+      {"finished directory cannot be made",
+       {"7PLUS.EXE", "5"},
+       "7plus/finished",
+       "TANSIK 1.1 - 7plus hold processor\n"
+       "ERROR!  \\FBB\\MAIL\\7PLUS\\FINISHED does not exist and can't be "
+       "created\n"},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    tree.Message("M1.hld", "held");
+    if (!c.file_in_the_way.empty()) {
+      tree.Write("FBB/mail/" + c.file_in_the_way, "in the way");
+    }
+    const Outcome run = RunIn(tree, c.args);
+    EXPECT_EQ(run.code, 0) << c.what;
+    EXPECT_EQ(run.console, c.console) << c.what;
+    EXPECT_EQ(tree.Read("FBB/mail/M1.hld"), "held") << c.what;
+  }
+}
+
+TEST(TansikTest, MakesTheHoldAreaOnce) {
+  testing_bbs::BbsTree tree;
+  for (int i = 0; i < 2; ++i) {
+    const Outcome run = RunIn(tree, {"\\BIN\\7PLUS.EXE", "30"});
+    EXPECT_EQ(run.code, 0) << "run " << i;
+    EXPECT_EQ(run.console, "") << "run " << i;
+    EXPECT_TRUE(
+        std::filesystem::is_directory(tree.Host("FBB/mail/7plus/finished")))
+        << "run " << i;
+  }
+}
+
+// Pass 2 follows pass 1: a part collected in this run is decoded in it, and
+// the current directory is the one the run started in.
+TEST(TansikTest, DecodesWhatPassOneCollected) {
+  testing_bbs::BbsTree tree;
+  tree.MakeDir("work");
+  ASSERT_EQ(chdir(tree.Host("work").c_str()), 0);
+  tree.Message("M1.hld",
+               testing_bbs::HeldFile(
+                   {'B', 'N', "WW", "N0CALL", "ALL", "B1", "Prog"},
+                   CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"})));
+  const std::string decoder =
+      testing_bbs::InstallProgram(tree, STAND_IN_DECODER, "7PLUS.EXE");
+  setenv("STAND_IN_EXIT", "PROG=0", 1);
+  const Outcome run = RunIn(tree, {decoder, "30"});
+  unsetenv("STAND_IN_EXIT");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.console, "BN ALL @ WW < N0CALL $B1\nProg\n0\n");
+  EXPECT_FALSE(tree.Exists("FBB/mail/7plus/PROG.P01"));
+  EXPECT_TRUE(tree.Exists("FBB/mail/M1.H7P"));
+  EXPECT_EQ(std::filesystem::current_path(), tree.Host("work"));
+}
+
+TEST(TansikTest, FileErrorEndsTheRunWithItsNumber) {
+  testing_bbs::BbsTree tree;
+  tree.Message("OLD.H7P", "held");
+  const std::string host = tree.Host("FBB/mail/OLD.H7P");
+  const struct timespec old[2] = {{0, 0}, {0, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), old, 0), 0);
+  ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+  tree.Write("FBB/mail/7plus/OLD.P02", "part");
+  ASSERT_EQ(
+      utimensat(AT_FDCWD, tree.Host("FBB/mail/7plus/OLD.P02").c_str(), old, 0),
+      0);
+  const Outcome run = RunIn(tree, {"\\BIN\\7PLUS.EXE", "1"});
+  EXPECT_EQ(run.code, 5);
+  EXPECT_EQ(run.console, "Runtime error 005\n");
+  EXPECT_TRUE(tree.Exists("FBB/mail/OLD.H7P"));
+  // Pass 4 did not run.
+  EXPECT_TRUE(tree.Exists("FBB/mail/7plus/OLD.P02"));
+}
+
+}  // namespace
+}  // namespace hold
