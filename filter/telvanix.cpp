@@ -9,6 +9,7 @@
 #include "filter/alarm.h"
 #include "filter/banner.h"
 #include "filter/config.h"
+#include "filter/config_check.h"
 #include "filter/dir_record.h"
 #include "filter/reader.h"
 #include "filter/run_state.h"
@@ -106,6 +107,8 @@ int RunTelvanix(const std::vector<std::string>& args,
     PrintBanner(state.multitaskers);
     return 0;
   }
+  // The sysop's configuration check; the BBS never names such a message.
+  if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
   const common::Host host = common::DosHost(env);
   state.bbs_home = host.home;
   CriticalRegion region(state.multitaskers.in_desqview);
