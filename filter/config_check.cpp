@@ -19,6 +19,7 @@
 #include "filter/config.h"
 #include "filter/settings.h"
 #include "filter/word_search.h"
+#include "filter/wordlists.h"
 
 namespace filter {
 
@@ -500,6 +501,8 @@ std::string WordEntry(std::string line) {
   return common::Upper(line);
 }
 
+// The counts shown are those of the filter's own loaders; the warnings come
+// from the lines as written.
 void CheckWordFile(const std::string& home, Report& r) {
   std::optional<std::string> path = FindFile(home, "TELVANIX.WRD");
   std::optional<std::vector<std::string>> lines;
@@ -508,14 +511,13 @@ void CheckWordFile(const std::string& home, Report& r) {
     r.Line("TELVANIX.WRD: not found: no listed word is tested");
     return;
   }
+  r.Line("TELVANIX.WRD: found as " + *path + ", " +
+         Num(ReadWordFile(*path).size()) + " words (at most 250)");
   std::vector<std::string> entries;
   for (const std::string& line : *lines) {
     std::string entry = WordEntry(common::Cut(line));
-    if (!entry.empty()) entries.push_back(entry);
-  }
-  r.Line("TELVANIX.WRD: found as " + *path + ", " +
-         Num(std::min(entries.size(), kWordEntries)) + " words (at most 250)");
-  for (const std::string& entry : entries) {
+    if (entry.empty()) continue;
+    entries.push_back(entry);
     if (entry.size() > kWordWidth) {
       r.Warn(Quoted(entry) + " is longer than 15 characters: only " +
              Quoted(entry.substr(0, kWordWidth)) + " is looked for");
@@ -540,23 +542,24 @@ void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
     }
     return;
   }
-  std::vector<std::string> words;
-  for (const std::string& line : *lines) {
-    std::string word = Extrapolate(common::Cut(line));
-    if (!word.empty()) words.push_back(word);
-  }
-  r.Line("realbad.wrd: found as " + path + ", " +
-         Num(std::min(words.size(), kRealbadEntries)) +
+  Settings load;
+  load.use_realbad = true;
+  WordLists loaded;
+  LoadRealbad(home, load, loaded);
+  r.Line("realbad.wrd: found as " + path + ", " + Num(loaded.realbad.size()) +
          " squeezed words (at most 40)" +
          (s.use_realbad ? "" : "; not used, since line 24 is off"));
-  for (std::size_t i = 0; i < words.size() && i < kRealbadEntries; ++i) {
-    if (words[i].size() > kRealbadWidth) {
-      r.Warn(Quoted(words[i]) + " is longer than 10 letters: only " +
-             Quoted(words[i].substr(0, kRealbadWidth)) + " is looked for");
+  std::size_t words = 0;
+  for (const std::string& line : *lines) {
+    std::string word = Extrapolate(common::Cut(line));
+    if (word.empty()) continue;
+    if (++words <= kRealbadEntries && word.size() > kRealbadWidth) {
+      r.Warn(Quoted(word) + " is longer than 10 letters: only " +
+             Quoted(word.substr(0, kRealbadWidth)) + " is looked for");
     }
   }
-  if (words.size() > kRealbadEntries) {
-    r.Warn(Num(words.size()) + " words: only the first 40 are read");
+  if (words > kRealbadEntries) {
+    r.Warn(Num(words) + " words: only the first 40 are read");
   }
 }
 
@@ -567,28 +570,26 @@ void CheckStripList(const std::string& home, const Settings& s, Report& r) {
     r.Line("strip.lst: not found as " + path + ": no line is left out");
     return;
   }
-  std::vector<std::string> entries;
+  WordLists loaded;
+  LoadStripList(home, loaded);
+  r.Line("strip.lst: found as " + path + ", " + Num(loaded.strip.size()) +
+         " line beginnings (at most 100)" +
+         (s.rewrite_message ? "" : "; used only when line 29 is on"));
+  std::size_t entries = 0;
   for (const std::string& line : *lines) {
-    if (line.empty()) continue;
+    if (line.empty() || ++entries > kStripEntries) continue;
     if (line.size() > kListLineWidth) {
       r.Warn(Quoted(line.substr(0, kListLineWidth)) +
              "... is longer than 80 characters: the rest is not read");
     }
-    entries.push_back(common::Upper(common::Cut(line, kListLineWidth)));
-  }
-  r.Line("strip.lst: found as " + path + ", " +
-         Num(std::min(entries.size(), kStripEntries)) +
-         " line beginnings (at most 100)" +
-         (s.rewrite_message ? "" : "; used only when line 29 is on"));
-  for (std::size_t i = 0; i < entries.size() && i < kStripEntries; ++i) {
-    if (entries[i].size() > kStripWidth) {
-      r.Warn(Quoted(entries[i]) + " is longer than 40 characters: only " +
-             Quoted(entries[i].substr(0, kStripWidth)) + " is compared");
+    std::string entry = common::Upper(common::Cut(line, kListLineWidth));
+    if (entry.size() > kStripWidth) {
+      r.Warn(Quoted(entry) + " is longer than 40 characters: only " +
+             Quoted(entry.substr(0, kStripWidth)) + " is compared");
     }
   }
-  if (entries.size() > kStripEntries) {
-    r.Warn(Num(entries.size()) +
-           " line beginnings: only the first 100 are read");
+  if (entries > kStripEntries) {
+    r.Warn(Num(entries) + " line beginnings: only the first 100 are read");
   }
 }
 
@@ -669,6 +670,18 @@ void CheckCounters(const std::string& home, const Settings& s, Report& r) {
   }
 }
 
+// The import file in the BBS home, where the alarm of a missing
+// configuration goes.
+void CheckAlarmFile(const common::Host& host, Report& r) {
+  CheckPresent("Import file for the alarm", host.import_file,
+               "made by the alarm", r);
+  if (!dos::Resolve(host.import_file).parent_exists) {
+    r.Warn(
+        "its directory does not exist: a missing configuration could not "
+        "alarm the sysop (FBB names the BBS home)");
+  }
+}
+
 void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
   r.Line("");
   r.Line("Files and lists");
@@ -679,6 +692,10 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
   CheckSwapLists(host.home, s, r);
   CheckPresent("telvanix.txt", "telvanix.txt", "reports show the boxed banner",
                r);
+  if (!s.import_file.empty()) {
+    CheckPresent("Import file (line 11)", s.import_file,
+                 "made by the first report", r);
+  }
   CheckPresent("Message directory", host.dirmes,
                "no title, BID or @ field is read for any message", r);
   CheckCounters(host.home, s, r);
@@ -699,6 +716,7 @@ int RunConfigCheck(const std::string& program_path,
     std::optional<Settings> settings = CheckConfiguration(
         host.home, ConfigurationName(common::Cut(program_path, 80)), r);
     if (settings) CheckFiles(host, *settings, r);
+    CheckAlarmFile(host, r);
   } catch (const dos::Fatal& error) {
     r.Warn("a file could not be read: DOS error " + Num(error.code()));
   }

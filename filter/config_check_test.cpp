@@ -74,6 +74,14 @@ TEST_F(ConfigCheck, MissingConfigurationIsReportedWithoutTheAlarm) {
   EXPECT_FALSE(tree_.Exists("FBB/mail.in"));
 }
 
+TEST_F(ConfigCheck, AHomeThatDoesNotExistCouldNotTakeTheAlarm) {
+  EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, {{"FBB", "\\NOHOME"}}), 1);
+  EXPECT_NE(console_.find("BBS home (FBB): \\NOHOME\\\n"), std::string::npos);
+  EXPECT_NE(console_.find("a missing configuration could not alarm the sysop"),
+            std::string::npos)
+      << console_;
+}
+
 TEST_F(ConfigCheck, TheConfigurationNameFollowsTheProgramName) {
   tree_.Config(Sound(), 34, "M_FILTER.CFG");
   EXPECT_EQ(Check("./m_filter"), 0) << console_;

@@ -65,6 +65,12 @@ case_package_files_and_dependencies() {
     [[ $dep == libc6 || $dep == libgcc-s1 || $dep == libstdc++6 ]] ||
       fail "depends on $dep"
   done
+  local version entry
+  version=$(dpkg-deb -f "$deb" Version)
+  entry=$(dpkg-deb --fsys-tarfile "$deb" |
+    tar -xO ./usr/share/doc/fbb-mail-guard/changelog.gz | zcat | head -1)
+  [[ $entry == "fbb-mail-guard ($version) "* ]] ||
+    fail "the change log begins '$entry', not with version $version"
 }
 
 case_lintian_reports_no_error() {
