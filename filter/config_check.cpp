@@ -96,8 +96,8 @@ void CheckExitCode(int code, Report& r) {
     r.Warn("exit code 0 lets the message pass: this rejection has no effect");
   } else if (seen > 3) {
     r.Warn(
-        "the BBS acts only on 1 (kill), 2 (archive) and 3 (hold): exit "
-        "code " +
+        "the BBS on Linux (xfbbd) acts only on 1 (kill), 2 (archive) and "
+        "3 (hold): exit code " +
         Num(seen) + " lets the message pass");
   }
   for (const RuntimeError& e : kRuntimeErrors) {
