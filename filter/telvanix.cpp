@@ -9,6 +9,7 @@
 #include "filter/alarm.h"
 #include "filter/banner.h"
 #include "filter/config.h"
+#include "filter/config_check.h"
 #include "filter/dir_record.h"
 #include "filter/exit_codes.h"
 #include "filter/reader.h"
@@ -111,6 +112,8 @@ int RunTelvanix(const std::vector<std::string>& args,
     PrintBanner(state.multitaskers);
     return kBannerShown;
   }
+  // The sysop's configuration check; the BBS never names such a message.
+  if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
   CriticalRegion region(state.multitaskers.in_desqview);
 
   state.message_file = Argument(args, 1);

@@ -1,0 +1,733 @@
+#include "filter/config_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/host.h"
+#include "common/short_string.h"
+#include "common/text_file.h"
+#include "dos/console.h"
+#include "dos/directory.h"
+#include "dos/error.h"
+#include "dos/file.h"
+#include "dos/path.h"
+#include "filter/config.h"
+#include "filter/settings.h"
+#include "filter/word_search.h"
+#include "filter/wordlists.h"
+
+namespace filter {
+
+namespace {
+
+constexpr int kConfigLines = 34;
+// Long enough to show what the filter's own, shorter reads leave out.
+constexpr std::size_t kReadLimit = 4096;
+constexpr std::size_t kWordEntries = 250, kWordWidth = 15;
+constexpr std::size_t kRealbadEntries = 40, kRealbadWidth = 10;
+constexpr std::size_t kStripEntries = 100, kStripWidth = 40;
+constexpr std::size_t kListLineWidth = 80;  // strip.lst and wpkill.lst
+
+// The check's console output and the count of its warnings.
+class Report {
+ public:
+  void Line(const std::string& text) { dos::ConsoleLine(text); }
+  void Note(const std::string& text) { dos::ConsoleLine("    note: " + text); }
+  void Warn(const std::string& text) {
+    ++warnings_;
+    dos::ConsoleLine("    warning: " + text);
+  }
+  int warnings() const { return warnings_; }
+
+ private:
+  int warnings_ = 0;
+};
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string Num(std::int64_t n) { return std::to_string(n); }
+
+// Every line of a text file, each up to kReadLimit characters; nothing when
+// the file does not open. A read error is thrown as dos::Fatal.
+std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
+  dos::File file;
+  if (file.Open(path, dos::Access::kRead) != dos::kOk) return std::nullopt;
+  common::TextReader reader(file);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(&line, kReadLimit, common::LongLine::kDrop)) {
+    lines.push_back(line);
+  }
+  file.Close();  // opened for reading only: nothing can be lost
+  return lines;
+}
+
+// ---- Exit codes ------------------------------------------------------------
+
+struct RuntimeError {
+  int code;
+  const char* meaning;
+};
+
+// The DOS errors that can end a filter run as "Runtime error NNN".
+constexpr RuntimeError kRuntimeErrors[] = {
+    {dos::kFileNotFound, "file not found"},
+    {dos::kPathNotFound, "path not found"},
+    {dos::kTooManyOpenFiles, "too many open files"},
+    {dos::kAccessDenied, "access denied"},
+    {dos::kReadError, "read error"},
+    {dos::kWriteError, "write error or disk full"},
+    {dos::kWriteProtected, "write-protected disk"},
+    {dos::kDriveNotReady, "drive not ready"},
+};
+
+// What the BBS makes of a rejection's exit code.
+void CheckExitCode(int code, Report& r) {
+  int seen = code & 0xFF;  // a process hands back the low byte only
+  if (seen != code) {
+    r.Warn("an exit code is one byte: the BBS sees " + Num(seen));
+  }
+  if (seen == 0) {
+    r.Warn("exit code 0 lets the message pass: this rejection has no effect");
+  } else if (seen > 3) {
+    r.Warn(
+        "the BBS on Linux (xfbbd) acts only on 1 (kill), 2 (archive) and "
+        "3 (hold): exit code " +
+        Num(seen) + " lets the message pass");
+  }
+  for (const RuntimeError& e : kRuntimeErrors) {
+    if (e.code != seen) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, "Runtime error %03d", seen);
+    r.Warn(Num(seen) + " is also the exit code of \"" + text + "\" (" +
+           e.meaning + ")" +
+           (seen == 3 ? " and of a missing configuration" : "") +
+           ": the BBS cannot tell them apart");
+  }
+}
+
+// ---- The 34 lines ----------------------------------------------------------
+
+enum class Form {
+  kExitCode,       // number, a rejection's exit code
+  kNumber,         // number, 16-bit
+  kByteLimit,      // number, 32-bit (line 7)
+  kText,           // taken whole, up to `width`
+  kFlag,           // on when it begins with "1"
+  kUnused,         // read and not used (line 12)
+  kDesignator,     // first character 1, 2 or 4 (line 19)
+  kReportLevel,    // number, a sum of report kinds (line 27)
+  kSevenPlusDest,  // text cut at its first space (line 31)
+  kSevenPlusCode,  // first character 1 to 3 (line 34)
+};
+
+// Further warnings about what a line's value means.
+using MeaningCheck = void (*)(const Settings&, Report&);
+
+struct ConfigLine {
+  const char* name;
+  Form form;
+  std::int16_t Settings::*number = nullptr;
+  bool Settings::*flag = nullptr;
+  std::string Settings::*text = nullptr;
+  std::size_t width = 0;
+  MeaningCheck meaning = nullptr;
+};
+
+void CheckByteLimit(const Settings& s, Report& r) {
+  if (s.seven_plus_max_bytes < 0) {
+    r.Warn("a negative byte limit turns the 7plus limits off, as 0 does");
+  }
+}
+
+void CheckPartLimit(const Settings& s, Report& r) {
+  if (s.seven_plus_max_bytes > 0 && s.seven_plus_max_parts <= 0) {
+    r.Warn(
+        "with the byte limit of line 7 on, every 7plus message of more "
+        "than " +
+        Num(s.seven_plus_max_parts) + " parts is over the limit");
+  }
+}
+
+void CheckRecipients(const Settings& s, Report& r) {
+  if (s.report_to.empty()) return;
+  std::string_view rest = s.report_to;
+  while (true) {
+    std::string_view item = common::Before(rest, ',');
+    if (item.empty()) {
+      r.Warn("an empty recipient: a report is addressed to nobody");
+    } else if (item.find(' ') != std::string_view::npos) {
+      r.Warn("recipient " + Quoted(item) +
+             " holds a space, which is kept as part of the callsign");
+    }
+    if (item.size() == rest.size()) break;
+    rest.remove_prefix(item.size() + 1);
+  }
+}
+
+void CheckOwnCall(const Settings& s, Report& r) {
+  if (s.own_call.find(' ') != std::string::npos) {
+    r.Warn(
+        "holds a space: the whole line is the callsign, so no sender "
+        "ever equals it");
+  }
+}
+
+void CheckImportFile(const Settings& s, Report& r) {
+  if (s.import_file.empty()) {
+    r.Warn(
+        "empty: reports go to standard output, which the BBS does not "
+        "read");
+  } else if (s.import_file.find(' ') != std::string::npos) {
+    r.Warn("holds a space: the whole line is the file name");
+  } else if (!dos::Resolve(s.import_file).parent_exists) {
+    r.Warn("its directory does not exist: no report can be written");
+  }
+}
+
+void CheckMinLines(const Settings& s, Report& r) {
+  if (s.min_text_lines < 0) {
+    r.Warn("negative: no message ever has too few lines");
+  }
+}
+
+void CheckReportLevel(const Settings& s, Report& r) {
+  if (s.report_level < 0 || s.report_level > 31) {
+    r.Warn("outside 0 to 31, the sums of 1, 2, 4, 8 and 16");
+  }
+  if (s.report_level != 0 && s.report_to.empty()) {
+    r.Warn("reports are chosen, but line 9 names no recipient: none is sent");
+  }
+}
+
+void CheckDestination(const Settings& s, Report& r) {
+  const std::string& dest = s.seven_plus_dest;
+  if (dest.size() <= 2) return;
+  bool directory = dest.back() == '\\';
+  // A name in the directory stands for every part file or the file itself.
+  if (dos::Resolve(directory ? dest + "X" : dest).parent_exists) return;
+  r.Warn(directory ? "the directory does not exist: no part is copied"
+                   : "its directory does not exist: a 7plus message ends the "
+                     "filter with a run-time error");
+}
+
+const ConfigLine kLines[kConfigLines] = {
+    {.name = "WordExitCode",
+     .form = Form::kExitCode,
+     .number = &Settings::word_exit_code},
+    {.name = "ExtrapolatedExitCode",
+     .form = Form::kExitCode,
+     .number = &Settings::extrapolated_exit_code},
+    {.name = "FewLinesExitCode",
+     .form = Form::kExitCode,
+     .number = &Settings::few_lines_exit_code},
+    {.name = "DuplicateExitCode",
+     .form = Form::kExitCode,
+     .number = &Settings::duplicate_exit_code},
+    {.name = "SwapExitCode",
+     .form = Form::kExitCode,
+     .number = &Settings::swap_exit_code},
+    {.name = "SevenPlusLimitExitCode",
+     .form = Form::kExitCode,
+     .number = &Settings::seven_plus_limit_exit_code},
+    {.name = "SevenPlusMaxBytes",
+     .form = Form::kByteLimit,
+     .meaning = CheckByteLimit},
+    {.name = "SevenPlusMaxParts",
+     .form = Form::kNumber,
+     .number = &Settings::seven_plus_max_parts,
+     .meaning = CheckPartLimit},
+    {.name = "ReportTo",
+     .form = Form::kText,
+     .text = &Settings::report_to,
+     .width = 255,
+     .meaning = CheckRecipients},
+    {.name = "OwnCall",
+     .form = Form::kText,
+     .text = &Settings::own_call,
+     .width = 80,
+     .meaning = CheckOwnCall},
+    {.name = "ImportFile",
+     .form = Form::kText,
+     .text = &Settings::import_file,
+     .width = 80,
+     .meaning = CheckImportFile},
+    {.name = "(not used)", .form = Form::kUnused},
+    {.name = "CheckOwnMessages",
+     .form = Form::kFlag,
+     .flag = &Settings::check_own_messages},
+    {.name = "CountArrlBulletins",
+     .form = Form::kFlag,
+     .flag = &Settings::count_arrl_bulletins},
+    {.name = "CountPersonal",
+     .form = Form::kFlag,
+     .flag = &Settings::count_personal},
+    {.name = "CountTraffic",
+     .form = Form::kFlag,
+     .flag = &Settings::count_traffic},
+    {.name = "CountBulletins",
+     .form = Form::kFlag,
+     .flag = &Settings::count_bulletins},
+    {.name = "CountAcks", .form = Form::kFlag, .flag = &Settings::count_acks},
+    {.name = "DesignatorMode", .form = Form::kDesignator},
+    {.name = "CheckRLines",
+     .form = Form::kFlag,
+     .flag = &Settings::check_r_lines},
+    {.name = "RemoveBells",
+     .form = Form::kFlag,
+     .flag = &Settings::remove_bells},
+    {.name = "CheckTitle", .form = Form::kFlag, .flag = &Settings::check_title},
+    {.name = "ReportAltFile",
+     .form = Form::kFlag,
+     .flag = &Settings::report_alt_file},
+    {.name = "UseRealbad", .form = Form::kFlag, .flag = &Settings::use_realbad},
+    {.name = "MinTextLines",
+     .form = Form::kNumber,
+     .number = &Settings::min_text_lines,
+     .meaning = CheckMinLines},
+    {.name = "DuplicateCheck",
+     .form = Form::kFlag,
+     .flag = &Settings::duplicate_check},
+    {.name = "ReportLevel",
+     .form = Form::kReportLevel,
+     .number = &Settings::report_level,
+     .meaning = CheckReportLevel},
+    {.name = "DropLeadingLine",
+     .form = Form::kFlag,
+     .flag = &Settings::drop_leading_line},
+    {.name = "RewriteMessage",
+     .form = Form::kFlag,
+     .flag = &Settings::rewrite_message},
+    {.name = "BulletinsOnly",
+     .form = Form::kFlag,
+     .flag = &Settings::bulletins_only},
+    {.name = "SevenPlusDest",
+     .form = Form::kSevenPlusDest,
+     .text = &Settings::seven_plus_dest,
+     .width = 255,
+     .meaning = CheckDestination},
+    {.name = "SwapCheck", .form = Form::kFlag, .flag = &Settings::swap_check},
+    {.name = "BidchkCheck",
+     .form = Form::kFlag,
+     .flag = &Settings::bidchk_check},
+    {.name = "SevenPlusExitCode",
+     .form = Form::kSevenPlusCode,
+     .number = &Settings::seven_plus_exit_code},
+};
+
+std::string DesignatorValue(const Settings& s) {
+  if (!s.designator_check) return "off";
+  if (s.full_designator_table) return "check, full table";
+  if (s.short_designator_table) return "check, short table";
+  return "check";
+}
+
+std::string ReportLevelValue(const Settings& s) {
+  std::string kinds;
+  auto add = [&kinds](bool on, const char* kind) {
+    if (!on) return;
+    if (!kinds.empty()) kinds += ", ";
+    kinds += kind;
+  };
+  add(s.report_seven_plus, "7plus limits");
+  add(s.report_swap, "swapped @ fields");
+  add(s.report_duplicate, "duplicates");
+  add(s.report_few_lines, "too few lines");
+  add(s.report_words, "words");
+  return Num(s.report_level) + " (" + (kinds.empty() ? "none" : kinds) + ")";
+}
+
+std::string ValueUsed(const ConfigLine& line, const Settings& s) {
+  switch (line.form) {
+    case Form::kExitCode:
+    case Form::kNumber:
+      return Num(s.*line.number);
+    case Form::kByteLimit:
+      return Num(s.seven_plus_max_bytes);
+    case Form::kText:
+      return Quoted(s.*line.text);
+    case Form::kFlag:
+      return s.*line.flag ? "on" : "off";
+    case Form::kUnused:
+      return "not used";
+    case Form::kDesignator:
+      return DesignatorValue(s);
+    case Form::kReportLevel:
+      return ReportLevelValue(s);
+    case Form::kSevenPlusDest: {
+      const std::string& dest = s.seven_plus_dest;
+      if (dest.size() <= 2) return "off";
+      return Quoted(dest) + (dest.back() == '\\' ? " (directory)" : " (file)");
+    }
+    case Form::kSevenPlusCode:
+      return s.seven_plus_exit_code == 0 ? "off" : Num(s.seven_plus_exit_code);
+  }
+  return "";
+}
+
+// A number line: the text before its first space must be a number in range.
+void CheckNumber(std::string_view seen, std::int64_t min, std::int64_t max,
+                 const std::string& used, Report& r) {
+  std::optional<std::int64_t> value =
+      common::ParseInteger(common::Before(seen, ' '));
+  if (!value) {
+    r.Warn("no number before the first space: " + used + " is used");
+  } else if (*value < min || *value > max) {
+    r.Warn(Num(*value) + " lies outside " + Num(min) + " to " + Num(max) +
+           ": " + used + " is used");
+  }
+}
+
+// A line that its first character decides: the text before its first space
+// should be one of `choices`, named in `names`.
+void CheckChoice(std::string_view seen,
+                 std::initializer_list<std::string_view> choices,
+                 const char* names, const std::string& used, Report& r) {
+  std::string_view word = common::Before(seen, ' ');
+  for (std::string_view choice : choices) {
+    if (word == choice) return;
+  }
+  std::string what = seen.empty()   ? std::string("empty")
+                     : word.empty() ? std::string("begins with a space")
+                                    : Quoted(word) + " is not " + names;
+  r.Warn(what + ": read as " + used);
+}
+
+void CheckForm(const ConfigLine& line, const std::string& read,
+               const Settings& s, const std::string& used, Report& r) {
+  const std::string seen = common::Cut(read);  // what the filter's reader keeps
+  switch (line.form) {
+    case Form::kExitCode:
+      CheckNumber(seen, INT16_MIN, INT16_MAX, used, r);
+      CheckExitCode(s.*line.number, r);
+      break;
+    case Form::kNumber:
+    case Form::kReportLevel:
+      CheckNumber(seen, INT16_MIN, INT16_MAX, used, r);
+      break;
+    case Form::kByteLimit:
+      CheckNumber(seen, INT32_MIN, INT32_MAX, used, r);
+      break;
+    case Form::kText:
+    case Form::kSevenPlusDest:
+      if (read.size() > line.width) {
+        r.Warn("longer than " + Num(line.width) +
+               " characters: only the first " + Num(line.width) + " are used");
+      }
+      break;
+    case Form::kFlag:
+      CheckChoice(seen, {"0", "1"}, "0 or 1", used, r);
+      break;
+    case Form::kUnused:
+      break;
+    case Form::kDesignator:
+      CheckChoice(seen, {"0", "1", "2", "4"}, "0, 1, 2 or 4", used, r);
+      break;
+    case Form::kSevenPlusCode:
+      CheckChoice(seen, {"0", "1", "2", "3"}, "0, 1, 2 or 3", used, r);
+      if (s.seven_plus_exit_code != 0) CheckExitCode(s.seven_plus_exit_code, r);
+      break;
+  }
+}
+
+// One line of the table: number, name, value used (padded to a column),
+// then the text read.
+std::string TableRow(int number, const char* name, const std::string& used,
+                     const std::string& read) {
+  char head[40];
+  std::snprintf(head, sizeof head, "%2d %-22s ", number, name);
+  std::string value = used;
+  value.resize(std::max<std::size_t>(value.size() + 2, 14), ' ');
+  return head + value + read;
+}
+
+void CheckLine(int number, const std::vector<std::string>& lines,
+               const Settings& s, Report& r) {
+  const ConfigLine& line = kLines[number - 1];
+  const std::string used = ValueUsed(line, s);
+  if (static_cast<std::size_t>(number) > lines.size()) {
+    r.Line(TableRow(number, line.name, used, "(no line)"));
+    r.Warn("missing: the file has only " + Num(lines.size()) +
+           " lines, so this one reads as empty");
+    return;
+  }
+  const std::string& read = lines[number - 1];
+  r.Line(TableRow(number, line.name, used, Quoted(read)));
+  CheckForm(line, read, s, used, r);
+  if (line.meaning) line.meaning(s, r);
+}
+
+// Finds and shows the configuration, line by line. Nothing when it is found
+// nowhere.
+std::optional<Settings> CheckConfiguration(const std::string& home,
+                                           const std::string& name, Report& r) {
+  std::optional<std::string> path = FindFile(home, name);
+  std::optional<std::vector<std::string>> lines;
+  if (path) lines = ReadLines(*path);
+  if (!lines) {
+    r.Line(name + ": not found");
+    r.Warn("looked for as " + name + ", " + home + name + ", \\TPK\\" + name +
+           " and \\" + name +
+           ": every filter run alarms the sysop and ends with exit code 3");
+    return std::nullopt;
+  }
+  r.Line(name + ": found as " + *path);
+  Settings s = ReadSettings(*path);
+  s.own_call = common::Upper(s.own_call);  // as the filter compares it
+  if (lines->size() > kConfigLines) {
+    r.Note("the file has " + Num(lines->size()) +
+           " lines; those after line 34 are not read");
+  }
+  r.Line("");
+  r.Line("Ln Name                   Value used    Text read");
+  for (int n = 1; n <= kConfigLines; ++n) CheckLine(n, *lines, s, r);
+  return s;
+}
+
+// ---- Files and lists -------------------------------------------------------
+
+// A TELVANIX.WRD line as the filter takes it, before the cut to 15: the
+// quotes around it removed (they let an entry begin or end with spaces),
+// upper case.
+std::string WordEntry(std::string line) {
+  if (!line.empty() && line.front() == '"' && line.back() == '"') {
+    line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
+  }
+  return common::Upper(line);
+}
+
+// The counts shown are those of the filter's own loaders; the warnings come
+// from the lines as written.
+void CheckWordFile(const std::string& home, Report& r) {
+  std::optional<std::string> path = FindFile(home, "TELVANIX.WRD");
+  std::optional<std::vector<std::string>> lines;
+  if (path) lines = ReadLines(*path);
+  if (!lines) {
+    r.Line("TELVANIX.WRD: not found: no listed word is tested");
+    return;
+  }
+  r.Line("TELVANIX.WRD: found as " + *path + ", " +
+         Num(ReadWordFile(*path).size()) + " words (at most 250)");
+  std::vector<std::string> entries;
+  for (const std::string& line : *lines) {
+    std::string entry = WordEntry(common::Cut(line));
+    if (entry.empty()) continue;
+    entries.push_back(entry);
+    if (entry.size() > kWordWidth) {
+      r.Warn(Quoted(entry) + " is longer than 15 characters: only " +
+             Quoted(entry.substr(0, kWordWidth)) + " is looked for");
+    }
+  }
+  if (entries.size() > kWordEntries) {
+    r.Warn(Num(entries.size()) +
+           " words: only 250 are kept, and word 250 is the last of the file, " +
+           Quoted(common::Cut(entries.back(), kWordWidth)));
+  }
+}
+
+void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
+  const std::string path = common::Cut(home + "realbad.wrd");
+  std::optional<std::vector<std::string>> lines = ReadLines(path);
+  if (!lines) {
+    r.Line("realbad.wrd: not found as " + path);
+    if (s.use_realbad) {
+      r.Warn(
+          "line 24 is on, but without realbad.wrd no squeezed word is "
+          "tested");
+    }
+    return;
+  }
+  Settings load;
+  load.use_realbad = true;
+  WordLists loaded;
+  LoadRealbad(home, load, loaded);
+  r.Line("realbad.wrd: found as " + path + ", " + Num(loaded.realbad.size()) +
+         " squeezed words (at most 40)" +
+         (s.use_realbad ? "" : "; not used, since line 24 is off"));
+  std::size_t words = 0;
+  for (const std::string& line : *lines) {
+    std::string word = Extrapolate(common::Cut(line));
+    if (word.empty()) continue;
+    if (++words <= kRealbadEntries && word.size() > kRealbadWidth) {
+      r.Warn(Quoted(word) + " is longer than 10 letters: only " +
+             Quoted(word.substr(0, kRealbadWidth)) + " is looked for");
+    }
+  }
+  if (words > kRealbadEntries) {
+    r.Warn(Num(words) + " words: only the first 40 are read");
+  }
+}
+
+void CheckStripList(const std::string& home, const Settings& s, Report& r) {
+  const std::string path = common::Cut(home + "strip.lst");
+  std::optional<std::vector<std::string>> lines = ReadLines(path);
+  if (!lines) {
+    r.Line("strip.lst: not found as " + path + ": no line is left out");
+    return;
+  }
+  WordLists loaded;
+  LoadStripList(home, loaded);
+  r.Line("strip.lst: found as " + path + ", " + Num(loaded.strip.size()) +
+         " line beginnings (at most 100)" +
+         (s.rewrite_message ? "" : "; used only when line 29 is on"));
+  std::size_t entries = 0;
+  for (const std::string& line : *lines) {
+    if (line.empty() || ++entries > kStripEntries) continue;
+    if (line.size() > kListLineWidth) {
+      r.Warn(Quoted(line.substr(0, kListLineWidth)) +
+             "... is longer than 80 characters: the rest is not read");
+    }
+    std::string entry = common::Upper(common::Cut(line, kListLineWidth));
+    if (entry.size() > kStripWidth) {
+      r.Warn(Quoted(entry) + " is longer than 40 characters: only " +
+             Quoted(entry.substr(0, kStripWidth)) + " is compared");
+    }
+  }
+  if (entries > kStripEntries) {
+    r.Warn(Num(entries) + " line beginnings: only the first 100 are read");
+  }
+}
+
+void CheckWpKill(const std::string& home, Report& r) {
+  const std::string path = common::Cut(home + "wpkill.lst");
+  std::optional<std::vector<std::string>> lines = ReadLines(path);
+  if (!lines) {
+    r.Line("wpkill.lst: not found as " + path +
+           ": no white-pages update is redirected");
+    return;
+  }
+  r.Line("wpkill.lst: found as " + path + ", " + Num(lines->size()) + " areas");
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    const std::string& line = (*lines)[i];
+    if (line.empty()) {
+      r.Warn("line " + Num(i + 1) +
+             " is empty: like \"*\", it redirects every white-pages update");
+    } else if (line.size() > kListLineWidth) {
+      r.Warn("line " + Num(i + 1) +
+             " is longer than 80 characters: the rest is not read");
+    }
+  }
+}
+
+// A list that is only counted: noswapp.lst, permit.to. Tells whether it was
+// found.
+bool CheckPlainList(const std::string& home, const char* name,
+                    const char* entries, const char* when_missing, Report& r) {
+  const std::string path = common::Cut(home + name);
+  std::optional<std::vector<std::string>> lines = ReadLines(path);
+  if (!lines) {
+    r.Line(std::string(name) + ": not found as " + path + ": " + when_missing);
+    return false;
+  }
+  r.Line(std::string(name) + ": found as " + path + ", " + Num(lines->size()) +
+         " " + entries);
+  return true;
+}
+
+void CheckSwapLists(const std::string& home, const Settings& s, Report& r) {
+  bool found = CheckPlainList(home, "noswapp.lst", "protected areas",
+                              "no area is protected", r);
+  if (s.swap_check && !found) {
+    r.Warn(
+        "line 32 is on, but without noswapp.lst every bulletin passes the "
+        "swap check");
+  }
+  CheckPlainList(home, "permit.to", "addressees",
+                 "no addressee is exempt from the swap check", r);
+}
+
+// A file that is only looked for.
+void CheckPresent(const std::string& label, const std::string& path,
+                  const std::string& when_missing, Report& r) {
+  dos::File probe;
+  if (probe.Open(path, dos::Access::kRead) == dos::kOk) {
+    r.Line(label + ": found as " + path);
+  } else {
+    r.Line(label + ": not found as " + path + ": " + when_missing);
+  }
+}
+
+void CheckCounters(const std::string& home, const Settings& s, Report& r) {
+  const struct {
+    bool on;
+    const char* name;
+  } counters[] = {
+      {s.count_traffic, "traffic.cnt"},
+      {s.count_personal, "personal.cnt"},
+      {s.count_arrl_bulletins, "arrlbul.cnt"},
+      {s.count_bulletins, "bulletin.cnt"},
+      {s.count_acks, "acks.cnt"},
+  };
+  for (const auto& counter : counters) {
+    if (!counter.on) continue;
+    CheckPresent(counter.name, common::Cut(home + counter.name),
+                 "made with the first message counted", r);
+  }
+}
+
+// The import file in the BBS home, where the alarm of a missing
+// configuration goes.
+void CheckAlarmFile(const common::Host& host, Report& r) {
+  CheckPresent("Import file for the alarm", host.import_file,
+               "made by the alarm", r);
+  if (!dos::Resolve(host.import_file).parent_exists) {
+    r.Warn(
+        "its directory does not exist: a missing configuration could not "
+        "alarm the sysop (FBB names the BBS home)");
+  }
+}
+
+void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
+  r.Line("");
+  r.Line("Files and lists");
+  CheckWordFile(host.home, r);
+  CheckRealbad(host.home, s, r);
+  CheckStripList(host.home, s, r);
+  CheckWpKill(host.home, r);
+  CheckSwapLists(host.home, s, r);
+  CheckPresent("telvanix.txt", "telvanix.txt", "reports show the boxed banner",
+               r);
+  if (!s.import_file.empty()) {
+    CheckPresent("Import file (line 11)", s.import_file,
+                 "made by the first report", r);
+  }
+  CheckPresent("Message directory", host.dirmes,
+               "no title, BID or @ field is read for any message", r);
+  CheckCounters(host.home, s, r);
+}
+
+}  // namespace
+
+int RunConfigCheck(const std::string& program_path,
+                   const dos::Environment& env) {
+  Report r;
+  const common::Host host = common::DosHost(env);
+  std::string current;
+  if (dos::GetCurrentDirectory(&current) != dos::kOk) current = "(unknown)";
+  r.Line("TELVANIX configuration check");
+  r.Line("BBS home (FBB): " + host.home);
+  r.Line("Current directory: " + current);
+  try {
+    std::optional<Settings> settings = CheckConfiguration(
+        host.home, ConfigurationName(common::Cut(program_path, 80)), r);
+    if (settings) CheckFiles(host, *settings, r);
+    CheckAlarmFile(host, r);
+  } catch (const dos::Fatal& error) {
+    r.Warn("a file could not be read: DOS error " + Num(error.code()));
+  }
+  r.Line("");
+  if (r.warnings() == 0) {
+    r.Line("No warnings.");
+  } else {
+    r.Line(Num(r.warnings()) + (r.warnings() == 1 ? " warning" : " warnings") +
+           ", shown above.");
+  }
+  return r.warnings() == 0 ? 0 : 1;
+}
+
+}  // namespace filter

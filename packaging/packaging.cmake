@@ -1,0 +1,45 @@
+# The Debian package (cpack -G DEB in the build directory): the programs and
+# man pages that the install rules name, the copyright file and the change
+# log. Its dependencies are worked out by dpkg-shlibdeps from the programs
+# themselves: the C and C++ runtime.
+
+set(SUITE_VERSION 1.0.0)
+set(SUITE_PACKAGE fbb-mail-guard)
+set(SUITE_MAINTAINER
+    "FBB mail guard maintainers <maintainers@users.noreply.c-seed-c4738991.example>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${SUITE_PACKAGE})
+set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog)
+add_custom_command(OUTPUT ${changelog}.gz
+  COMMAND ${CMAKE_COMMAND} -E copy
+          ${CMAKE_CURRENT_LIST_DIR}/changelog ${changelog}
+  COMMAND ${GZIP} -9nf ${changelog}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog
+  COMMENT "Compressing the change log")
+add_custom_target(package_changelog ALL DEPENDS ${changelog}.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${changelog}.gz
+        DESTINATION ${doc_dir})
+
+set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE})
+set(CPACK_PACKAGE_VERSION ${SUITE_VERSION})
+set(CPACK_PACKAGE_VENDOR "FBB mail guard maintainers")
+set(CPACK_PACKAGE_CONTACT ${SUITE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "message filter and mail tools for the FBB packet-radio BBS")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Programs that run beside the FBB packet-radio bulletin board and guard
+and tidy its incoming mail: telvanix, the message filter that the BBS runs
+for every incoming message, with its configuration check; tansik, the 7plus
+hold processor; kivo, the release command (a PG program); and gestola, the
+queue feeder.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SUITE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS fbb)
+include(CPack)

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix, and the Debian package that
+# cpack -G DEB builds: both hold the programs and their man pages, the
+# package's documents, and nothing else (no test program). The package needs
+# only the C and C++ runtime, and lintian finds no error in it (lintian is
+# installed by tools/ensure-deps).
+# Usage: install_e2e.sh BUILD_DIR PROGRAM...
+set -u
+build=$(realpath "$1")
+shift
+programs=("$@")
+source "$(dirname "$0")/e2e_lib.sh"
+
+# The files a prefix must hold, one per line, sorted.
+expected_files() {
+  local p
+  for p in "${programs[@]}"; do
+    echo "bin/$p"
+    echo "share/man/man1/$p.1.gz"
+  done
+  echo share/doc/fbb-mail-guard/changelog.gz
+  echo share/doc/fbb-mail-guard/copyright
+}
+
+# gzip -9n: no file name and no time stamp in the header.
+expect_reproducible_gzip() {
+  local flags mtime
+  flags=$(od -An -tu1 -j3 -N1 "$1" | tr -d ' ')
+  mtime=$(od -An -tu4 -j4 -N4 "$1" | tr -d ' ')
+  ((flags == 0 && mtime == 0)) || fail "$1: gzip header flags $flags time $mtime"
+}
+
+case_prefix_holds_exactly_the_programs_and_pages() {
+  cmake --install "$build" --prefix "$tree/prefix" >/dev/null ||
+    fail "cmake --install failed"
+  local got want page
+  got=$(cd prefix && find . -type f | sed 's|^\./||' | sort)
+  want=$(expected_files | sort)
+  [[ $got == "$want" ]] || fail "installed:"$'\n'"$got"$'\n'"wanted:"$'\n'"$want"
+  for page in prefix/share/man/man1/*.gz; do
+    expect_reproducible_gzip "$page"
+    [[ -z $(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ]] ||
+      fail "$page renders with warnings"
+  done
+  [[ -x prefix/bin/telvanix ]] || fail "telvanix not executable"
+  run prefix/bin/telvanix
+  expect_code 0
+  [[ $err == TELVANIX* ]] || fail "telvanix banner: '$err'"
+}
+
+make_package() {
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tree/out" \
+    >"$tree/cpack.log" 2>&1 || fail "cpack failed: $(tail -5 "$tree/cpack.log")"
+  deb=$(ls out/*.deb 2>/dev/null)
+  [[ -f $deb ]] || fail "no package in out/"
+}
+
+case_package_files_and_dependencies() {
+  make_package
+  local got want dep
+  got=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+  want=$(expected_files | sed 's|^|./usr/|' | sort)
+  [[ $got == "$want" ]] || fail "packaged:"$'\n'"$got"$'\n'"wanted:"$'\n'"$want"
+  for dep in $(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g'); do
+    [[ $dep == libc6 || $dep == libgcc-s1 || $dep == libstdc++6 ]] ||
+      fail "depends on $dep"
+  done
+  local version entry
+  version=$(dpkg-deb -f "$deb" Version)
+  entry=$(dpkg-deb --fsys-tarfile "$deb" |
+    tar -xO ./usr/share/doc/fbb-mail-guard/changelog.gz | zcat | head -1)
+  [[ $entry == "fbb-mail-guard ($version) "* ]] ||
+    fail "the change log begins '$entry', not with version $version"
+}
+
+case_lintian_reports_no_error() {
+  command -v lintian >/dev/null || fail "lintian is not installed"
+  make_package
+  local report status
+  report=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null)
+  status=$?
+  ((status == 0)) && ! grep -q '^E:' <<<"$report" ||
+    fail "lintian (exit code $status): $report"
+}
+
+run_cases
