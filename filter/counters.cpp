@@ -10,6 +10,7 @@
 #include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/file.h"
+#include "filter/explain.h"
 
 namespace filter {
 
@@ -98,6 +99,10 @@ void CountMessage(const Settings& settings, const RunState& state,
   const char* name =
       CounterFile(settings, state.message_type, results.arrl_bulletin);
   if (name == nullptr) return;
+  if (state.explain) {
+    state.explain->Would("add one to the counter " + state.bbs_home + name);
+    return;
+  }
   std::optional<std::int64_t> count =
       NextCount(common::Cut(state.bbs_home + name));
   if (count) WriteCount(state.bbs_home, name, *count);

@@ -8,6 +8,7 @@
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
+#include "filter/explain.h"
 
 namespace filter {
 
@@ -41,6 +42,11 @@ void PartCopy::OpenInDirectory(const std::string& line) {
   if (!name.text_mode) {
     results_.seven_plus_parts = static_cast<std::int16_t>(name.part_number);
   }
+  if (state_.explain) {
+    ExplainCopy("into the part file " +
+                common::Cut(settings_.seven_plus_dest + name.file_name));
+    return;
+  }
   open_ = common::OpenPartFile(
               common::Cut(settings_.seven_plus_dest + name.file_name),
               &file_) == dos::kOk;
@@ -49,6 +55,11 @@ void PartCopy::OpenInDirectory(const std::string& line) {
 
 void PartCopy::OpenImportMessage() {
   const std::string& dest = settings_.seven_plus_dest;
+  if (state_.explain) {
+    ExplainCopy("as an import message appended to " + dest);
+    record_.Read(state_.dir_record_number);
+    return;
+  }
   int rc = common::OpenForAppend(dest, &file_, /*create_missing=*/false);
   if (rc == dos::kFileNotFound) {
     dos::Check(file_.Create(dest));
@@ -67,8 +78,17 @@ void PartCopy::OpenImportMessage() {
   import_form_ = true;
 }
 
+void PartCopy::ExplainCopy(const std::string& where) {
+  state_.explain->AtLine("a 7plus or text part starts, " +
+                         std::to_string(results_.seven_plus_parts) +
+                         " part(s)");
+  state_.explain->Would("copy the part, from that line on, " + where);
+  open_ = true;
+  sink_ = true;
+}
+
 void PartCopy::Copy(const std::string& line) {
-  if (!open_) return;
+  if (!open_ || sink_) return;
   const int rc = import_form_ ? common::ImportWriter(file_).Line(line)
                               : common::WriteLine(file_, line);
   if (rc == dos::kOk) return;
@@ -80,6 +100,7 @@ void PartCopy::Copy(const std::string& line) {
 void PartCopy::Close() {
   if (!open_) return;
   open_ = false;
+  if (sink_) return;
   if (import_form_) dos::Check(common::ImportWriter(file_).End());
   dos::Check(file_.Close());
 }

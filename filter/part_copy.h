@@ -45,6 +45,8 @@ class PartCopy {
  private:
   void OpenInDirectory(const std::string& line);
   void OpenImportMessage();
+  // Explain mode: tells what would be copied where, and copies nothing.
+  void ExplainCopy(const std::string& where);
 
   const Settings& settings_;
   const RunState& state_;
@@ -54,6 +56,7 @@ class PartCopy {
   bool open_ = false;
   bool import_form_ = false;  // the destination is a file, not a directory
   bool stopped_ = false;      // a write failed: no more copying
+  bool sink_ = false;         // explain mode: open, but nothing is written
 };
 
 }  // namespace filter

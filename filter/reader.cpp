@@ -118,6 +118,7 @@ void MessageReader::ReadLine(std::string* line) {
 }
 
 void MessageReader::WriteLine(std::string_view line) {
+  if (!options_.rewrite) return;
   out_buffer_.append(line);
   out_buffer_.append("\r\n");
   if (out_buffer_.size() >= kOutputFlush) {

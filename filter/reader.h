@@ -54,7 +54,8 @@ class MessageReader {
   // previous line.
   bool MoreData() const;
 
-  // Appends the line and CR LF to the rewritten message.
+  // Appends the line and CR LF to the rewritten message; nothing without the
+  // rewrite.
   void WriteLine(std::string_view line);
 
   // Closes the source; with the rewrite, writes the rest of the output

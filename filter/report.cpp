@@ -8,6 +8,7 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "filter/banner.h"
+#include "filter/explain.h"
 
 namespace filter {
 
@@ -115,6 +116,10 @@ std::vector<std::string> ReportTextLines(std::string_view text) {
 }
 
 void SysopReport::Post() {
+  if (state_.explain) {
+    Explain();
+    return;
+  }
   dos::File file;
   if (!OpenImportFile(&file)) return;
   const std::vector<std::string> body = Body();
@@ -128,6 +133,21 @@ void SysopReport::Post() {
                                                        : comma + 1);
   }
   file.Close();
+}
+
+void SysopReport::Explain() const {
+  if (settings_.report_to.empty()) {
+    state_.explain->Would("no report: line 9 names no recipient");
+    return;
+  }
+  std::string where = import_file_;
+  if (where.empty()) {
+    where = "the standard output (line 11 is empty)";
+  } else if (settings_.report_alt_file) {
+    where += " (or " + SideFileName(import_file_) +
+             " when that one waits for the BBS)";
+  }
+  state_.explain->Report(settings_.report_to, where, Body());
 }
 
 bool SysopReport::OpenImportFile(dos::File* file) {

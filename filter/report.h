@@ -66,6 +66,8 @@ class SysopReport {
 
  private:
   bool OpenImportFile(dos::File* file);
+  // Explain mode: the report as it would be sent, and where.
+  void Explain() const;
   std::vector<std::string> Banner() const;
   std::vector<std::string> Body() const;
 

@@ -10,6 +10,8 @@
 
 namespace filter {
 
+class Explanation;
+
 struct RunState {
   std::string message_file;  // argument 1, 80
   char message_type = 0;     // first character of argument 2, 0 when empty
@@ -20,6 +22,8 @@ struct RunState {
   std::string bbs_home;
   std::string config_name;
   dos::Multitaskers multitaskers;
+  // Set for the sysop's explain mode: nothing may be written.
+  Explanation* explain = nullptr;
 
   std::int16_t verdict = 0;
   bool clean = true;

@@ -7,6 +7,7 @@
 #include "common/short_string.h"
 #include "filter/counters.h"
 #include "filter/designators.h"
+#include "filter/explain.h"
 #include "filter/swapcheck.h"
 
 namespace filter {
@@ -19,6 +20,12 @@ constexpr std::size_t kReleaseMarkerOffset = 17;
 
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
+}
+
+std::string Entry(const char* list, std::size_t index,
+                  const std::string& text) {
+  return std::string(list) + " entry " + std::to_string(index + 1) + " \"" +
+         text + "\"";
 }
 
 }  // namespace
@@ -59,6 +66,11 @@ ScanResults Scan::Run() {
       first.substr(kReleaseMarkerOffset, kReleaseMarker.size()) ==
           kReleaseMarker) {
     results_.release_marker = true;
+    if (state_.explain) {
+      state_.explain->Found(
+          "the release marker \"KIVO \" at bytes 17 to 21: a message the "
+          "sysop released; it passes once scanned, without word tests");
+    }
     settings_.seven_plus_exit_code = 0;
     settings_.seven_plus_limit_exit_code = 0;
     strip_first_line_ = lists_.strip_loaded;
@@ -70,7 +82,12 @@ ScanResults Scan::Run() {
   words_ = WordMatcher(lists_.words);
   realbad_ = WordMatcher(lists_.realbad);
 
+  if (state_.explain && settings_.rewrite_message) {
+    state_.explain->Would("rewrite " + state_.message_file + " through " +
+                          WorkingCopyName(state_.message_file));
+  }
   do {
+    if (state_.explain) state_.explain->NextLine();
     reader_.ReadLine(&line_);
     ScanLine();
   } while (reader_.MoreData());
@@ -79,6 +96,10 @@ ScanResults Scan::Run() {
   part_copy_.Close();
   reader_.Close();
   TitleTests();
+  if (state_.explain) {
+    state_.explain->Found(std::to_string(results_.text_lines) +
+                          " text lines counted");
+  }
   CountMessage(settings_, state_, results_);
   return results_;
 }
@@ -103,10 +124,15 @@ void Scan::ScanLine() {
       FindListed(padded_, testable && !lists_.words.empty() ? &words_ : nullptr,
                  testable && settings_.use_realbad ? &realbad_ : nullptr);
 
-  if (hits.word >= 0) MarkWordMatch(padded_, hits.word);
+  if (hits.word >= 0) MarkWordMatch(padded_, hits.word, "");
   BidCheckRequest();
   Qst();
   if (hits.squeezed >= 0 && state_.clean) {
+    if (state_.explain) {
+      state_.explain->AtLine(
+          Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
+          " in the squeezed line");
+    }
     state_.report_text = common::Cut("Extrapolated violation from:  " + line_);
     state_.clean = false;
   }
@@ -128,18 +154,37 @@ void Scan::ScanLine() {
   rewrite_.LineDone();
 }
 
-void Scan::MarkWordMatch(const std::string& padded, int index) {
+void Scan::MarkWordMatch(const std::string& padded, int index,
+                         const std::string& where) {
   const std::string& word = lists_.words[index];
+  if (state_.explain) {
+    const std::string entry = Entry("TELVANIX.WRD", index, word);
+    if (where.empty()) {
+      state_.explain->AtLine(entry);
+    } else {
+      state_.explain->Found(where + ": " + entry);
+    }
+  }
   state_.report_text = MarkWord(padded, padded.find(word), word);
   state_.clean = false;
   // No later line, nor the title, is tested against this list again.
   lists_.words.clear();
 }
 
+void Scan::Explain(const std::string& what) const {
+  if (state_.explain) state_.explain->AtLine(what);
+}
+
+void Scan::Duplicate(const std::string& why) {
+  if (!results_.duplicate_flag) Explain(why + ": a possible duplicate");
+  results_.duplicate_flag = true;
+}
+
 void Scan::BidCheckRequest() {
   if (settings_.bidchk_check && state_.message_type == 'B' &&
       !upper_.starts_with(">") && Contains(padded_, "BIDCHK") &&
       Contains(padded_, "Q0XYZ") && Contains(padded_, "BY")) {
+    if (!results_.bidchk_seen) Explain("a BID check request");
     results_.bidchk_seen = true;
   }
 }
@@ -171,7 +216,7 @@ void Scan::BodyStart() {
 void Scan::ForwardedHeader() {
   if (body_started_ && (line_.starts_with("R:9") || line_.starts_with("R:0")) &&
       !rewrite_.pending()) {
-    results_.duplicate_flag = true;
+    Duplicate("a forwarding header inside the text");
   }
 }
 
@@ -191,7 +236,7 @@ void Scan::SenderLines() {
   sender_[0].resize(shorter);
   sender_[1].resize(shorter);
   if (sender_[0] != sender_[1]) {
-    results_.duplicate_flag = true;
+    Duplicate("a second sender line that differs from the first");
   } else {
     // A later sender line is compared with the first again.
     sender_seen_[1] = false;
@@ -201,6 +246,7 @@ void Scan::SenderLines() {
 void Scan::BinaryMarker() {
   if (body_started_ && Contains(line_, ".") && Contains(line_, "{BM-") &&
       Contains(line_, "-C64}")) {
+    if (!results_.seven_plus_seen) Explain("a binary (BM) marker");
     results_.seven_plus_seen = true;
   }
 }
@@ -209,6 +255,7 @@ void Scan::EarlyHeader() {
   if ((results_.text_lines < 10 && Contains(line_, "\\paKet 6")) ||
       (results_.text_lines < 40 &&
        (Contains(line_, "Date:") || Contains(line_, "Original from")))) {
+    if (!results_.early_header) Explain("an early mail header");
     results_.early_header = true;
   }
 }
@@ -223,7 +270,7 @@ void Scan::RoutingLine() {
   std::size_t slash = line_.find('/');
   // A proper routing line has its date before the first "/", at position 9.
   if (slash == std::string::npos || slash + 1 < 9) {
-    results_.duplicate_flag = true;
+    Duplicate("a routing line without its date in place");
   }
   std::size_t bid_at = upper_.find(" $:");
   if (bid_at == std::string::npos) return;
@@ -235,7 +282,7 @@ void Scan::RoutingLine() {
     first_bid_ = bid;
   }
   if (!bid.empty() && bid != first_bid_) {
-    results_.duplicate_flag = true;
+    Duplicate("a routing line with BID " + bid + " after BID " + first_bid_);
     results_.bid_mismatch = true;
   }
   last_bid_ = bid;
@@ -278,15 +325,25 @@ void Scan::TitleTests() {
   if (settings_.duplicate_check && !record_bid.empty() && !last_bid_.empty() &&
       record_bid != last_bid_ && state_.dir_record_number >= 0 &&
       state_.message_type == 'B') {
+    if (!results_.duplicate_flag && state_.explain) {
+      state_.explain->Found("the record's BID " + record_bid +
+                            " differs from the last in the text, " + last_bid_ +
+                            ": a possible duplicate");
+    }
     results_.duplicate_flag = true;
   }
   std::string title = common::Cut(record_.title(), 80);
   std::string padded_title = " " + common::Upper(title);
   int index = words_.FirstListedIn(padded_title);
-  if (index >= 0) MarkWordMatch(padded_title, index);
+  if (index >= 0) MarkWordMatch(padded_title, index, "the title");
   if (settings_.use_realbad && state_.clean) {
     std::string squeezed = Extrapolate(title);
-    if (realbad_.FirstListedIn(squeezed) >= 0) {
+    if (int bad = realbad_.FirstListedIn(squeezed); bad >= 0) {
+      if (state_.explain) {
+        state_.explain->Found(
+            "the title: " + Entry("realbad.wrd", bad, lists_.realbad[bad]) +
+            " in the squeezed title");
+      }
       state_.report_text =
           common::Cut("Extrapolated violation from: " + squeezed);
       state_.clean = false;

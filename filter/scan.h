@@ -39,7 +39,11 @@ class Scan {
 
  private:
   void ScanLine();
-  void MarkWordMatch(const std::string& padded, int index);
+  // `where` names the line or the title for the explain mode.
+  void MarkWordMatch(const std::string& padded, int index,
+                     const std::string& where);
+  void Duplicate(const std::string& why);
+  void Explain(const std::string& what) const;
   void BidCheckRequest();
   void Qst();
   void Designators();

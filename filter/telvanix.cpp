@@ -12,6 +12,7 @@
 #include "filter/config_check.h"
 #include "filter/dir_record.h"
 #include "filter/exit_codes.h"
+#include "filter/explain.h"
 #include "filter/reader.h"
 #include "filter/report.h"
 #include "filter/run_state.h"
@@ -71,7 +72,7 @@ int Filter(RunState& state, const common::Host& host) {
 
   DirRecord record(host);
   ReaderOptions options;
-  options.rewrite = settings.rewrite_message;
+  options.rewrite = settings.rewrite_message && state.explain == nullptr;
   options.remove_bells = settings.remove_bells;
   options.white_pages = state.to_call == "WP";
   MessageReader reader(state.message_file, options);
@@ -104,7 +105,7 @@ std::int16_t RecordNumber(std::string_view argument) {
 }
 
 int RunTelvanix(const std::vector<std::string>& args,
-                const dos::Environment& env) {
+                const dos::Environment& env, Explanation* explain) {
   dos::EnvironmentScope environment(env);
   RunState state;
   state.multitaskers = dos::DetectMultitaskers();
@@ -114,6 +115,8 @@ int RunTelvanix(const std::vector<std::string>& args,
   }
   // The sysop's configuration check; the BBS never names such a message.
   if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
+  if (Argument(args, 1) == "--explain") return RunExplain(args, env);
+  state.explain = explain;
   CriticalRegion region(state.multitaskers.in_desqview);
 
   state.message_file = Argument(args, 1);

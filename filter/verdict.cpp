@@ -4,6 +4,7 @@
 
 #include "common/short_string.h"
 #include "filter/exit_codes.h"
+#include "filter/explain.h"
 #include "filter/report.h"
 #include "filter/swapcheck.h"
 #include "filter/whitepages.h"
@@ -47,10 +48,15 @@ class Ladder {
   // A squeezed word gives its own exit code; a listed word keeps the one the
   // verdict started with.
   void ExtrapolatedCode() {
-    if (!state_.clean &&
-        state_.report_text.find("Extrapolated violation from:") !=
-            std::string::npos) {
+    if (state_.clean) return;
+    if (state_.report_text.find("Extrapolated violation from:") !=
+        std::string::npos) {
       state_.verdict = settings_.extrapolated_exit_code;
+      Explain(
+          "a realbad.wrd word in the squeezed text (exit code of configuration "
+          "line 2)");
+    } else {
+      Explain("a TELVANIX.WRD word (exit code of configuration line 1)");
     }
   }
 
@@ -68,6 +74,10 @@ class Ladder {
     // The BBS's own white-pages messages are short by nature.
     if (own_ && state_.to_call == "WP") return;
     state_.verdict = settings_.few_lines_exit_code;
+    Explain(std::to_string(results_.text_lines) +
+            " text lines, fewer than the " +
+            std::to_string(settings_.min_text_lines) +
+            " of configuration line 25 (exit code of line 3)");
     if (settings_.report_few_lines && (settings_.check_own_messages || !own_)) {
       state_.few_lines_report = true;
       std::string text = "Only " + std::to_string(results_.text_lines) +
@@ -88,6 +98,7 @@ class Ladder {
       return;
     }
     state_.verdict = settings_.duplicate_exit_code;
+    Explain("a possible duplicate (exit code of configuration line 4)");
     if (settings_.report_duplicate) {
       state_.duplicate_report = true;
       Report(kDuplicateText);
@@ -98,6 +109,10 @@ class Ladder {
   void WhitePages() {
     if (state_.to_call == "WP" && !own_) {
       WhitePagesStep(settings_, state_, record_);
+      if (state_.wp_kill) {
+        Explain("a white-pages update redirected to " + settings_.own_call,
+                kWhitePagesKill);
+      }
     }
   }
 
@@ -109,6 +124,7 @@ class Ladder {
     SwapCheck(settings_, state_, results_, record_);
     if (state_.swap_ok) return;
     state_.verdict = settings_.swap_exit_code;
+    Explain("a swapped @ field (exit code of configuration line 5)");
     if (settings_.report_swap) {
       Report("@ field may have been swapped maliciously.\r\n@ field was: " +
              results_.swap_at_field + " @ field is now: " + record_.route());
@@ -128,6 +144,12 @@ class Ladder {
       return;
     }
     state_.verdict = settings_.seven_plus_limit_exit_code;
+    Explain("a 7plus message of " + std::to_string(results_.seven_plus_bytes) +
+            " bytes and " + std::to_string(results_.seven_plus_parts) +
+            " parts, over the limits of configuration lines 7 and 8 (" +
+            std::to_string(settings_.seven_plus_max_bytes) + " bytes, " +
+            std::to_string(settings_.seven_plus_max_parts) +
+            " parts; exit code of line 6)");
     if (settings_.report_seven_plus) {
       std::string text;
       if (over_bytes) {
@@ -150,6 +172,9 @@ class Ladder {
     if (state_.clean && results_.seven_plus_seen &&
         settings_.seven_plus_exit_code != 0 && state_.message_type == 'B') {
       state_.verdict = settings_.seven_plus_exit_code;
+      Explain(
+          "a bulletin with 7plus or binary content (exit code of configuration "
+          "line 34)");
       state_.clean = false;
     }
   }
@@ -157,12 +182,19 @@ class Ladder {
   void BidCheck() {
     if (state_.clean && settings_.bidchk_check && results_.bidchk_seen) {
       state_.verdict = kBidCheck;
+      Explain("a bulletin that asks for a BID check, configuration line 33 on");
       state_.clean = false;
     }
   }
 
   bool AppliesToType() const {
     return !settings_.bulletins_only || state_.message_type == 'B';
+  }
+
+  // Explain mode: the rung that set the verdict, and the exit code it set.
+  void Explain(const std::string& rule) const { Explain(rule, state_.verdict); }
+  void Explain(const std::string& rule, int code) const {
+    if (state_.explain) state_.explain->Rule(rule, code);
   }
 
   void Report(const std::string& text) {
