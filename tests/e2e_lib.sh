@@ -61,3 +61,25 @@ run_cases() {
   done
   ((e2e_failures == 0))
 }
+
+# held_file OUT TYPE STATUS ROUTE SENDER TO BID TITLE TEXT_FILE: a held
+# message as the BBS writes it in the DOS layout: the 256-byte header (type,
+# status, then route, sender, addressee, BID and title at offsets 21, 62, 69,
+# 76 and 89, zero bytes elsewhere) and the text of TEXT_FILE.
+held_file() {
+  local out=$1 text=${!#} width value i=4
+  mkdir -p "$(dirname "$out")"
+  {
+    printf '%s%s' "$2" "$3"
+    head -c 19 /dev/zero
+    for width in 41 7 7 13 60; do
+      value=${!i}
+      value=${value:0:width}
+      printf '%s' "$value"
+      ((${#value} < width)) && head -c $((width - ${#value})) /dev/zero
+      i=$((i + 1))
+    done
+    head -c 107 /dev/zero
+    cat "$text"
+  } >"$out"
+}
