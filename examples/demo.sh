@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs gestola and telvanix on a copy of the sample BBS tree, the way the
-# BBS would, and shows what they do.
+# Runs the four programs on a copy of the sample BBS tree, the way the BBS
+# would, and shows a sysop what happens at each step of a message's life.
 #
-#   TELVANIX=/path/to/telvanix GESTOLA=/path/to/gestola \
+#   TELVANIX=/path/to/telvanix TANSIK=/path/to/tansik KIVO=/path/to/kivo \
+#   GESTOLA=/path/to/gestola STAND_IN_DECODER=/path/to/stand_in_decoder \
 #     bash examples/demo.sh examples/bbs
 #
 # The tree given is copied to a fresh temporary directory and never changed.
@@ -10,17 +11,18 @@
 set -uo pipefail
 
 die() { echo "demo: $*" >&2; exit 1; }
-heading() { printf '\n== %s ==\n' "$*"; }
+heading() { printf '\n==== %s ====\n' "$*"; }
+say() { printf '%s\n' "$@"; }
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd) || die "cannot find myself"
 src=${1:-$here/bbs}
 [[ -d $src/FBB ]] || die "$src is no sample BBS tree (no FBB directory)"
-for var in TELVANIX GESTOLA; do
+for var in TELVANIX TANSIK KIVO GESTOLA STAND_IN_DECODER; do
   prog=${!var:-}
-  [[ -n $prog ]] || die "set $var to the path of the ${var,,} program"
+  [[ -n $prog ]] || die "set $var to the path of the program"
   [[ -x $prog ]] || die "$var=$prog is not an executable file (build it first)"
+  printf -v "$var" '%s' "$(realpath "$prog")"
 done
-TELVANIX=$(realpath "$TELVANIX") GESTOLA=$(realpath "$GESTOLA")
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/fbb-demo.XXXXXX") || die "cannot make a temporary directory"
 if [[ ${DEMO_KEEP:-} == 1 ]]; then
@@ -31,127 +33,24 @@ fi
 cp -R -- "$src/." "$root/" || die "cannot copy $src"
 bash "$here/make-dirmes.sh" "$root/FBB/system/dirmes.sys" ||
   die "cannot write the message directory"
+mkdir -p "$root/FBB/BIN" && cp -- "$STAND_IN_DECODER" "$root/FBB/BIN/7PLUS.EXE" ||
+  die "cannot install the decoder"
 
-# Rooted DOS paths such as \FBB\MAIL.IN now lie below the copy.
-export DOSROOT=$root
+# Rooted DOS paths such as \FBB\mail.in now lie below the copy. FBBCONF names
+# no file, so the programs keep the DOS layout even where the BBS for Linux
+# is installed.
+export DOSROOT=$root FBBCONF=$root/no-fbb.conf
 # shellcheck disable=SC1003  # a DOS path, not an escape
 export FBB='\FBB\'
+unset STAND_IN_EXIT STAND_IN_LOG STAND_IN_OUTPUT
 home=$root/FBB
 cd "$home" || die "cannot enter $home"
 
-heading "Sample BBS"
-echo "A copy of $src is in $root."
-echo "DOSROOT=$DOSROOT  FBB=$FBB  current directory: \\FBB (= $home)"
-
-# ---------------------------------------------------------------- gestola
-
-queue() {
-  local f found=0
-  for f in OUTBOX.*; do
-    [[ -e $f ]] || continue
-    printf '    %-11s %s\n' "$f" "$(head -n 1 -- "$f")"
-    found=1
-  done
-  ((found)) || echo "    (no queue files)"
-}
-
-run_gestola() {
-  "$GESTOLA"
-  local rc=$?
-  case $rc in
-    0) echo "gestola: exit code 0 (done: the file was there, or the queue moved)" ;;
-    1) echo "gestola: exit code 1 (GESTOLA.CFG missing or without a setting line)" ;;
-    *) echo "gestola: exit code $rc (runtime error)" ;;
-  esac
-}
-
-heading "gestola: the queue before (GESTOLA.CFG names OUTBOX.TXT)"
-queue
-
-heading "gestola: OUTBOX.TXT is absent, so the queue moves down by one"
-run_gestola
-queue
-
-heading "gestola again: OUTBOX.TXT is present, so nothing moves"
-run_gestola
-queue
-
-heading "OUTBOX.TXT is used up (removed); gestola moves the next one in"
-rm -f -- OUTBOX.TXT
-run_gestola
-queue
-
-# --------------------------------------------------------------- telvanix
-
-# The exit codes that TELVANIX.CFG lines 1 to 6 configure: a number line is
-# cut at its first space; what is no number there counts as 3.
-config_code() {
-  local value
-  value=$(sed -n "$1{s/\r\$//;p;q}" "$home/TELVANIX.CFG" 2>/dev/null)
-  value=${value%% *}
-  if [[ $value =~ ^([+-]?)([0-9]+)$ ]]; then
-    echo "${BASH_REMATCH[1]/+/}$((10#${BASH_REMATCH[2]}))"
-  elif [[ $value =~ ^\$[0-9A-Fa-f]+$ ]]; then
-    echo $((16#${value:1}))
-  else
-    echo 3
-  fi
-}
-reasons=(
-  ""  # lines are numbered from 1
-  "a listed word (TELVANIX.WRD)"
-  "a realbad.wrd word"
-  "too few text lines"
-  "a possible duplicate"
-  "a swapped @ field"
-  "a 7plus message over the limits"
-)
-codes=("")
-for line in 1 2 3 4 5 6; do codes[line]=$(config_code "$line"); done
-
-meaning() {
-  local rc=$1 line out=()
-  if ((rc == 0)); then
-    echo "the message passes"
-    return
-  fi
-  for line in 1 2 3 4 5 6; do
-    ((codes[line] == rc)) && out+=("${reasons[line]}")
-  done
-  case $rc in
-    1) out+=("a white-pages update redirected") ;;
-    2) out+=("a bulletin asking for a BID check") ;;
-    3) out+=("TELVANIX.CFG missing") ;;
-  esac
-  ((${#out[@]})) || out=("not a verdict: a runtime error")
-  local IFS=/
-  echo "${out[*]}"
-}
-
-# The import file, whatever the case of its name; empty when there is none.
-import_file() {
-  local f
-  for f in "$home"/*; do
-    [[ -f $f && ${f##*/} == [Mm][Aa][Ii][Ll].[Ii][Nn] ]] && { echo "$f"; return; }
-  done
-}
-import_size() {
-  local f
-  f=$(import_file)
-  [[ -n $f ]] && stat -c %s -- "$f" || echo 0
-}
-# What was appended to the import file since it had $1 bytes. The text is
-# code page 437 with CR LF line ends; shown as UTF-8.
-show_import() {
-  local before=$1 f
-  f=$(import_file)
-  if [[ -z $f ]] || (($(stat -c %s -- "$f") <= before)); then
-    echo "import file \\FBB\\mail.in: nothing new"
-    return
-  fi
-  echo "import file \\FBB\\${f##*/} received:"
-  tail -c +$((before + 1)) -- "$f" | tr -d '\r' |
-    { iconv -f CP437 -t UTF-8 2>/dev/null || cat; } | sed 's/^/    | /'
+# Text the programs write is code page 437 with CR LF line ends; shown as
+# UTF-8, each line indented behind a bar, a tone (BEL) as <BEL>.
+show() {
+  tr -d '\r' | { iconv -f CP437 -t UTF-8 2>/dev/null || cat; } |
+    awk -v bar="${1:-    | }" '{ gsub(/\007/, "<BEL>"); print bar $0 }'
 }
 
 # An argument as one would type it: quoted when it holds more than letters,
@@ -159,83 +58,270 @@ show_import() {
 quoted() {
   if [[ $1 =~ ^[A-Za-z0-9._-]+$ ]]; then printf ' %s' "$1"; else printf " '%s'" "$1"; fi
 }
-
-# Runs telvanix with the given arguments and shows its console (standard
-# error) indented, a tone (BEL) as <BEL>.
-run_telvanix() {
+command_line() {
   local arg
-  printf '$ telvanix'
+  printf '$ %s' "$1"
+  shift
   for arg in "$@"; do quoted "$arg"; done
   echo
-  "$TELVANIX" "$@" 2>&1 | awk '{ gsub(/\007/, "<BEL>"); print "    console: " $0 }'
-  return "${PIPESTATUS[0]}"
 }
 
-heading "telvanix without arguments: the banner"
-run_telvanix
-echo "exit code $?"
+# ------------------------------------------------------------ import file
 
-while IFS='|' read -r rec _ type from to route bid title file about; do
-  [[ -z $rec || $rec == \#* ]] && continue
-  heading "telvanix on $file: $about"
-  echo "record $rec: S$type $to @ $route < $from \$$bid, title \"$title\""
-  before=$(import_size)
-  run_telvanix "\\FBB\\mail\\$file" "$type" "$from" "$to" "$rec"
-  rc=$?
-  echo "exit code $rc: $(meaning "$rc")"
-  show_import "$before"
-done <"$here/messages.txt"
+# The import file and the side file where reports wait while the import file
+# is there (TELVANIX.CFG line 23), whatever the case of their names.
+find_file() {
+  local f name
+  for f in "$home"/*; do
+    name=${f##*/}
+    [[ -f $f && ${name,,} == "${1,,}" ]] && { echo "$f"; return; }
+  done
+}
+size_of() {
+  local f
+  f=$(find_file "$1")
+  if [[ -n $f ]]; then stat -c %s -- "$f"; else echo 0; fi
+}
+import_sizes() { echo "$(size_of mail.in) $(size_of mail.001)"; }
+# What was appended to mail.in and mail.001 since import_sizes said $1 $2.
+show_new_mail() {
+  local name before f shown=0
+  for name in mail.in mail.001; do
+    if [[ $name == mail.in ]]; then before=$1; else before=$2; fi
+    f=$(find_file "$name")
+    [[ -n $f ]] && (($(stat -c %s -- "$f") > before)) || continue
+    say "\\FBB\\${f##*/} received:"
+    tail -c +$((before + 1)) -- "$f" | show
+    shown=1
+  done
+  ((shown)) || say "Nothing was sent to the BBS."
+}
+# The BBS reads the import file, takes in every message and deletes it.
+bbs_imports() {
+  local f
+  f=$(find_file mail.in)
+  [[ -n $f ]] || return 0
+  rm -f -- "$f"
+  say "(The BBS imports \\FBB\\mail.in and deletes it.)"
+}
 
-heading "telvanix without its configuration: the sysop is alarmed"
-mv TELVANIX.CFG TELVANIX.CFG.away
-before=$(import_size)
-run_telvanix '\FBB\mail\m_000101.mes' B K1AAA ALL 1
-rc=$?
-echo "exit code $rc: $(meaning "$rc")"
-show_import "$before"
-mv TELVANIX.CFG.away TELVANIX.CFG
+# ------------------------------------------------------------------ filter
 
-# ----------------------------------------------------------------- tansik
+# Runs the filter as the BBS does and tells what the BBS makes of its exit
+# code and why: the reasons come from "telvanix --explain", which changes
+# nothing, run on the same message just before.
+filter_message() {
+  local why rc explained sizes
+  command_line telvanix "$@"
+  why=$("$TELVANIX" --explain "$@" 2>&1)
+  explained=$?
+  sizes=$(import_sizes)
+  "$TELVANIX" "$@" 2>&1 | show "    console: "
+  rc=${PIPESTATUS[0]}
+  awk '/^How the verdict/ { on = 1; next } /^What a real run/ { on = 0 }
+       on { sub(/^  /, ""); print "    why: " $0 }' <<<"$why"
+  if ((rc == explained)); then
+    grep '^Exit code ' <<<"$why" | sed 's/^/    /'
+  else
+    say "    Exit code $rc (the explanation said $explained: please report this)"
+  fi
+  # shellcheck disable=SC2086  # two numbers
+  show_new_mail $sizes
+  return "$rc"
+}
 
-# A held message as the BBS writes it: the 256-byte header (type, second
-# code, route, sender, addressee, BID and title at their offsets) and the
-# text. Arguments: file, type and code, route, sender, addressee, BID,
-# title, text (printf escapes expanded).
-held_message() {
-  local out=$1
-  shift
+# ----------------------------------------------------------------- messages
+
+# A held message as the BBS writes it: the 256-byte header (type, status,
+# then @ field, sender, addressee, BID and title at offsets 21, 62, 69, 76
+# and 89, zero bytes elsewhere) and the message text. Arguments: file, type,
+# @ field, sender, addressee, BID, title, text file.
+write_held() {
+  local out=$1 type=$2 text=${!#} value width i=3
   {
-    printf '%s' "$1"
+    printf '%sH' "$type"
     head -c 19 /dev/zero
-    local value width widths=(41 7 7 13 60)
-    shift
-    for width in "${widths[@]}"; do
-      value=${1:0:width}
+    for width in 41 7 7 13 60; do
+      value=${!i}
+      value=${value:0:width}
       printf '%s' "$value"
-      head -c $((width - ${#value})) /dev/zero
-      shift
+      ((${#value} < width)) && head -c $((width - ${#value})) /dev/zero
+      i=$((i + 1))
     done
     head -c 107 /dev/zero
-    printf "$1"
+    cat -- "$text"
   } >"$out"
 }
 
-if [[ -n ${TANSIK:-} && -n ${STAND_IN_DECODER:-} ]]; then
-  mkdir -p "$root/BIN" && cp -- "$STAND_IN_DECODER" "$root/BIN/7PLUS.EXE"
-  held_message mail/1A2B3C.hld BN WW K1AAA ALL 44_K1AAA 'The new logger' \
-    'Here is the logger:\r\n go_7+. 001 of 001 LOGGER.ZIP 0001234 1A2B (7PLUS v2.1)\r\ncode\r\n stop_7+.\r\n'
-  held_message mail/1A2B3D.hld BN EU K2BBB ALL 45_K2BBB 'Maps, part 1' \
-    ' go_7+. 001 of 003 MAPS.ZIP 0099999 3C4D (7PLUS v2.1)\r\ncode\r\n'
-  held_message mail/1A2B3E.hld PN '' K3CCC SYSOP '' 'Hello' 'No parts here.\r\n'
+# Files below a directory, one a line.
+list_files() {
+  local found
+  found=$(cd "$1" && find . -type f | LC_ALL=C sort | sed 's|^\./||')
+  if [[ -n $found ]]; then sed 's/^/    /' <<<"$found"; else say "    (none)"; fi
+}
 
-  heading "tansik: three held messages; the decoder (a stand-in) assembles LOGGER.ZIP"
-  echo "$ tansik \\BIN\\7PLUS.EXE 30"
-  STAND_IN_EXIT='MAPS=3 *=0' STAND_IN_OUTPUT=ZIP \
-    "$TANSIK" '\BIN\7PLUS.EXE' 30 2>&1 | sed 's/^/    console: /'
-  echo "exit code ${PIPESTATUS[0]}; the hold area now holds:"
-  (cd mail && find . -type f \( -name '*.H7P' -o -path './7plus/*' \) |
-    LC_ALL=C sort | sed 's|^\./|    |')
+# One call of "PG KIVO" as the BBS makes it, from the PG directory:
+# callsign, level, the user's flags (3752: the sysop), the presence word and
+# the sysop's reply with the BBS's trailing CR.
+kivo_step() {
+  local level=$1 rc
+  local -a args=(N0BBS-0 "$level" 3752 0)
+  (($# > 1)) && args+=("$2"$'\r')
+  if (($# > 1)); then say "The sysop answers \"$2\":"; else say "PG KIVO, level $level:"; fi
+  (cd "$home/pg" && "$KIVO" "${args[@]}") | show "    kivo: "
+  rc=${PIPESTATUS[0]}
+  case $rc in
+    0) say "    exit code 0: back to the BBS prompt" ;;
+    1) say "    exit code 1: the BBS calls KIVO again at level $((level + 1)) with the next reply" ;;
+    3) say "    exit code 3: the BBS runs each line above as a command of the sysop" ;;
+    5) say "    exit code 5: the BBS calls KIVO again at level $level with the next reply" ;;
+    *) say "    exit code $rc" ;;
+  esac
+  return "$rc"
+}
+
+# ===================================================================== run
+
+heading "The sample BBS"
+say "A copy of $src is in $root." \
+  "DOSROOT=$DOSROOT  FBB=$FBB  current directory: \\FBB (= $home)" \
+  "The BBS would run each program from here; the demo runs them for it."
+
+heading "Before anything: the configuration check (telvanix --check)"
+say "The warnings below are expected: exit codes 2 and 3 are what the BBS acts" \
+  "on, and a run-time error ending with the same number has the same effect" \
+  "(examples/TELVANIX.CFG.md explains why that is safe)."
+command_line telvanix --check
+"$TELVANIX" --check 2>&1 | show "    "
+say "exit code $? (0: no warning, 1: warnings)"
+
+life_record=
+while IFS='|' read -r rec _ type from to route bid title file about; do
+  [[ -z $rec || $rec == \#* ]] && continue
+  if [[ $about == *"life cycle"* ]]; then
+    life_record="$rec|$type|$from|$to|$route|$bid|$title|$file"
+    continue
+  fi
+  heading "telvanix on $file: $about"
+  say "record $rec: S$type $to @ $route < $from \$$bid, title \"$title\""
+  filter_message "\\FBB\\mail\\$file" "$type" "$from" "$to" "$rec"
+  bbs_imports
+done <"$here/messages.txt"
+
+# ------------------------------------------------------------- life cycle
+
+[[ -n $life_record ]] || die "messages.txt names no life-cycle message"
+IFS='|' read -r rec type from to route bid title file <<<"$life_record"
+
+heading "Life cycle, 1: a 7plus bulletin with a listed word comes in"
+say "record $rec: S$type $to @ $route < $from \$$bid, title \"$title\""
+show "    text: " <"mail/$file"
+say "" "Why the filter would stop it, asked first (nothing is written):"
+command_line telvanix --explain "\\FBB\\mail\\$file" "$type" "$from" "$to" "$rec"
+"$TELVANIX" --explain "\\FBB\\mail\\$file" "$type" "$from" "$to" "$rec" 2>&1 |
+  show "    "
+say "" "The BBS runs the filter:"
+filter_message "\\FBB\\mail\\$file" "$type" "$from" "$to" "$rec"
+verdict=$?
+say "The filter's copy of the part (TELVANIX.CFG line 31):"
+list_files 7PLUS
+bbs_imports
+((verdict == 3)) || die "the life-cycle bulletin was not held (exit code $verdict)"
+
+heading "Life cycle, 2: the BBS holds it"
+held=mail/676A1B2C.hld
+write_held "$held" "$type" "$route" "$from" "$to" "$bid" "$title" "mail/$file"
+rm -f -- "mail/$file"
+say "The BBS writes \\FBB\\${held//\//\\} (a 256-byte header, then the text)." \
+  "Two messages held before are waiting too: FREEWARE.ZIP, whole in one part," \
+  "and part 1 of 3 of MAPS.ZIP."
+printf '%s\r\n' 'A small freeware tool.' \
+  ' go_7+. 001 of 001 FREEWARE.ZIP 0000120 2B3C (7PLUS v2.1)' 'Qm3#Tz' \
+  ' stop_7+. (FREEWARE.P01/01)' >"$root/free.txt"
+write_held mail/676A0F01.hld B WW W2XYZ ALL 880_W2XYZ 'Free tool' "$root/free.txt"
+printf '%s\r\n' ' go_7+. 001 of 003 MAPS.ZIP 0099999 3C4D (7PLUS v2.1)' 'Kx9#' \
+  >"$root/maps.txt"
+write_held mail/676A0F02.hld B EU K2BBB ALL 45_K2BBB 'Maps, part 1' "$root/maps.txt"
+
+heading "Life cycle, 3: CRON.SYS runs the hold processor"
+grep -i '^X.*TANSIK' system/CRON.SYS | show "    CRON.SYS: "
+if command -v 7plus >/dev/null 2>&1; then
+  say "A 7PLUS decoder is installed on this machine, but the sample parts are" \
+    "not real 7plus data: the demo uses its stand-in decoder all the same."
+else
+  say "The real 7PLUS decoder is not installed: \\FBB\\BIN\\7PLUS.EXE is a STAND-IN" \
+    "that copies the first part into the finished file and fails when parts" \
+    "are missing (tests/fixture/stand_in_decoder.cpp)."
 fi
+command_line tansik '\FBB\BIN\7PLUS.EXE' 30
+STAND_IN_EXIT='MAPS=3 *=0' STAND_IN_OUTPUT=ZIP "$TANSIK" '\FBB\BIN\7PLUS.EXE' 30 2>&1 |
+  show "    console: "
+say "exit code ${PIPESTATUS[0]}. tansik lists each held message it takes (header" \
+  "and title), then the decoder's exit status for each first part: 0 for" \
+  "FREEWARE.ZIP and LOGGER.ZIP, assembled; 3 for MAPS.ZIP, whose parts 2 and" \
+  "3 have not come yet. Held messages now (taken ones are renamed .H7P):"
+(cd mail && ls -1 -- *.hld *.H7P 2>/dev/null | sed 's/^/    /')
+say "Parts waiting in \\FBB\\mail\\7plus and files assembled in its finished\\:"
+list_files mail/7plus
+
+heading "Life cycle, 4: the sysop types \"PG KIVO\""
+mkdir -p pg
+kivo_step 0
+kivo_step 0 K
+say "The sysop killed FREEWARE.ZIP: its held message and its file are gone." \
+  "The BBS runs \"PG KIVO\" again:"
+sizes=$(import_sizes)
+kivo_step 0
+kivo_step 0 Y
+say "The BBS deletes the BID from its list (FI ... -), so the message is no" \
+  "duplicate, and runs \"PG KIVO\" again:"
+kivo_step 0
+# shellcheck disable=SC2086  # two numbers
+show_new_mail $sizes
+say "Left in the hold area:"
+list_files mail/7plus
+
+heading "Life cycle, 5: the BBS imports the released message and filters it again"
+mail_in=$(find_file mail.in)
+[[ -n $mail_in ]] || die "kivo released nothing"
+# The text of the last message: what stands between its title and "/EX".
+awk '/^S/ { n = NR; text = "" } NR > n + 1 && !/^\/EX\r?$/ { text = text $0 "\n" }
+     END { printf "%s", text }' "$mail_in" >mail/m_000107.mes
+rm -f -- "$mail_in"
+say "(The BBS imports \\FBB\\mail.in as message 107 and deletes it.)"
+filter_message '\FBB\mail\m_000107.mes' B "$from" "$to" 0
+
+# ------------------------------------------------------------ queue feeder
+
+heading "The queue feeder: reports wait in mail.001 while mail.in is busy"
+grep -v '^#' GESTOLA.CFG | head -n 1 | show "    GESTOLA.CFG: "
+say "Two messages come in while the BBS is busy elsewhere: the first report" \
+  "is appended to mail.in, the second waits in the side file mail.001" \
+  "(TELVANIX.CFG line 23)."
+filter_message '\FBB\mail\m_000103.mes' B N0DEF ALL 3
+filter_message '\FBB\mail\m_000102.mes' B N2XYZ ALL 2
+run_gestola() {
+  command_line gestola
+  "$GESTOLA"
+  local rc=$?
+  case $rc in
+    0) say "    exit code 0" ;;
+    1) say "    exit code 1: GESTOLA.CFG missing" ;;
+    *) say "    exit code $rc: a run-time error" ;;
+  esac
+  say "    now: $(ls -1 | grep -i '^mail\.' | tr '\n' ' ')"
+}
+say "CRON.SYS runs gestola; mail.in is still there, so nothing moves:"
+run_gestola
+bbs_imports
+say "At its next run gestola moves mail.001 into mail.in:"
+run_gestola
+bbs_imports
+
+heading "telvanix without its configuration: the sysop is alarmed"
+mv TELVANIX.CFG TELVANIX.CFG.away
+filter_message '\FBB\mail\m_000101.mes' B K1AAA ALL 1
+mv TELVANIX.CFG.away TELVANIX.CFG
 
 heading "Done"
-echo "The sample tree $src was not changed."
+say "The sample tree $src was not changed."
