@@ -51,8 +51,24 @@ incoming() {
 # The filter's verdict on the incoming bulletin, and the held message the BBS
 # writes for it: a dirmes.sys header (status H) in the 256-byte header area,
 # then the text.
+# Every file and directory below the tree, with the bytes and times of the
+# files.
+tree_state() {
+  find . -printf '%p %y %T@\n' | LC_ALL=C sort
+  find . -type f -exec md5sum {} + | LC_ALL=C sort
+}
+
 filter_and_hold() {
   incoming
+  # Asked first, the filter explains its verdict and changes nothing.
+  local before
+  before=$(tree_state)
+  run_in FBB "$telvanix" --explain '\FBB\mail\m_000101.mes' B K1AAA ALL 0
+  expect_code 3
+  [[ $(tree_state) == "$before" ]] || fail "the explanation changed the tree"
+  [[ $err == *'line 2: TELVANIX.WRD entry 1 "CASINO"'* &&
+    $err == *'into the part file \FBB\PARTS\PROG.P01'* ]] ||
+    fail "explanation: $err"
   run_in FBB "$telvanix" '\FBB\mail\m_000101.mes' B K1AAA ALL 0
   expect_code 3
   grep -q $'^SP SYSOP < INSPCT\r$' FBB/mail.in || fail "no report: $(cat -v FBB/mail.in)"
