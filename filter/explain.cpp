@@ -117,7 +117,7 @@ int RunExplain(const std::vector<std::string>& args,
       explanation.Print(kNoConfiguration);
       return kNoConfiguration;
     }
-    dos::ConsoleLine("Configuration " + *config);
+    dos::ConsoleLine("Configuration: " + *config);
   }
   const int code = RunTelvanix(filter_args, env, &explanation);
   explanation.Print(code);
