@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +16,7 @@
 #include "feeder/config.h"
 #include "feeder/generations.h"
 #include "feeder/gestola.h"
-#include "fuzz/sections.h"
+#include "fuzz/sandbox.h"
 
 namespace {
 
@@ -26,12 +25,6 @@ constexpr int kGenerations = 3;
 [[noreturn]] void Finding(const char* what, int code) {
   std::fprintf(stderr, "finding: %s (exit code %d)\n", what, code);
   std::abort();
-}
-
-void Clear(const dos::testing::TempTree& tree) {
-  for (const auto& entry : std::filesystem::directory_iterator(tree.root())) {
-    std::filesystem::remove_all(entry.path());
-  }
 }
 
 // The bytes of a file through the platform layer, as the feeder sees it.
@@ -73,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   static dos::testing::TempTree tree;
   const std::string cfg(reinterpret_cast<const char*>(data), size);
   if (fuzz::NamesParent(cfg)) return 0;
-  Clear(tree);
+  fuzz::EmptyDirectory(tree.root());
   tree.Write(feeder::kConfigFile, cfg);
 
   feeder::Config config = feeder::ReadConfig(feeder::kConfigFile);

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "filter/config.h"
 #include "filter/reader.h"
 #include "filter/telvanix.h"
+#include "fuzz/sandbox.h"
 #include "fuzz/sections.h"
 #include "tests/fixture/bbs_tree.h"
 
@@ -37,15 +37,6 @@ enum Section { kArgs, kConfig, kWords, kRealbad, kStrip, kDirmes, kText, kAll };
   std::fprintf(stderr, "finding: %s\nconsole: %s\n", what.c_str(),
                console.c_str());
   std::abort();
-}
-
-// Empties the tree but for its directories FBB/, FBB/mail/, FBB/system/.
-void Clear(const testing_bbs::BbsTree& tree) {
-  namespace fs = std::filesystem;
-  fs::remove_all(tree.Host("FBB"));
-  fs::remove_all(tree.Host("TPK"));
-  tree.MakeDir("FBB/mail");
-  tree.MakeDir("FBB/system");
 }
 
 std::vector<std::string> Arguments(const std::string& line) {
@@ -96,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   static testing_bbs::BbsTree tree;
   std::vector<std::optional<std::string>> s = fuzz::Sections(data, size, kAll);
   if (s[kConfig] && fuzz::NamesParent(*s[kConfig])) return 0;
-  Clear(tree);
+  fuzz::EmptyDirectory(tree.root());
+  tree.MakeDir("FBB/mail");
+  tree.MakeDir("FBB/system");
   const std::pair<Section, const char*> files[] = {
       {kConfig, "FBB/TELVANIX.CFG"}, {kWords, "FBB/TELVANIX.WRD"},
       {kRealbad, "FBB/realbad.wrd"}, {kStrip, "FBB/strip.lst"},

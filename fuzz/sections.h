@@ -34,12 +34,6 @@ inline std::vector<std::optional<std::string>> Sections(
   return out;
 }
 
-// True when the text names a parent directory: such a path could lead a run
-// out of its throw-away tree.
-inline bool NamesParent(std::string_view text) {
-  return text.find("..") != std::string_view::npos;
-}
-
 }  // namespace fuzz
 
 #endif  // FUZZ_SECTIONS_H_
