@@ -93,6 +93,14 @@ def filter_seeds():
     write("filter_run_fuzz", "release_marker",
           filter_seed(b"B N0ABC ALL 1", rewrite, words, None, strip, dm,
                       b"R:970603/1204Z @:KIVO N0BBS\r\n" + msg))
+    # A bulletin over three read blocks, its lines of every length, so that
+    # lines and line ends fall across the block boundaries; the seed also
+    # lets inputs grow to this size.
+    lines = b"".join(b"%d " % i + b"y" * (i % 97) + (b"\r\n" if i % 3 else b"\n")
+                     for i in range(260))
+    write("filter_run_fuzz", "long_bulletin",
+          filter_seed(b"B N0ABC ALL 3", rewrite, words, realbad, strip, dm,
+                      msg + lines))
     # The arguments alone: no configuration anywhere.
     write("filter_run_fuzz", "no_configuration", b"B N0ABC ALL 1")
 
