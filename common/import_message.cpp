@@ -2,6 +2,7 @@
 
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "dos/error.h"
 
 namespace common {
 
@@ -28,9 +29,19 @@ std::string ImportSafe(std::string_view text) {
 }
 
 int ImportWriter::Line(std::string_view text) {
-  return WriteLine(file_, ImportSafe(text));
+  text_ += ImportSafe(text);
+  text_ += "\r\n";
+  return dos::kOk;
 }
 
-int ImportWriter::End() { return WriteLine(file_, "/EX"); }
+int ImportWriter::End() {
+  text_ += "/EX\r\n";
+  std::int64_t start = 0;
+  int rc = file_.Tell(&start);
+  if (rc == dos::kOk) rc = file_.Write(text_);
+  if (rc != dos::kOk) file_.Truncate(start);
+  text_.clear();
+  return rc;
+}
 
 }  // namespace common

@@ -31,20 +31,24 @@ std::string HeaderLine(const ImportHeader& header);
 // gets one blank in front of it. Everything else stays as it is.
 std::string ImportSafe(std::string_view text);
 
-// Writes one import message line by line into an import file opened with
-// OpenForAppend. Every line but the end mark goes through ImportSafe, so
-// nothing written can end the message early or start another one. Each call
-// returns the DOS error of its write.
+// Writes one import message into an import file opened with OpenForAppend.
+// Every line but the end mark goes through ImportSafe, so nothing written can
+// end the message early or start another one. The lines are collected and
+// reach the file whole, in one write, at End: a run killed or a disk that
+// fills up part way never leaves half a message for the BBS to run into the
+// next one. Header and Line return kOk.
 class ImportWriter {
  public:
   explicit ImportWriter(dos::File& file) : file_(file) {}
   int Header(const ImportHeader& header) { return Line(HeaderLine(header)); }
   int Line(std::string_view text);
-  // Writes "/EX".
+  // Adds "/EX" and writes the message. When the write fails, the file is cut
+  // back to where the message began; returns the DOS error of the write.
   int End();
 
  private:
   dos::File& file_;
+  std::string text_;
 };
 
 }  // namespace common

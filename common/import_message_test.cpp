@@ -52,6 +52,23 @@ TEST(ImportWriterTest, AppendsAfterEarlierMessage) {
             "SP SYSOP < INSPCT\r\nTELVANIX Report\r\n\r\n/EX\r\n");
 }
 
+// Nothing reaches the file before the end mark: a run that ends part way
+// leaves no half message behind.
+TEST(ImportWriterTest, TheMessageReachesTheFileWholeAtItsEnd) {
+  dos::testing::TempTree tree;
+  tree.Write("MAIL.IN", "SP A < B\r\nt\r\n/EX\r\n");
+  dos::File file;
+  ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
+  ImportWriter writer(file);
+  writer.Header({'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt});
+  writer.Line("half of a report");
+  EXPECT_EQ(tree.Read("MAIL.IN"), "SP A < B\r\nt\r\n/EX\r\n");
+  EXPECT_EQ(writer.End(), dos::kOk);
+  EXPECT_EQ(tree.Read("MAIL.IN"),
+            "SP A < B\r\nt\r\n/EX\r\n"
+            "SP SYSOP < INSPCT\r\nhalf of a report\r\n/EX\r\n");
+}
+
 TEST(ImportSafeTest, OutsideTextCannotEndOrSplitTheMessage) {
   struct Case {
     const char* what;

@@ -66,14 +66,13 @@ void PartCopy::OpenImportMessage() {
   } else if (rc != dos::kOk) {
     return;
   }
-  common::ImportWriter out(file_);
   common::ImportHeader header;
   header.type = state_.message_type;
   header.to = state_.to_call;
   header.from = state_.from_call;
-  dos::Check(out.Header(header));
+  dos::Check(import_.Header(header));
   record_.Read(state_.dir_record_number);
-  dos::Check(out.Line(record_.title()));
+  dos::Check(import_.Line(record_.title()));
   open_ = true;
   import_form_ = true;
 }
@@ -89,8 +88,8 @@ void PartCopy::ExplainCopy(const std::string& where) {
 
 void PartCopy::Copy(const std::string& line) {
   if (!open_ || sink_) return;
-  const int rc = import_form_ ? common::ImportWriter(file_).Line(line)
-                              : common::WriteLine(file_, line);
+  const int rc =
+      import_form_ ? import_.Line(line) : common::WriteLine(file_, line);
   if (rc == dos::kOk) return;
   open_ = false;
   stopped_ = true;
@@ -101,7 +100,7 @@ void PartCopy::Close() {
   if (!open_) return;
   open_ = false;
   if (sink_) return;
-  if (import_form_) dos::Check(common::ImportWriter(file_).End());
+  if (import_form_) dos::Check(import_.End());
   dos::Check(file_.Close());
 }
 

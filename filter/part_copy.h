@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/import_message.h"
 #include "dos/file.h"
 #include "filter/dir_record.h"
 #include "filter/run_state.h"
@@ -37,7 +38,9 @@ class PartCopy {
   // cannot be opened copies nothing; the message is judged all the same.
   void Open(const std::string& line);
   // Appends the line while the part file is open. A write that fails closes
-  // the part file, and nothing more of the message is copied.
+  // the part file, and nothing more of the message is copied. In the file
+  // form the lines are collected and written with the end mark at Close, so
+  // the import file never holds half a message.
   void Copy(const std::string& line);
   // Ends the copy at the end of the message ("/EX" in the file form).
   void Close();
@@ -53,6 +56,8 @@ class PartCopy {
   ScanResults& results_;
   DirRecord& record_;
   dos::File file_;
+  // The file form: the message reaches the destination whole at Close.
+  common::ImportWriter import_{file_};
   bool open_ = false;
   bool import_form_ = false;  // the destination is a file, not a directory
   bool stopped_ = false;      // a write failed: no more copying

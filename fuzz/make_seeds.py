@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+The seeds are small realistic runs: the sample BBS's configuration, word
+list, message directory and messages, with variations that reach the
+rewrite, the word lists and the short-record case. Run from anywhere:
+    python3 fuzz/make_seeds.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BBS = os.path.join(HERE, "..", "examples", "bbs", "FBB")
+SEP = b"\n--8<--\n"
+RECORD = 194
+
+
+def read(name):
+    with open(os.path.join(BBS, name), "rb") as f:
+        return f.read()
+
+
+def field(text, width):
+    data = text.encode()[: width - 1]
+    return data + b"\0" * (width - len(data))
+
+
+def record(number, sender, to, route, bid, title):
+    r = bytearray(RECORD)
+    r[0:1] = b"B"
+    r[1:2] = b"N"
+    r[2:6] = struct.pack("<I", number)
+    r[21:62] = field(route, 41)
+    r[62:69] = field(sender, 7)
+    r[69:76] = field(to, 7)
+    r[76:89] = field(bid, 13)
+    r[89:150] = field(title, 61)
+    return bytes(r)
+
+
+def dirmes():
+    out = bytearray(RECORD)
+    for line in read(os.path.join("..", "..", "messages.txt")).decode().splitlines():
+        if not line or line.startswith("#"):
+            continue
+        n, num, _t, sender, to, route, bid, title = line.split("|")[:8]
+        out += record(int(num), sender, to, route, bid, title)
+    return bytes(out)
+
+
+def config(changes):
+    lines = read("TELVANIX.CFG").split(b"\n")[:34]
+    for number, text in changes.items():
+        lines[number - 1] = text
+    return b"\r\n".join(lines) + b"\r\n"
+
+
+def filter_seed(args, cfg, words, realbad, strip, dm, message):
+    parts = [args, cfg, words, realbad, strip, dm, message]
+    return SEP.join(p for p in parts if p is not None)
+
+
+def write(target, name, data):
+    d = os.path.join(HERE, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def filter_seeds():
+    words = read("TELVANIX.WRD")
+    dm = dirmes()
+    base = config({})
+    rewrite = config({24: b"1 use realbad", 28: b"1 drop", 29: b"1 rewrite",
+                      21: b"1 bells", 20: b"1 R: lines"})
+    realbad = b"casino\r\nf r e e money\r\n"
+    strip = b"SIGN UP\r\nBEST REGARDS\r\n"
+    long_line = b"word " * 40 + b"\r\n" + b"x" * 200 + b"\r\n"
+    for i in range(1, 6):
+        msg = read(os.path.join("mail", "m_%06d.mes" % (100 + i)))
+        args = ("B N%dXYZ ALL %d" % (i, i)).encode()
+        write("filter_run_fuzz", "sample%d" % i,
+              filter_seed(args, base, words, None, None, dm, msg))
+        write("filter_run_fuzz", "rewrite%d" % i,
+              filter_seed(args, rewrite, words, realbad, strip, dm,
+                          b"stray line\r\n" + msg + long_line + b"\a\x1a"))
+    msg = read(os.path.join("mail", "m_000101.mes"))
+    write("filter_run_fuzz", "past_the_records",
+          filter_seed(b"P N0ABC SYSOP 40", base, words, None, None, dm, msg))
+    write("filter_run_fuzz", "white_pages",
+          filter_seed(b"P N0ABC WP 1", base, None, None, None, None,
+                      b"On 970603 N0ABC/N0BBS.#MN.USA.NOAM @ N0BBS zip 55401 Al\r\n"))
+    write("filter_run_fuzz", "release_marker",
+          filter_seed(b"B N0ABC ALL 1", rewrite, words, None, strip, dm,
+                      b"R:970603/1204Z @:KIVO N0BBS\r\n" + msg))
+    # A bulletin over three read blocks, its lines of every length, so that
+    # lines and line ends fall across the block boundaries; the seed also
+    # lets inputs grow to this size.
+    lines = b"".join(b"%d " % i + b"y" * (i % 97) + (b"\r\n" if i % 3 else b"\n")
+                     for i in range(260))
+    write("filter_run_fuzz", "long_bulletin",
+          filter_seed(b"B N0ABC ALL 3", rewrite, words, realbad, strip, dm,
+                      msg + lines))
+    # The arguments alone: no configuration anywhere.
+    write("filter_run_fuzz", "no_configuration", b"B N0ABC ALL 1")
+
+
+def matcher_seeds():
+    write("word_matcher_fuzz", "words",
+          b"CASINO\nBUY NOW\nFREE MONEY\nLOTTERY\n WAREZ \n\n"
+          b" TIRED OF CHASING DX? VISIT OUR NEW ONLINE CASINO AND WIN ")
+    write("word_matcher_fuzz", "overlaps",
+          b"AB\nBC\nABCD\nCDA\nDAB\nBCA\nA B\n\n XABCDABX ZZA BZZ ")
+    write("word_matcher_fuzz", "squeezed",
+          b"CASINO\nFREMONEY\n\n c-a-s-i-n-o  f.r.e.e   m o n e y \x82\x82 ")
+
+
+def feeder_seeds():
+    write("feeder_config_fuzz", "sample", read("GESTOLA.CFG"))
+    write("feeder_config_fuzz", "tab_and_crlf", b"# queue\r\n\tOUTBOX.TXT\tx\r\n")
+    write("feeder_config_fuzz", "long_comment",
+          b"#" + b"c" * 100 + b" QUEUE.TXT\n")
+    write("feeder_config_fuzz", "directory", b"\\OUT\\Q.TXT\n")
+    write("feeder_config_fuzz", "no_dot", b"QUEUE\n")
+
+
+filter_seeds()
+matcher_seeds()
+feeder_seeds()

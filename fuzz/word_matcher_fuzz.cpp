@@ -1,0 +1,65 @@
+// The word matcher against a plain search for each entry of the list, in
+// list order. Input: the words, one a line, up to the first empty line; the
+// rest is the text (a padded line as the scan passes it).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/word_search.h"
+
+namespace {
+
+constexpr std::size_t kMaxWords = 250;
+
+int PlainFirst(const std::vector<std::string>& words, std::string_view text) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!words[i].empty() && text.find(words[i]) != std::string_view::npos) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void Expect(bool ok, const char* what, int got, int want) {
+  if (ok) return;
+  std::fprintf(stderr, "%s: matcher gives %d, plain search %d\n", what, got,
+               want);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> words;
+  while (!input.empty() && input.front() != '\n') {
+    std::size_t end = input.find('\n');
+    if (end == std::string_view::npos) end = input.size();
+    if (words.size() < kMaxWords) words.emplace_back(input.substr(0, end));
+    input.remove_prefix(std::min(end + 1, input.size()));
+  }
+  if (!input.empty()) input.remove_prefix(1);
+  const std::string text(input);
+
+  filter::WordMatcher matcher(words);
+  int want = PlainFirst(words, text);
+  int got = matcher.FirstListedIn(text);
+  Expect(got == want, "FirstListedIn", got, want);
+
+  // Both lists in one pass: the same list once as words, once as squeezed
+  // words searched in the squeezed line.
+  filter::LineHits hits = filter::FindListed(text, &matcher, &matcher);
+  Expect(hits.word == want, "FindListed word", hits.word, want);
+  int squeezed = PlainFirst(words, filter::Extrapolate(text));
+  Expect(hits.squeezed == squeezed, "FindListed squeezed", hits.squeezed,
+         squeezed);
+  hits = filter::FindListed(text, nullptr, &matcher);
+  Expect(hits.word == -1 && hits.squeezed == squeezed, "FindListed one list",
+         hits.squeezed, squeezed);
+  return 0;
+}

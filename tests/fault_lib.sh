@@ -1,0 +1,82 @@
+# Helpers for the fault cases (a read-only place, a full file system, a run
+# killed at a chosen point); sourced after e2e_lib.sh. The script sets
+# kill_point to the path of the kill-point library (tests/kill_point).
+
+# Says why a case does not run; the case then returns 0. The line shows in
+# the test's output, so a skipped case never passes unseen.
+skip() {
+  echo "SKIP ${FUNCNAME[1]}: $*"
+}
+
+# Mounts a file system of SIZE (tmpfs, "64k") at DIR for the rest of the
+# case. Fails, after saying why, where this machine allows no mounting.
+small_fs() {
+  mkdir -p "$2"
+  if ! mount -t tmpfs -o "size=$1,mode=755" tmpfs "$2" 2>"$tree.mount"; then
+    echo "  cannot mount a tmpfs: $(cat "$tree.mount")"
+    return 1
+  fi
+  mounts+=("$(realpath "$2")")
+  trap 'for m in "${mounts[@]}"; do umount "$m"; done' EXIT
+}
+
+# Fills the file system that holds DIR until no byte more fits.
+fill_fs() {
+  cat /dev/zero >"$1/filler" 2>/dev/null
+  [[ -s $1/filler ]] || fail "could not fill $1"
+}
+
+# Makes the directory DIR read-only with what it holds. As root, whom no
+# permission bit stops, DIR becomes a read-only file system of its own;
+# fails, after saying why, where that cannot be mounted.
+read_only_dir() {
+  local dir=$1
+  if ((EUID != 0)); then
+    chmod a-w "$dir"
+    trap 'chmod -R u+w "$tree"' EXIT
+    return 0
+  fi
+  mv "$dir" "$dir.was"
+  small_fs 1m "$dir" || return 1
+  cp -a "$dir.was/." "$dir/" && rm -rf "$dir.was"
+  mount -o remount,ro "$dir" || fail "cannot remount $dir read-only"
+}
+
+# Runs PROGRAM ARGS... killed (SIGKILL) just before its Nth call of CALL
+# (open, write, close, rename, renameat2, unlink); $code is 137 when the kill
+# came, else the program's exit code.
+killed_run() {
+  local call=$1 n=$2
+  shift 2
+  # The subshell keeps the shell's own note of the kill off the output.
+  (
+    DOSROOT="$tree" KILL_POINT="$call:$n" LD_PRELOAD="$kill_point" \
+      ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+      "$@" >"$tree.out" 2>"$tree.err"
+    exit $?
+  ) 2>/dev/null
+  code=$?
+}
+
+# For every call of each file operation that PROGRAM ARGS... makes: lays the
+# case's files afresh with the function SETUP, runs the program killed just
+# before that call, and calls the function CHECK with "CALL N" as its
+# arguments. The calls of one operation are taken in turn until a run is no
+# longer killed.
+each_kill_point() {
+  local setup=$1 check=$2 call n kills=0
+  shift 2
+  for call in open write close rename renameat2 unlink; do
+    for ((n = 1; ; n++)); do
+      ((n <= 500)) || fail "more than 500 calls of $call"
+      find . -mindepth 1 -delete
+      "$setup"
+      killed_run "$call" "$n" "$@"
+      ((code == 137)) || break
+      kills=$((kills + 1))
+      "$check" "$call" "$n"
+    done
+  done
+  # No kill at all: the library was not preloaded, and nothing was tested.
+  ((kills > 0)) || fail "no run was killed; console: '$(cat "$tree.err")'"
+}
