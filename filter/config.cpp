@@ -11,10 +11,6 @@ namespace filter {
 
 namespace {
 
-constexpr int kConfigLines = 34;
-constexpr std::size_t kWordEntries = 250;
-constexpr std::size_t kWordWidth = 15;
-
 bool Flag(const std::string& line) { return !line.empty() && line[0] == '1'; }
 
 std::int16_t Number16(const std::string& line, std::int16_t fallback) {
@@ -127,6 +123,13 @@ Settings ReadSettings(const std::string& path) {
   return s;
 }
 
+std::string WordEntry(std::string line) {
+  if (!line.empty() && line.front() == '"' && line.back() == '"') {
+    line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
+  }
+  return common::Upper(line);
+}
+
 std::vector<std::string> ReadWordFile(const std::string& path) {
   std::vector<std::string> words;
   dos::File file;
@@ -135,10 +138,7 @@ std::vector<std::string> ReadWordFile(const std::string& path) {
   std::string line;
   while (reader.ReadLine(&line, common::kShortStringMax,
                          common::LongLine::kDrop)) {
-    if (!line.empty() && line.front() == '"' && line.back() == '"') {
-      line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
-    }
-    std::string entry = common::Cut(common::Upper(line), kWordWidth);
+    std::string entry = common::Cut(WordEntry(line), kWordWidth);
     // An empty line is given up; it never takes the place of a word.
     if (entry.empty()) continue;
     if (words.size() < kWordEntries) {

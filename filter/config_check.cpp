@@ -25,13 +25,8 @@ namespace filter {
 
 namespace {
 
-constexpr int kConfigLines = 34;
 // Long enough to show what the filter's own, shorter reads leave out.
 constexpr std::size_t kReadLimit = 4096;
-constexpr std::size_t kWordEntries = 250, kWordWidth = 15;
-constexpr std::size_t kRealbadEntries = 40, kRealbadWidth = 10;
-constexpr std::size_t kStripEntries = 100, kStripWidth = 40;
-constexpr std::size_t kListLineWidth = 80;  // strip.lst and wpkill.lst
 
 // The check's console output and the count of its warnings.
 class Report {
@@ -480,8 +475,8 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
   Settings s = ReadSettings(*path);
   s.own_call = common::Upper(s.own_call);  // as the filter compares it
   if (lines->size() > kConfigLines) {
-    r.Note("the file has " + Num(lines->size()) +
-           " lines; those after line 34 are not read");
+    r.Note("the file has " + Num(lines->size()) + " lines; those after line " +
+           Num(kConfigLines) + " are not read");
   }
   r.Line("");
   r.Line("Ln Name                   Value used    Text read");
@@ -490,16 +485,6 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
 }
 
 // ---- Files and lists -------------------------------------------------------
-
-// A TELVANIX.WRD line as the filter takes it, before the cut to 15: the
-// quotes around it removed (they let an entry begin or end with spaces),
-// upper case.
-std::string WordEntry(std::string line) {
-  if (!line.empty() && line.front() == '"' && line.back() == '"') {
-    line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
-  }
-  return common::Upper(line);
-}
 
 // The counts shown are those of the filter's own loaders; the warnings come
 // from the lines as written.
@@ -512,20 +497,23 @@ void CheckWordFile(const std::string& home, Report& r) {
     return;
   }
   r.Line("TELVANIX.WRD: found as " + *path + ", " +
-         Num(ReadWordFile(*path).size()) + " words (at most 250)");
+         Num(ReadWordFile(*path).size()) + " words (at most " +
+         Num(kWordEntries) + ")");
   std::vector<std::string> entries;
   for (const std::string& line : *lines) {
     std::string entry = WordEntry(common::Cut(line));
     if (entry.empty()) continue;
     entries.push_back(entry);
     if (entry.size() > kWordWidth) {
-      r.Warn(Quoted(entry) + " is longer than 15 characters: only " +
-             Quoted(entry.substr(0, kWordWidth)) + " is looked for");
+      r.Warn(Quoted(entry) + " is longer than " + Num(kWordWidth) +
+             " characters: only " + Quoted(entry.substr(0, kWordWidth)) +
+             " is looked for");
     }
   }
   if (entries.size() > kWordEntries) {
-    r.Warn(Num(entries.size()) +
-           " words: only 250 are kept, and word 250 is the last of the file, " +
+    r.Warn(Num(entries.size()) + " words: only " + Num(kWordEntries) +
+           " are kept, and word " + Num(kWordEntries) +
+           " is the last of the file, " +
            Quoted(common::Cut(entries.back(), kWordWidth)));
   }
 }
@@ -547,19 +535,21 @@ void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
   WordLists loaded;
   LoadRealbad(home, load, loaded);
   r.Line("realbad.wrd: found as " + path + ", " + Num(loaded.realbad.size()) +
-         " squeezed words (at most 40)" +
+         " squeezed words (at most " + Num(kRealbadEntries) + ")" +
          (s.use_realbad ? "" : "; not used, since line 24 is off"));
   std::size_t words = 0;
   for (const std::string& line : *lines) {
     std::string word = Extrapolate(common::Cut(line));
     if (word.empty()) continue;
     if (++words <= kRealbadEntries && word.size() > kRealbadWidth) {
-      r.Warn(Quoted(word) + " is longer than 10 letters: only " +
-             Quoted(word.substr(0, kRealbadWidth)) + " is looked for");
+      r.Warn(Quoted(word) + " is longer than " + Num(kRealbadWidth) +
+             " letters: only " + Quoted(word.substr(0, kRealbadWidth)) +
+             " is looked for");
     }
   }
   if (words > kRealbadEntries) {
-    r.Warn(Num(words) + " words: only the first 40 are read");
+    r.Warn(Num(words) + " words: only the first " + Num(kRealbadEntries) +
+           " are read");
   }
 }
 
@@ -573,23 +563,25 @@ void CheckStripList(const std::string& home, const Settings& s, Report& r) {
   WordLists loaded;
   LoadStripList(home, loaded);
   r.Line("strip.lst: found as " + path + ", " + Num(loaded.strip.size()) +
-         " line beginnings (at most 100)" +
+         " line beginnings (at most " + Num(kStripEntries) + ")" +
          (s.rewrite_message ? "" : "; used only when line 29 is on"));
   std::size_t entries = 0;
   for (const std::string& line : *lines) {
     if (line.empty() || ++entries > kStripEntries) continue;
     if (line.size() > kListLineWidth) {
-      r.Warn(Quoted(line.substr(0, kListLineWidth)) +
-             "... is longer than 80 characters: the rest is not read");
+      r.Warn(Quoted(line.substr(0, kListLineWidth)) + "... is longer than " +
+             Num(kListLineWidth) + " characters: the rest is not read");
     }
     std::string entry = common::Upper(common::Cut(line, kListLineWidth));
     if (entry.size() > kStripWidth) {
-      r.Warn(Quoted(entry) + " is longer than 40 characters: only " +
-             Quoted(entry.substr(0, kStripWidth)) + " is compared");
+      r.Warn(Quoted(entry) + " is longer than " + Num(kStripWidth) +
+             " characters: only " + Quoted(entry.substr(0, kStripWidth)) +
+             " is compared");
     }
   }
   if (entries > kStripEntries) {
-    r.Warn(Num(entries) + " line beginnings: only the first 100 are read");
+    r.Warn(Num(entries) + " line beginnings: only the first " +
+           Num(kStripEntries) + " are read");
   }
 }
 
@@ -608,8 +600,8 @@ void CheckWpKill(const std::string& home, Report& r) {
       r.Warn("line " + Num(i + 1) +
              " is empty: like \"*\", it redirects every white-pages update");
     } else if (line.size() > kListLineWidth) {
-      r.Warn("line " + Num(i + 1) +
-             " is longer than 80 characters: the rest is not read");
+      r.Warn("line " + Num(i + 1) + " is longer than " + Num(kListLineWidth) +
+             " characters: the rest is not read");
     }
   }
 }

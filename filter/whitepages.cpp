@@ -7,13 +7,13 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/file.h"
+#include "filter/wordlists.h"
 
 namespace filter {
 
 namespace {
 
 constexpr std::string_view kUpdateTitle = "WP UPDATE";
-constexpr std::size_t kListLineWidth = 80;
 
 // True when a line of wpkill.lst is a hit for `area`; false also when the
 // list cannot be opened.

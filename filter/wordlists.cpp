@@ -8,16 +8,6 @@
 
 namespace filter {
 
-namespace {
-
-constexpr std::size_t kRealbadEntries = 40;
-constexpr std::size_t kRealbadWidth = 10;
-constexpr std::size_t kStripEntries = 100;
-constexpr std::size_t kStripWidth = 40;
-constexpr std::size_t kStripLineWidth = 80;
-
-}  // namespace
-
 void LoadRealbad(const std::string& bbs_home, Settings& settings,
                  WordLists& lists) {
   lists.realbad.clear();
@@ -51,7 +41,7 @@ void LoadStripList(const std::string& bbs_home, WordLists& lists) {
   common::TextReader reader(file);
   std::string line;
   while (lists.strip.size() < kStripEntries &&
-         reader.ReadLine(&line, kStripLineWidth, common::LongLine::kDrop)) {
+         reader.ReadLine(&line, kListLineWidth, common::LongLine::kDrop)) {
     if (!line.empty()) {
       lists.strip.push_back(common::Cut(common::Upper(line), kStripWidth));
     }
