@@ -153,7 +153,7 @@ void Scan::Qst() {
 
 void Scan::Designators() {
   bool every_line = settings_.designator_check && settings_.rewrite_message &&
-                    state_.to_call == "WP";
+                    state_.ToWhitePages();
   if (every_line || line_.starts_with("From:") || line_.starts_with("To  :") ||
       line_.starts_with("To:") || line_.starts_with("Reply") ||
       line_.starts_with("Resent")) {

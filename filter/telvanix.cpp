@@ -74,7 +74,7 @@ int Filter(RunState& state, const common::Host& host) {
   ReaderOptions options;
   options.rewrite = settings.rewrite_message;
   options.remove_bells = settings.remove_bells;
-  options.white_pages = state.to_call == "WP";
+  options.white_pages = state.ToWhitePages();
   MessageReader reader(state.message_file, options);
   Scan scan(settings, lists, state, record, reader);
   ScanResults results = scan.Run();

@@ -66,7 +66,7 @@ class Ladder {
 
   void FewLines() {
     // The BBS's own white-pages messages are short by nature.
-    if (own_ && state_.to_call == "WP") return;
+    if (own_ && state_.ToWhitePages()) return;
     state_.verdict = settings_.few_lines_exit_code;
     if (settings_.report_few_lines && (settings_.check_own_messages || !own_)) {
       state_.few_lines_report = true;
@@ -96,7 +96,7 @@ class Ladder {
   }
 
   void WhitePages() {
-    if (state_.to_call == "WP" && !own_) {
+    if (state_.ToWhitePages() && !own_) {
       WhitePagesStep(settings_, state_, record_);
     }
   }
