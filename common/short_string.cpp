@@ -42,4 +42,11 @@ std::string_view Before(std::string_view s, char c) {
   return s.substr(0, s.find(c));
 }
 
+std::string WithExtension(std::string_view name, std::string_view extension) {
+  std::string out(Before(name, '.'));
+  out += '.';
+  out += extension;
+  return out;
+}
+
 }  // namespace common

@@ -35,6 +35,10 @@ std::optional<std::int64_t> ParseInteger(std::string_view token);
 // there is none).
 std::string_view Before(std::string_view s, char c);
 
+// `name` cut at its first dot, then a dot and `extension`: the programs'
+// rule for a file named after another, MAIL.IN giving MAIL.001.
+std::string WithExtension(std::string_view name, std::string_view extension);
+
 }  // namespace common
 
 #endif  // COMMON_SHORT_STRING_H_

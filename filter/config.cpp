@@ -25,7 +25,7 @@ std::string ConfigurationName(std::string_view program_path) {
   std::string_view name = sep == std::string_view::npos
                               ? program_path
                               : program_path.substr(sep + 1);
-  return common::Cut(std::string(common::Before(name, '.')) + ".CFG", 80);
+  return common::Cut(common::WithExtension(name, "CFG"), 80);
 }
 
 std::optional<std::string> FindFile(const std::string& bbs_home,

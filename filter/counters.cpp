@@ -81,7 +81,7 @@ void WriteCount(const std::string& home, std::string_view name,
                 std::int64_t count) {
   const std::string path = common::Cut(home + std::string(name));
   const std::string temporary =
-      common::Cut(home + std::string(common::Before(name, '.')) + ".$$$");
+      common::Cut(home + common::WithExtension(name, "$$$"));
   dos::File file;
   bool written = file.Create(temporary) == dos::kOk &&
                  common::WriteLine(file, std::to_string(count)) == dos::kOk;

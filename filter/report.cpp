@@ -49,8 +49,7 @@ common::ImportHeader ReportHeader(std::string to) {
 }
 
 std::string SideFileName(std::string_view import_file) {
-  return common::Cut(std::string(common::Before(import_file, '.')) + ".001",
-                     kNameWidth);
+  return common::Cut(common::WithExtension(import_file, "001"), kNameWidth);
 }
 
 std::string MessageNumberLine(std::string_view message_file) {
