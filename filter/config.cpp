@@ -18,6 +18,46 @@ std::int16_t Number16(const std::string& line, std::int16_t fallback) {
       ParseNumber(line, -32768, 32767).value_or(fallback));
 }
 
+using ConfigLines = std::array<std::string, kConfigLines + 1>;
+
+// The configuration's lines, numbered from 1; a missing line reads as empty.
+ConfigLines ReadConfigLines(const std::string& path) {
+  dos::File file;
+  dos::Check(file.Open(path, dos::Access::kRead));
+  common::TextReader reader(file);
+  ConfigLines line;
+  for (int n = 1; n <= kConfigLines; ++n) {
+    if (!reader.ReadLine(&line[n], common::kShortStringMax,
+                         common::LongLine::kDrop)) {
+      line[n].clear();
+    }
+  }
+  dos::Check(file.Close());
+  return line;
+}
+
+// The report level is a sum of kinds, taken apart from the largest down.
+void SetReportKinds(Settings& s) {
+  int level = s.report_level;
+  if (level >= 16) {
+    s.report_seven_plus = true;
+    level -= 16;
+  }
+  if (level >= 8) {
+    s.report_swap = true;
+    level -= 8;
+  }
+  if (level >= 4) {
+    s.report_duplicate = true;
+    level -= 4;
+  }
+  if (level >= 2) {
+    s.report_few_lines = true;
+    level -= 2;
+  }
+  s.report_words = level == 1;
+}
+
 }  // namespace
 
 std::string ConfigurationName(std::string_view program_path) {
@@ -48,17 +88,7 @@ std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
 }
 
 Settings ReadSettings(const std::string& path) {
-  dos::File file;
-  dos::Check(file.Open(path, dos::Access::kRead));
-  common::TextReader reader(file);
-  std::array<std::string, kConfigLines + 1> line;  // 1-based, as numbered
-  for (int n = 1; n <= kConfigLines; ++n) {
-    if (!reader.ReadLine(&line[n], common::kShortStringMax,
-                         common::LongLine::kDrop)) {
-      line[n].clear();
-    }
-  }
-  dos::Check(file.Close());
+  const ConfigLines line = ReadConfigLines(path);
 
   Settings s;
   s.word_exit_code = Number16(line[1], 3);
@@ -92,24 +122,7 @@ Settings ReadSettings(const std::string& path) {
   s.min_text_lines = Number16(line[25], 0);
   s.duplicate_check = Flag(line[26]);
   s.report_level = Number16(line[27], 0);
-  int level = s.report_level;
-  if (level >= 16) {
-    s.report_seven_plus = true;
-    level -= 16;
-  }
-  if (level >= 8) {
-    s.report_swap = true;
-    level -= 8;
-  }
-  if (level >= 4) {
-    s.report_duplicate = true;
-    level -= 4;
-  }
-  if (level >= 2) {
-    s.report_few_lines = true;
-    level -= 2;
-  }
-  s.report_words = level == 1;
+  SetReportKinds(s);
   s.drop_leading_line = Flag(line[28]);
   s.rewrite_message = Flag(line[29]);
   s.bulletins_only = Flag(line[30]);
