@@ -5,7 +5,7 @@
 #include "common/short_string.h"
 #include "dos/directory.h"
 #include "dos/error.h"
-#include "hold/age_test.h"
+#include "hold/old_files.h"
 #include "hold/decoder.h"
 #include "hold/held_message.h"
 
