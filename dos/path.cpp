@@ -107,6 +107,17 @@ ParsedPath ParsePath(std::string_view dos_path) {
   return parsed;
 }
 
+std::string HostDirName(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return host_path.substr(0, slash);
+}
+
+std::string HostBaseName(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = FoldByte(c);

@@ -40,6 +40,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // unless it is "/".
 std::string DosRoot();
 
+// The directory and the last component of an absolute host path: "/a/b"
+// gives "/a" and "b", "/a" gives "/" and "a".
+std::string HostDirName(const std::string& host_path);
+std::string HostBaseName(const std::string& host_path);
+
 struct HostPath {
   std::string path;           // absolute host path
   bool parent_exists = true;  // false when a directory on the way is missing
