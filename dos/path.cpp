@@ -107,6 +107,11 @@ ParsedPath ParsePath(std::string_view dos_path) {
   return parsed;
 }
 
+std::string_view LastComponent(std::string_view dos_path) {
+  const std::size_t sep = dos_path.find_last_of("\\/");
+  return sep == std::string_view::npos ? dos_path : dos_path.substr(sep + 1);
+}
+
 std::string HostDirName(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   if (slash == std::string::npos || slash == 0) return "/";

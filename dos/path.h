@@ -24,6 +24,10 @@ struct ParsedPath {
 };
 ParsedPath ParsePath(std::string_view dos_path);
 
+// The last component of a DOS path: what follows its last separator of
+// either kind, all of it when there is none. "\FBB\MAIL\M.MES" gives "M.MES".
+std::string_view LastComponent(std::string_view dos_path);
+
 // Upper-cases a to z only; every other byte is kept.
 std::string UpperAscii(std::string_view s);
 // True when the two names are equal with a to z folded.

@@ -52,6 +52,23 @@ TEST(DosParsePathTest, SplitsEveryForm) {
   }
 }
 
+TEST(DosLastComponentTest, FollowsTheLastSeparatorOfEitherKind) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"a rooted DOS path", "\\FBB\\MAIL\\M_012345.MES", "M_012345.MES"},
+      {"slashes separate too", "./bin/m_filter", "m_filter"},
+      {"the two kinds mixed", "C:\\FBB/TELVANIX.EXE", "TELVANIX.EXE"},
+      {"a bare name", "TELVANIX", "TELVANIX"},
+      {"a directory path ends in an empty name", "\\FBB\\", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LastComponent(c.path), c.name) << c.what;
+  }
+}
+
 TEST(DosHostPathTest, SplitsOffTheLastComponent) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/file.h"
+#include "dos/path.h"
 
 namespace filter {
 
@@ -61,11 +62,8 @@ void SetReportKinds(Settings& s) {
 }  // namespace
 
 std::string ConfigurationName(std::string_view program_path) {
-  std::size_t sep = program_path.find_last_of("\\/");
-  std::string_view name = sep == std::string_view::npos
-                              ? program_path
-                              : program_path.substr(sep + 1);
-  return common::Cut(common::WithExtension(name, "CFG"), 80);
+  return common::Cut(
+      common::WithExtension(dos::LastComponent(program_path), "CFG"), 80);
 }
 
 std::optional<std::string> FindFile(const std::string& bbs_home,
