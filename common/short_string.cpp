@@ -2,11 +2,7 @@
 
 namespace common {
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperChar(c);
-  return out;
-}
+std::string Upper(std::string_view s) { return dos::UpperAscii(s); }
 
 std::optional<std::int64_t> ParseInteger(std::string_view token) {
   bool negative = false;

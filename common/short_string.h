@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/path.h"
+
 namespace common {
 
 constexpr std::size_t kShortStringMax = 255;
@@ -20,9 +22,7 @@ inline std::string Cut(std::string_view s,
 }
 
 // Upper-cases a to z only; code page 437 letters stay as they are.
-inline char UpperChar(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+inline char UpperChar(char c) { return dos::UpperAsciiChar(c); }
 std::string Upper(std::string_view s);
 
 // A whole token read as a number the way the programs' configuration and

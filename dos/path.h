@@ -18,6 +18,13 @@
 namespace dos {
 
 // Pure syntax, no disk access.
+
+// True for both separators DOS accepts, '\\' and '/'.
+inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Length of a leading drive letter ("C:"), 0 when there is none.
+std::size_t DriveLength(std::string_view path);
+
 struct ParsedPath {
   bool rooted = false;  // began with a separator (after a drive)
   std::vector<std::string> components;  // "." and ".." kept as written
@@ -29,6 +36,9 @@ ParsedPath ParsePath(std::string_view dos_path);
 std::string_view LastComponent(std::string_view dos_path);
 
 // Upper-cases a to z only; every other byte is kept.
+inline char UpperAsciiChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperAscii(std::string_view s);
 // True when the two names are equal with a to z folded.
 bool EqualFold(std::string_view a, std::string_view b);
