@@ -97,10 +97,8 @@ void CheckExitCode(int code, Report& r) {
   }
   for (const RuntimeError& e : kRuntimeErrors) {
     if (e.code != seen) continue;
-    char text[32];
-    std::snprintf(text, sizeof text, "Runtime error %03d", seen);
-    r.Warn(Num(seen) + " is also the exit code of \"" + text + "\" (" +
-           e.meaning + ")" +
+    r.Warn(Num(seen) + " is also the exit code of \"" +
+           dos::RuntimeErrorLine(seen) + "\" (" + e.meaning + ")" +
            (seen == 3 ? " and of a missing configuration" : "") +
            ": the BBS cannot tell them apart");
   }
