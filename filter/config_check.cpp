@@ -17,6 +17,7 @@
 #include "dos/file.h"
 #include "dos/path.h"
 #include "filter/config.h"
+#include "filter/counters.h"
 #include "filter/settings.h"
 #include "filter/word_search.h"
 #include "filter/wordlists.h"
@@ -643,18 +644,8 @@ void CheckPresent(const std::string& label, const std::string& path,
 }
 
 void CheckCounters(const std::string& home, const Settings& s, Report& r) {
-  const struct {
-    bool on;
-    const char* name;
-  } counters[] = {
-      {s.count_traffic, "traffic.cnt"},
-      {s.count_personal, "personal.cnt"},
-      {s.count_arrl_bulletins, "arrlbul.cnt"},
-      {s.count_bulletins, "bulletin.cnt"},
-      {s.count_acks, "acks.cnt"},
-  };
-  for (const auto& counter : counters) {
-    if (!counter.on) continue;
+  for (const CounterFile& counter : kCounterFiles) {
+    if (!(s.*counter.on)) continue;
     CheckPresent(counter.name, common::Cut(home + counter.name),
                  "made with the first message counted", r);
   }
