@@ -20,6 +20,8 @@ constexpr int kConfigLines = 34;
 // characters.
 constexpr std::size_t kWordEntries = 250;
 constexpr std::size_t kWordWidth = 15;
+// The word list, looked for as FindFile looks for the configuration.
+inline constexpr char kWordFile[] = "TELVANIX.WRD";
 
 // The configuration name that a program file name gives: its last component
 // (after the last separator of either kind), cut at its first dot, with

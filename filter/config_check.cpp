@@ -18,7 +18,10 @@
 #include "dos/path.h"
 #include "filter/config.h"
 #include "filter/counters.h"
+#include "filter/report.h"
 #include "filter/settings.h"
+#include "filter/swapcheck.h"
+#include "filter/whitepages.h"
 #include "filter/word_search.h"
 #include "filter/wordlists.h"
 
@@ -488,14 +491,14 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
 // The counts shown are those of the filter's own loaders; the warnings come
 // from the lines as written.
 void CheckWordFile(const std::string& home, Report& r) {
-  std::optional<std::string> path = FindFile(home, "TELVANIX.WRD");
+  std::optional<std::string> path = FindFile(home, kWordFile);
   std::optional<std::vector<std::string>> lines;
   if (path) lines = ReadLines(*path);
   if (!lines) {
-    r.Line("TELVANIX.WRD: not found: no listed word is tested");
+    r.Line(std::string(kWordFile) + ": not found: no listed word is tested");
     return;
   }
-  r.Line("TELVANIX.WRD: found as " + *path + ", " +
+  r.Line(std::string(kWordFile) + ": found as " + *path + ", " +
          Num(ReadWordFile(*path).size()) + " words (at most " +
          Num(kWordEntries) + ")");
   std::vector<std::string> entries;
@@ -518,14 +521,13 @@ void CheckWordFile(const std::string& home, Report& r) {
 }
 
 void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
-  const std::string path = common::Cut(home + "realbad.wrd");
+  const std::string path = common::Cut(home + kRealbadFile);
   std::optional<std::vector<std::string>> lines = ReadLines(path);
   if (!lines) {
-    r.Line("realbad.wrd: not found as " + path);
+    r.Line(std::string(kRealbadFile) + ": not found as " + path);
     if (s.use_realbad) {
-      r.Warn(
-          "line 24 is on, but without realbad.wrd no squeezed word is "
-          "tested");
+      r.Warn("line 24 is on, but without " + std::string(kRealbadFile) +
+             " no squeezed word is tested");
     }
     return;
   }
@@ -533,8 +535,9 @@ void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
   load.use_realbad = true;
   WordLists loaded;
   LoadRealbad(home, load, loaded);
-  r.Line("realbad.wrd: found as " + path + ", " + Num(loaded.realbad.size()) +
-         " squeezed words (at most " + Num(kRealbadEntries) + ")" +
+  r.Line(std::string(kRealbadFile) + ": found as " + path + ", " +
+         Num(loaded.realbad.size()) + " squeezed words (at most " +
+         Num(kRealbadEntries) + ")" +
          (s.use_realbad ? "" : "; not used, since line 24 is off"));
   std::size_t words = 0;
   for (const std::string& line : *lines) {
@@ -553,16 +556,18 @@ void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
 }
 
 void CheckStripList(const std::string& home, const Settings& s, Report& r) {
-  const std::string path = common::Cut(home + "strip.lst");
+  const std::string path = common::Cut(home + kStripFile);
   std::optional<std::vector<std::string>> lines = ReadLines(path);
   if (!lines) {
-    r.Line("strip.lst: not found as " + path + ": no line is left out");
+    r.Line(std::string(kStripFile) + ": not found as " + path +
+           ": no line is left out");
     return;
   }
   WordLists loaded;
   LoadStripList(home, loaded);
-  r.Line("strip.lst: found as " + path + ", " + Num(loaded.strip.size()) +
-         " line beginnings (at most " + Num(kStripEntries) + ")" +
+  r.Line(std::string(kStripFile) + ": found as " + path + ", " +
+         Num(loaded.strip.size()) + " line beginnings (at most " +
+         Num(kStripEntries) + ")" +
          (s.rewrite_message ? "" : "; used only when line 29 is on"));
   std::size_t entries = 0;
   for (const std::string& line : *lines) {
@@ -585,14 +590,15 @@ void CheckStripList(const std::string& home, const Settings& s, Report& r) {
 }
 
 void CheckWpKill(const std::string& home, Report& r) {
-  const std::string path = common::Cut(home + "wpkill.lst");
+  const std::string path = common::Cut(home + kWpKillFile);
   std::optional<std::vector<std::string>> lines = ReadLines(path);
   if (!lines) {
-    r.Line("wpkill.lst: not found as " + path +
+    r.Line(std::string(kWpKillFile) + ": not found as " + path +
            ": no white-pages update is redirected");
     return;
   }
-  r.Line("wpkill.lst: found as " + path + ", " + Num(lines->size()) + " areas");
+  r.Line(std::string(kWpKillFile) + ": found as " + path + ", " +
+         Num(lines->size()) + " areas");
   for (std::size_t i = 0; i < lines->size(); ++i) {
     const std::string& line = (*lines)[i];
     if (line.empty()) {
@@ -621,14 +627,13 @@ bool CheckPlainList(const std::string& home, const char* name,
 }
 
 void CheckSwapLists(const std::string& home, const Settings& s, Report& r) {
-  bool found = CheckPlainList(home, "noswapp.lst", "protected areas",
+  bool found = CheckPlainList(home, kNoSwapFile, "protected areas",
                               "no area is protected", r);
   if (s.swap_check && !found) {
-    r.Warn(
-        "line 32 is on, but without noswapp.lst every bulletin passes the "
-        "swap check");
+    r.Warn("line 32 is on, but without " + std::string(kNoSwapFile) +
+           " every bulletin passes the swap check");
   }
-  CheckPlainList(home, "permit.to", "addressees",
+  CheckPlainList(home, kPermitFile, "addressees",
                  "no addressee is exempt from the swap check", r);
 }
 
@@ -671,8 +676,7 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
   CheckStripList(host.home, s, r);
   CheckWpKill(host.home, r);
   CheckSwapLists(host.home, s, r);
-  CheckPresent("telvanix.txt", "telvanix.txt", "reports show the boxed banner",
-               r);
+  CheckPresent(kBannerFile, kBannerFile, "reports show the boxed banner", r);
   if (!s.import_file.empty()) {
     CheckPresent("Import file (line 11)", s.import_file,
                  "made by the first report", r);

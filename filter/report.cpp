@@ -16,7 +16,6 @@ namespace {
 constexpr std::size_t kNameWidth = 80;
 constexpr std::size_t kNumberWidth = 6;
 constexpr std::size_t kBannerFileWidth = 255;
-constexpr char kBannerFile[] = "telvanix.txt";
 constexpr char kTitle[] = "TELVANIX Report";
 constexpr char kHeading[] = "Line picked up by the Inspector:";
 // Exactly the width the box leaves for it.

@@ -54,8 +54,7 @@ int Filter(RunState& state, const common::Host& host) {
   }
   Settings settings = ReadSettings(*config);
   WordLists lists;
-  if (std::optional<std::string> words =
-          FindFile(state.bbs_home, "TELVANIX.WRD")) {
+  if (std::optional<std::string> words = FindFile(state.bbs_home, kWordFile)) {
     lists.words = ReadWordFile(*words);
   }
   LoadRealbad(state.bbs_home, settings, lists);

@@ -19,7 +19,7 @@ constexpr std::string_view kUpdateTitle = "WP UPDATE";
 // list cannot be opened.
 bool Listed(const std::string& bbs_home, const std::string& area) {
   dos::File file;
-  if (file.Open(common::Cut(bbs_home + "wpkill.lst"), dos::Access::kRead) !=
+  if (file.Open(common::Cut(bbs_home + kWpKillFile), dos::Access::kRead) !=
       dos::kOk) {
     return false;
   }

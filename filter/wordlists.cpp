@@ -13,7 +13,7 @@ void LoadRealbad(const std::string& bbs_home, Settings& settings,
   lists.realbad.clear();
   if (!settings.use_realbad) return;
   dos::File file;
-  if (file.Open(common::Cut(bbs_home + "realbad.wrd"), dos::Access::kRead) !=
+  if (file.Open(common::Cut(bbs_home + kRealbadFile), dos::Access::kRead) !=
       dos::kOk) {
     settings.use_realbad = false;
     return;
@@ -34,7 +34,7 @@ void LoadStripList(const std::string& bbs_home, WordLists& lists) {
   lists.strip.clear();
   lists.strip_loaded = false;
   dos::File file;
-  if (file.Open(common::Cut(bbs_home + "strip.lst"), dos::Access::kRead) !=
+  if (file.Open(common::Cut(bbs_home + kStripFile), dos::Access::kRead) !=
       dos::kOk) {
     return;
   }

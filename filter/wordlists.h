@@ -10,6 +10,10 @@
 
 namespace filter {
 
+// The two lists, in the BBS home.
+inline constexpr char kRealbadFile[] = "realbad.wrd";
+inline constexpr char kStripFile[] = "strip.lst";
+
 // realbad.wrd keeps at most kRealbadEntries squeezed words of at most
 // kRealbadWidth characters.
 constexpr std::size_t kRealbadEntries = 40;
