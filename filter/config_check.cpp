@@ -203,9 +203,9 @@ void CheckReportLevel(const Settings& s, Report& r) {
 }
 
 void CheckDestination(const Settings& s, Report& r) {
+  if (!s.PartCopyOn()) return;
   const std::string& dest = s.seven_plus_dest;
-  if (dest.size() <= 2) return;
-  bool directory = dest.back() == '\\';
+  const bool directory = s.PartCopyToDirectory();
   // A name in the directory stands for every part file or the file itself.
   if (dos::Resolve(directory ? dest + "X" : dest).parent_exists) return;
   r.Warn(directory ? "the directory does not exist: no part is copied"
@@ -357,9 +357,9 @@ std::string ValueUsed(const ConfigLine& line, const Settings& s) {
     case Form::kReportLevel:
       return ReportLevelValue(s);
     case Form::kSevenPlusDest: {
-      const std::string& dest = s.seven_plus_dest;
-      if (dest.size() <= 2) return "off";
-      return Quoted(dest) + (dest.back() == '\\' ? " (directory)" : " (file)");
+      if (!s.PartCopyOn()) return "off";
+      return Quoted(s.seven_plus_dest) +
+             (s.PartCopyToDirectory() ? " (directory)" : " (file)");
     }
     case Form::kSevenPlusCode:
       return s.seven_plus_exit_code == 0 ? "off" : Num(s.seven_plus_exit_code);

@@ -251,7 +251,7 @@ void Scan::CountLine() {
 
 void Scan::Output() {
   rewrite_.BeforeOutput(line_, &body_started_);
-  if (!part_copy_.is_open() && settings_.seven_plus_dest.size() > 2 &&
+  if (!part_copy_.is_open() && settings_.PartCopyOn() &&
       common::IsStartLine(line_)) {
     part_copy_.Open(line_);
   }
