@@ -39,22 +39,20 @@ ConfigLines ReadConfigLines(const std::string& path) {
 
 // The report level is a sum of kinds, taken apart from the largest down.
 void SetReportKinds(Settings& s) {
+  struct Kind {
+    int value;
+    bool Settings::*on;
+  };
+  constexpr Kind kKinds[] = {{16, &Settings::report_seven_plus},
+                             {8, &Settings::report_swap},
+                             {4, &Settings::report_duplicate},
+                             {2, &Settings::report_few_lines}};
   int level = s.report_level;
-  if (level >= 16) {
-    s.report_seven_plus = true;
-    level -= 16;
-  }
-  if (level >= 8) {
-    s.report_swap = true;
-    level -= 8;
-  }
-  if (level >= 4) {
-    s.report_duplicate = true;
-    level -= 4;
-  }
-  if (level >= 2) {
-    s.report_few_lines = true;
-    level -= 2;
+  for (const Kind& kind : kKinds) {
+    if (level >= kind.value) {
+      s.*kind.on = true;
+      level -= kind.value;
+    }
   }
   s.report_words = level == 1;
 }
