@@ -4,6 +4,7 @@
 
 #include "common/fbb_conf.h"
 #include "common/short_string.h"
+#include "dos/path.h"
 
 namespace common {
 
@@ -21,7 +22,7 @@ constexpr char kDefaultTool[] = "/usr/lib/x86_64-linux-gnu/fbb/tool";
 // A directory of the configuration as a directory path of the suite: any
 // trailing slashes replaced by one backslash.
 std::string AsDirectory(std::string dir) {
-  while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) {
+  while (!dir.empty() && dos::IsSeparator(dir.back())) {
     dir.pop_back();
   }
   return Cut(dir + "\\");

@@ -5,6 +5,7 @@
 
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "dos/path.h"
 
 namespace common {
 
@@ -35,25 +36,14 @@ int NumberOrZero(std::string_view token) {
   return static_cast<int>(*value);
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The name reduced so that it stays inside the destination directory: a
 // remote station writes the start line, and a drive, a separator or a ".."
 // in it would otherwise place the part file anywhere the program may write.
 // What follows the last separator (and a leading drive) is kept when it is a
 // plain name; otherwise nothing is left.
 std::string Contained(std::string_view name) {
-  while (name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') ||
-          (name[0] >= 'a' && name[0] <= 'z'))) {
-    name.remove_prefix(2);
-  }
-  for (std::size_t i = name.size(); i > 0; --i) {
-    if (IsSeparator(name[i - 1])) {
-      name.remove_prefix(i);
-      break;
-    }
-  }
+  while (dos::DriveLength(name) > 0) name.remove_prefix(dos::DriveLength(name));
+  name = dos::LastComponent(name);
   if (name == "." || name == "..") return "";
   return std::string(name);
 }

@@ -2,11 +2,7 @@
 
 namespace common {
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperChar(c);
-  return out;
-}
+std::string Upper(std::string_view s) { return dos::UpperAscii(s); }
 
 std::optional<std::int64_t> ParseInteger(std::string_view token) {
   bool negative = false;
@@ -40,6 +36,13 @@ std::optional<std::int64_t> ParseInteger(std::string_view token) {
 
 std::string_view Before(std::string_view s, char c) {
   return s.substr(0, s.find(c));
+}
+
+std::string WithExtension(std::string_view name, std::string_view extension) {
+  std::string out(Before(name, '.'));
+  out += '.';
+  out += extension;
+  return out;
 }
 
 }  // namespace common

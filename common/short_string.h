@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/path.h"
+
 namespace common {
 
 constexpr std::size_t kShortStringMax = 255;
@@ -20,9 +22,7 @@ inline std::string Cut(std::string_view s,
 }
 
 // Upper-cases a to z only; code page 437 letters stay as they are.
-inline char UpperChar(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+inline char UpperChar(char c) { return dos::UpperAsciiChar(c); }
 std::string Upper(std::string_view s);
 
 // A whole token read as a number the way the programs' configuration and
@@ -34,6 +34,10 @@ std::optional<std::int64_t> ParseInteger(std::string_view token);
 // `s` up to, not including, its first occurrence of `c` (all of it when
 // there is none).
 std::string_view Before(std::string_view s, char c);
+
+// `name` cut at its first dot, then a dot and `extension`: the programs'
+// rule for a file named after another, MAIL.IN giving MAIL.001.
+std::string WithExtension(std::string_view name, std::string_view extension);
 
 }  // namespace common
 

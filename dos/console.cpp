@@ -51,16 +51,22 @@ void WriteDescriptor(int fd, std::string_view text) {
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
-}  // namespace
-
-void ConsoleWrite(std::string_view text) {
-  if (console_sink != nullptr) {
-    console_sink->append(text);
+// Writes to the test's sink when one is set, else to the descriptor, leaving
+// errno as it was: a failed write is dropped.
+void WriteStandard(std::string* sink, int fd, std::string_view text) {
+  if (sink != nullptr) {
+    sink->append(text);
     return;
   }
   const int saved_errno = errno;
-  WriteDescriptor(STDERR_FILENO, text);
+  WriteDescriptor(fd, text);
   errno = saved_errno;
+}
+
+}  // namespace
+
+void ConsoleWrite(std::string_view text) {
+  WriteStandard(console_sink, STDERR_FILENO, text);
 }
 
 void ConsoleLine(std::string_view text) {
@@ -83,13 +89,7 @@ void Tone(int /*frequency_hz*/, int /*duration_ms*/) { ConsoleWrite("\a"); }
 void SetConsoleForTesting(std::string* sink) { console_sink = sink; }
 
 void StandardOutputWrite(std::string_view text) {
-  if (output_sink != nullptr) {
-    output_sink->append(text);
-    return;
-  }
-  const int saved_errno = errno;
-  WriteDescriptor(STDOUT_FILENO, text);
-  errno = saved_errno;
+  WriteStandard(output_sink, STDOUT_FILENO, text);
 }
 
 void SetStandardOutputForTesting(std::string* sink) { output_sink = sink; }

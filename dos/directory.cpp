@@ -18,17 +18,6 @@ namespace dos {
 
 namespace {
 
-std::string BaseName(const std::string& host) {
-  std::size_t slash = host.rfind('/');
-  return slash == std::string::npos ? host : host.substr(slash + 1);
-}
-
-std::string DirName(const std::string& host) {
-  std::size_t slash = host.rfind('/');
-  if (slash == std::string::npos || slash == 0) return "/";
-  return host.substr(0, slash);
-}
-
 bool Exists(const std::string& host) {
   struct stat st;
   return lstat(host.c_str(), &st) == 0;
@@ -70,7 +59,7 @@ int Rename(const std::string& from, const std::string& to) {
     if (parsed.components.empty()) return kOk;
     const std::string& written = parsed.components.back();
     if (written == "." || written == "..") return kOk;
-    const std::string dir = DirName(source.path);
+    const std::string dir = HostDirName(source.path);
     target_path = (dir == "/" ? "/" : dir + "/") + written;
     if (target_path == source.path) return kOk;
   }
@@ -107,8 +96,8 @@ int Replace(const std::string& from, const std::string& to) {
   // The new name reaches the disk before the caller goes on.
   int dir;
   do {
-    dir =
-        open(DirName(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dir = open(HostDirName(target.path).c_str(),
+               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (dir < 0 && errno == EINTR);
   if (dir >= 0) {
     fsync(dir);
@@ -141,7 +130,7 @@ int GetAttributes(const std::string& path, std::uint8_t* attributes) {
   if (stat(host.path.c_str(), &st) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
-  *attributes = AttributesOf(st, BaseName(host.path));
+  *attributes = AttributesOf(st, HostBaseName(host.path));
   return kOk;
 }
 

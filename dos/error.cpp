@@ -41,10 +41,14 @@ int FromErrno(int host_errno, int fallback) {
 Fatal::Fatal(int code)
     : std::runtime_error("DOS error " + std::to_string(code)), code_(code) {}
 
-int RuntimeErrorExit(int code) {
+std::string RuntimeErrorLine(int code) {
   char line[32];
   std::snprintf(line, sizeof line, "Runtime error %03d", code);
-  ConsoleLine(line);
+  return line;
+}
+
+int RuntimeErrorExit(int code) {
+  ConsoleLine(RuntimeErrorLine(code));
   return code;
 }
 

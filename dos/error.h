@@ -45,7 +45,10 @@ inline void Check(int code) {
   if (code != kOk) throw Fatal(code);
 }
 
-// Writes the console line "Runtime error NNN" (three digits) and returns
+// The text "Runtime error NNN", the number written with three digits.
+std::string RuntimeErrorLine(int code);
+
+// Writes the console line RuntimeErrorLine(code) and returns
 // `code`, which the run function returns as the exit code.
 int RuntimeErrorExit(int code);
 

@@ -79,20 +79,11 @@ const Listing* CurrentListing(const std::string& dir) {
   return &kept;
 }
 
-void SplitHostPath(const std::string& host_path, std::string* dir,
-                   std::string* name) {
-  const std::size_t slash = host_path.rfind('/');
-  *dir = slash == 0 || slash == std::string::npos ? "/"
-                                                  : host_path.substr(0, slash);
-  *name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-}
-
 // Applies a change of this process to a kept listing and takes the
 // directory's new stamp, so the change costs no new read.
 template <typename Change>
 void Note(const std::string& host_path, Change change) {
-  std::string dir, name;
-  SplitHostPath(host_path, &dir, &name);
+  const std::string dir = HostDirName(host_path);
   auto& listings = Listings();
   auto it = listings.find(dir);
   if (it == listings.end()) return;
@@ -100,7 +91,7 @@ void Note(const std::string& host_path, Change change) {
     listings.erase(it);
     return;
   }
-  change(it->second.folded, UpperAscii(name));
+  change(it->second.folded, UpperAscii(HostBaseName(host_path)));
 }
 
 }  // namespace

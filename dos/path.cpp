@@ -17,17 +17,8 @@ namespace dos {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char FoldByte(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Length of a leading drive letter ("C:"), 0 when there is none.
-std::size_t DriveLength(std::string_view path) {
-  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':' ? 2 : 0;
 }
 
 std::vector<std::string> SplitHost(const std::string& host) {
@@ -107,16 +98,36 @@ ParsedPath ParsePath(std::string_view dos_path) {
   return parsed;
 }
 
+std::size_t DriveLength(std::string_view path) {
+  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':' ? 2 : 0;
+}
+
+std::string_view LastComponent(std::string_view dos_path) {
+  const std::size_t sep = dos_path.find_last_of("\\/");
+  return sep == std::string_view::npos ? dos_path : dos_path.substr(sep + 1);
+}
+
+std::string HostDirName(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return host_path.substr(0, slash);
+}
+
+std::string HostBaseName(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = FoldByte(c);
+  for (char& c : out) c = UpperAsciiChar(c);
   return out;
 }
 
 bool EqualFold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldByte(a[i]) != FoldByte(b[i])) return false;
+    if (UpperAsciiChar(a[i]) != UpperAsciiChar(b[i])) return false;
   }
   return true;
 }
@@ -130,7 +141,8 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
   std::size_t star = std::string_view::npos, star_n = 0;
   while (n < name.size()) {
     if (p < pattern.size() &&
-        (pattern[p] == '?' || FoldByte(pattern[p]) == FoldByte(name[n]))) {
+        (pattern[p] == '?' ||
+         UpperAsciiChar(pattern[p]) == UpperAsciiChar(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

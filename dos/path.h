@@ -18,13 +18,27 @@
 namespace dos {
 
 // Pure syntax, no disk access.
+
+// True for both separators DOS accepts, '\\' and '/'.
+inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Length of a leading drive letter ("C:"), 0 when there is none.
+std::size_t DriveLength(std::string_view path);
+
 struct ParsedPath {
   bool rooted = false;  // began with a separator (after a drive)
   std::vector<std::string> components;  // "." and ".." kept as written
 };
 ParsedPath ParsePath(std::string_view dos_path);
 
+// The last component of a DOS path: what follows its last separator of
+// either kind, all of it when there is none. "\FBB\MAIL\M.MES" gives "M.MES".
+std::string_view LastComponent(std::string_view dos_path);
+
 // Upper-cases a to z only; every other byte is kept.
+inline char UpperAsciiChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperAscii(std::string_view s);
 // True when the two names are equal with a to z folded.
 bool EqualFold(std::string_view a, std::string_view b);
@@ -39,6 +53,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // environment, see EnvironmentScope; default "/"), without a trailing slash
 // unless it is "/".
 std::string DosRoot();
+
+// The directory and the last component of an absolute host path: "/a/b"
+// gives "/a" and "b", "/a" gives "/" and "a".
+std::string HostDirName(const std::string& host_path);
+std::string HostBaseName(const std::string& host_path);
 
 struct HostPath {
   std::string path;           // absolute host path

@@ -52,6 +52,42 @@ TEST(DosParsePathTest, SplitsEveryForm) {
   }
 }
 
+TEST(DosLastComponentTest, FollowsTheLastSeparatorOfEitherKind) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"a rooted DOS path", "\\FBB\\MAIL\\M_012345.MES", "M_012345.MES"},
+      {"slashes separate too", "./bin/m_filter", "m_filter"},
+      {"the two kinds mixed", "C:\\FBB/TELVANIX.EXE", "TELVANIX.EXE"},
+      {"a bare name", "TELVANIX", "TELVANIX"},
+      {"a directory path ends in an empty name", "\\FBB\\", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LastComponent(c.path), c.name) << c.what;
+  }
+}
+
+TEST(DosHostPathTest, SplitsOffTheLastComponent) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* dir;
+    const char* base;
+  } cases[] = {
+      {"a file in a directory", "/var/ax25/fbb/mail.in", "/var/ax25/fbb",
+       "mail.in"},
+      {"an entry of the root", "/fbb", "/", "fbb"},
+      {"the root itself", "/", "/", ""},
+      {"a name without a slash", "mail.in", "/", "mail.in"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostDirName(c.path), c.dir) << c.what;
+    EXPECT_EQ(HostBaseName(c.path), c.base) << c.what;
+  }
+}
+
 TEST(DosCaseFoldTest, FoldsOnlyAToZ) {
   // 0x84 and 0x8E are a-umlaut and A-umlaut in code page 437.
   EXPECT_EQ(UpperAscii("mail.in \x84z{"), "MAIL.IN \x84Z{");

@@ -43,12 +43,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // One argument of the tail as a host program expects it.
 std::string HostArgument(const std::string& word) {
-  std::size_t drive = word.size() >= 2 && word[1] == ':' &&
-                              ((word[0] >= 'A' && word[0] <= 'Z') ||
-                               (word[0] >= 'a' && word[0] <= 'z'))
-                          ? 2
-                          : 0;
-  if (word.size() > drive && (word[drive] == '\\' || word[drive] == '/')) {
+  const std::size_t drive = DriveLength(word);
+  if (word.size() > drive && IsSeparator(word[drive])) {
     return Resolve(word).path;
   }
   std::string out = word;

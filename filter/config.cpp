@@ -6,14 +6,11 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/file.h"
+#include "dos/path.h"
 
 namespace filter {
 
 namespace {
-
-constexpr int kConfigLines = 34;
-constexpr std::size_t kWordEntries = 250;
-constexpr std::size_t kWordWidth = 15;
 
 bool Flag(const std::string& line) { return !line.empty() && line[0] == '1'; }
 
@@ -22,14 +19,49 @@ std::int16_t Number16(const std::string& line, std::int16_t fallback) {
       ParseNumber(line, -32768, 32767).value_or(fallback));
 }
 
+using ConfigLines = std::array<std::string, kConfigLines + 1>;
+
+// The configuration's lines, numbered from 1; a missing line reads as empty.
+ConfigLines ReadConfigLines(const std::string& path) {
+  dos::File file;
+  dos::Check(file.Open(path, dos::Access::kRead));
+  common::TextReader reader(file);
+  ConfigLines line;
+  for (int n = 1; n <= kConfigLines; ++n) {
+    if (!reader.ReadLine(&line[n], common::kShortStringMax,
+                         common::LongLine::kDrop)) {
+      line[n].clear();
+    }
+  }
+  dos::Check(file.Close());
+  return line;
+}
+
+// The report level is a sum of kinds, taken apart from the largest down.
+void SetReportKinds(Settings& s) {
+  struct Kind {
+    int value;
+    bool Settings::*on;
+  };
+  constexpr Kind kKinds[] = {{16, &Settings::report_seven_plus},
+                             {8, &Settings::report_swap},
+                             {4, &Settings::report_duplicate},
+                             {2, &Settings::report_few_lines}};
+  int level = s.report_level;
+  for (const Kind& kind : kKinds) {
+    if (level >= kind.value) {
+      s.*kind.on = true;
+      level -= kind.value;
+    }
+  }
+  s.report_words = level == 1;
+}
+
 }  // namespace
 
 std::string ConfigurationName(std::string_view program_path) {
-  std::size_t sep = program_path.find_last_of("\\/");
-  std::string_view name = sep == std::string_view::npos
-                              ? program_path
-                              : program_path.substr(sep + 1);
-  return common::Cut(std::string(common::Before(name, '.')) + ".CFG", 80);
+  return common::Cut(
+      common::WithExtension(dos::LastComponent(program_path), "CFG"), 80);
 }
 
 std::optional<std::string> FindFile(const std::string& bbs_home,
@@ -52,17 +84,7 @@ std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
 }
 
 Settings ReadSettings(const std::string& path) {
-  dos::File file;
-  dos::Check(file.Open(path, dos::Access::kRead));
-  common::TextReader reader(file);
-  std::array<std::string, kConfigLines + 1> line;  // 1-based, as numbered
-  for (int n = 1; n <= kConfigLines; ++n) {
-    if (!reader.ReadLine(&line[n], common::kShortStringMax,
-                         common::LongLine::kDrop)) {
-      line[n].clear();
-    }
-  }
-  dos::Check(file.Close());
+  const ConfigLines line = ReadConfigLines(path);
 
   Settings s;
   s.word_exit_code = Number16(line[1], 3);
@@ -96,24 +118,7 @@ Settings ReadSettings(const std::string& path) {
   s.min_text_lines = Number16(line[25], 0);
   s.duplicate_check = Flag(line[26]);
   s.report_level = Number16(line[27], 0);
-  int level = s.report_level;
-  if (level >= 16) {
-    s.report_seven_plus = true;
-    level -= 16;
-  }
-  if (level >= 8) {
-    s.report_swap = true;
-    level -= 8;
-  }
-  if (level >= 4) {
-    s.report_duplicate = true;
-    level -= 4;
-  }
-  if (level >= 2) {
-    s.report_few_lines = true;
-    level -= 2;
-  }
-  s.report_words = level == 1;
+  SetReportKinds(s);
   s.drop_leading_line = Flag(line[28]);
   s.rewrite_message = Flag(line[29]);
   s.bulletins_only = Flag(line[30]);
@@ -127,6 +132,13 @@ Settings ReadSettings(const std::string& path) {
   return s;
 }
 
+std::string WordEntry(std::string line) {
+  if (!line.empty() && line.front() == '"' && line.back() == '"') {
+    line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
+  }
+  return common::Upper(line);
+}
+
 std::vector<std::string> ReadWordFile(const std::string& path) {
   std::vector<std::string> words;
   dos::File file;
@@ -135,10 +147,7 @@ std::vector<std::string> ReadWordFile(const std::string& path) {
   std::string line;
   while (reader.ReadLine(&line, common::kShortStringMax,
                          common::LongLine::kDrop)) {
-    if (!line.empty() && line.front() == '"' && line.back() == '"') {
-      line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
-    }
-    std::string entry = common::Cut(common::Upper(line), kWordWidth);
+    std::string entry = common::Cut(WordEntry(line), kWordWidth);
     // An empty line is given up; it never takes the place of a word.
     if (entry.empty()) continue;
     if (words.size() < kWordEntries) {

@@ -2,6 +2,7 @@
 #ifndef FILTER_CONFIG_H_
 #define FILTER_CONFIG_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,16 @@
 #include "filter/settings.h"
 
 namespace filter {
+
+// The configuration file is read by line number, this many lines.
+constexpr int kConfigLines = 34;
+
+// TELVANIX.WRD keeps at most kWordEntries words of at most kWordWidth
+// characters.
+constexpr std::size_t kWordEntries = 250;
+constexpr std::size_t kWordWidth = 15;
+// The word list, looked for as FindFile looks for the configuration.
+inline constexpr char kWordFile[] = "TELVANIX.WRD";
 
 // The configuration name that a program file name gives: its last component
 // (after the last separator of either kind), cut at its first dot, with
@@ -34,8 +45,13 @@ std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
 // `path`. A file shorter than 34 lines reads as if the rest were empty.
 Settings ReadSettings(const std::string& path);
 
-// Reads TELVANIX.WRD from `path`: at most 250 entries, upper case, cut to 15
-// characters, quotes around a line removed; empty entries are given up.
+// A TELVANIX.WRD line as the filter takes it, before the cut to kWordWidth:
+// the quotes around it removed (they let an entry begin or end with spaces),
+// upper case.
+std::string WordEntry(std::string line);
+
+// Reads TELVANIX.WRD from `path`: at most kWordEntries entries, each a
+// WordEntry cut to kWordWidth; empty entries are given up.
 std::vector<std::string> ReadWordFile(const std::string& path);
 
 }  // namespace filter

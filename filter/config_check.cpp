@@ -17,7 +17,11 @@
 #include "dos/file.h"
 #include "dos/path.h"
 #include "filter/config.h"
+#include "filter/counters.h"
+#include "filter/report.h"
 #include "filter/settings.h"
+#include "filter/swapcheck.h"
+#include "filter/whitepages.h"
 #include "filter/word_search.h"
 #include "filter/wordlists.h"
 
@@ -25,13 +29,8 @@ namespace filter {
 
 namespace {
 
-constexpr int kConfigLines = 34;
 // Long enough to show what the filter's own, shorter reads leave out.
 constexpr std::size_t kReadLimit = 4096;
-constexpr std::size_t kWordEntries = 250, kWordWidth = 15;
-constexpr std::size_t kRealbadEntries = 40, kRealbadWidth = 10;
-constexpr std::size_t kStripEntries = 100, kStripWidth = 40;
-constexpr std::size_t kListLineWidth = 80;  // strip.lst and wpkill.lst
 
 // The check's console output and the count of its warnings.
 class Report {
@@ -102,10 +101,8 @@ void CheckExitCode(int code, Report& r) {
   }
   for (const RuntimeError& e : kRuntimeErrors) {
     if (e.code != seen) continue;
-    char text[32];
-    std::snprintf(text, sizeof text, "Runtime error %03d", seen);
-    r.Warn(Num(seen) + " is also the exit code of \"" + text + "\" (" +
-           e.meaning + ")" +
+    r.Warn(Num(seen) + " is also the exit code of \"" +
+           dos::RuntimeErrorLine(seen) + "\" (" + e.meaning + ")" +
            (seen == 3 ? " and of a missing configuration" : "") +
            ": the BBS cannot tell them apart");
   }
@@ -206,9 +203,9 @@ void CheckReportLevel(const Settings& s, Report& r) {
 }
 
 void CheckDestination(const Settings& s, Report& r) {
+  if (!s.PartCopyOn()) return;
   const std::string& dest = s.seven_plus_dest;
-  if (dest.size() <= 2) return;
-  bool directory = dest.back() == '\\';
+  const bool directory = s.PartCopyToDirectory();
   // A name in the directory stands for every part file or the file itself.
   if (dos::Resolve(directory ? dest + "X" : dest).parent_exists) return;
   r.Warn(directory ? "the directory does not exist: no part is copied"
@@ -360,9 +357,9 @@ std::string ValueUsed(const ConfigLine& line, const Settings& s) {
     case Form::kReportLevel:
       return ReportLevelValue(s);
     case Form::kSevenPlusDest: {
-      const std::string& dest = s.seven_plus_dest;
-      if (dest.size() <= 2) return "off";
-      return Quoted(dest) + (dest.back() == '\\' ? " (directory)" : " (file)");
+      if (!s.PartCopyOn()) return "off";
+      return Quoted(s.seven_plus_dest) +
+             (s.PartCopyToDirectory() ? " (directory)" : " (file)");
     }
     case Form::kSevenPlusCode:
       return s.seven_plus_exit_code == 0 ? "off" : Num(s.seven_plus_exit_code);
@@ -480,8 +477,8 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
   Settings s = ReadSettings(*path);
   s.own_call = common::Upper(s.own_call);  // as the filter compares it
   if (lines->size() > kConfigLines) {
-    r.Note("the file has " + Num(lines->size()) +
-           " lines; those after line 34 are not read");
+    r.Note("the file has " + Num(lines->size()) + " lines; those after line " +
+           Num(kConfigLines) + " are not read");
   }
   r.Line("");
   r.Line("Ln Name                   Value used    Text read");
@@ -491,54 +488,46 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
 
 // ---- Files and lists -------------------------------------------------------
 
-// A TELVANIX.WRD line as the filter takes it, before the cut to 15: the
-// quotes around it removed (they let an entry begin or end with spaces),
-// upper case.
-std::string WordEntry(std::string line) {
-  if (!line.empty() && line.front() == '"' && line.back() == '"') {
-    line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
-  }
-  return common::Upper(line);
-}
-
 // The counts shown are those of the filter's own loaders; the warnings come
 // from the lines as written.
 void CheckWordFile(const std::string& home, Report& r) {
-  std::optional<std::string> path = FindFile(home, "TELVANIX.WRD");
+  std::optional<std::string> path = FindFile(home, kWordFile);
   std::optional<std::vector<std::string>> lines;
   if (path) lines = ReadLines(*path);
   if (!lines) {
-    r.Line("TELVANIX.WRD: not found: no listed word is tested");
+    r.Line(std::string(kWordFile) + ": not found: no listed word is tested");
     return;
   }
-  r.Line("TELVANIX.WRD: found as " + *path + ", " +
-         Num(ReadWordFile(*path).size()) + " words (at most 250)");
+  r.Line(std::string(kWordFile) + ": found as " + *path + ", " +
+         Num(ReadWordFile(*path).size()) + " words (at most " +
+         Num(kWordEntries) + ")");
   std::vector<std::string> entries;
   for (const std::string& line : *lines) {
     std::string entry = WordEntry(common::Cut(line));
     if (entry.empty()) continue;
     entries.push_back(entry);
     if (entry.size() > kWordWidth) {
-      r.Warn(Quoted(entry) + " is longer than 15 characters: only " +
-             Quoted(entry.substr(0, kWordWidth)) + " is looked for");
+      r.Warn(Quoted(entry) + " is longer than " + Num(kWordWidth) +
+             " characters: only " + Quoted(entry.substr(0, kWordWidth)) +
+             " is looked for");
     }
   }
   if (entries.size() > kWordEntries) {
-    r.Warn(Num(entries.size()) +
-           " words: only 250 are kept, and word 250 is the last of the file, " +
+    r.Warn(Num(entries.size()) + " words: only " + Num(kWordEntries) +
+           " are kept, and word " + Num(kWordEntries) +
+           " is the last of the file, " +
            Quoted(common::Cut(entries.back(), kWordWidth)));
   }
 }
 
 void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
-  const std::string path = common::Cut(home + "realbad.wrd");
+  const std::string path = common::Cut(home + kRealbadFile);
   std::optional<std::vector<std::string>> lines = ReadLines(path);
   if (!lines) {
-    r.Line("realbad.wrd: not found as " + path);
+    r.Line(std::string(kRealbadFile) + ": not found as " + path);
     if (s.use_realbad) {
-      r.Warn(
-          "line 24 is on, but without realbad.wrd no squeezed word is "
-          "tested");
+      r.Warn("line 24 is on, but without " + std::string(kRealbadFile) +
+             " no squeezed word is tested");
     }
     return;
   }
@@ -546,70 +535,78 @@ void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
   load.use_realbad = true;
   WordLists loaded;
   LoadRealbad(home, load, loaded);
-  r.Line("realbad.wrd: found as " + path + ", " + Num(loaded.realbad.size()) +
-         " squeezed words (at most 40)" +
+  r.Line(std::string(kRealbadFile) + ": found as " + path + ", " +
+         Num(loaded.realbad.size()) + " squeezed words (at most " +
+         Num(kRealbadEntries) + ")" +
          (s.use_realbad ? "" : "; not used, since line 24 is off"));
   std::size_t words = 0;
   for (const std::string& line : *lines) {
     std::string word = Extrapolate(common::Cut(line));
     if (word.empty()) continue;
     if (++words <= kRealbadEntries && word.size() > kRealbadWidth) {
-      r.Warn(Quoted(word) + " is longer than 10 letters: only " +
-             Quoted(word.substr(0, kRealbadWidth)) + " is looked for");
+      r.Warn(Quoted(word) + " is longer than " + Num(kRealbadWidth) +
+             " letters: only " + Quoted(word.substr(0, kRealbadWidth)) +
+             " is looked for");
     }
   }
   if (words > kRealbadEntries) {
-    r.Warn(Num(words) + " words: only the first 40 are read");
+    r.Warn(Num(words) + " words: only the first " + Num(kRealbadEntries) +
+           " are read");
   }
 }
 
 void CheckStripList(const std::string& home, const Settings& s, Report& r) {
-  const std::string path = common::Cut(home + "strip.lst");
+  const std::string path = common::Cut(home + kStripFile);
   std::optional<std::vector<std::string>> lines = ReadLines(path);
   if (!lines) {
-    r.Line("strip.lst: not found as " + path + ": no line is left out");
+    r.Line(std::string(kStripFile) + ": not found as " + path +
+           ": no line is left out");
     return;
   }
   WordLists loaded;
   LoadStripList(home, loaded);
-  r.Line("strip.lst: found as " + path + ", " + Num(loaded.strip.size()) +
-         " line beginnings (at most 100)" +
+  r.Line(std::string(kStripFile) + ": found as " + path + ", " +
+         Num(loaded.strip.size()) + " line beginnings (at most " +
+         Num(kStripEntries) + ")" +
          (s.rewrite_message ? "" : "; used only when line 29 is on"));
   std::size_t entries = 0;
   for (const std::string& line : *lines) {
     if (line.empty() || ++entries > kStripEntries) continue;
     if (line.size() > kListLineWidth) {
-      r.Warn(Quoted(line.substr(0, kListLineWidth)) +
-             "... is longer than 80 characters: the rest is not read");
+      r.Warn(Quoted(line.substr(0, kListLineWidth)) + "... is longer than " +
+             Num(kListLineWidth) + " characters: the rest is not read");
     }
     std::string entry = common::Upper(common::Cut(line, kListLineWidth));
     if (entry.size() > kStripWidth) {
-      r.Warn(Quoted(entry) + " is longer than 40 characters: only " +
-             Quoted(entry.substr(0, kStripWidth)) + " is compared");
+      r.Warn(Quoted(entry) + " is longer than " + Num(kStripWidth) +
+             " characters: only " + Quoted(entry.substr(0, kStripWidth)) +
+             " is compared");
     }
   }
   if (entries > kStripEntries) {
-    r.Warn(Num(entries) + " line beginnings: only the first 100 are read");
+    r.Warn(Num(entries) + " line beginnings: only the first " +
+           Num(kStripEntries) + " are read");
   }
 }
 
 void CheckWpKill(const std::string& home, Report& r) {
-  const std::string path = common::Cut(home + "wpkill.lst");
+  const std::string path = common::Cut(home + kWpKillFile);
   std::optional<std::vector<std::string>> lines = ReadLines(path);
   if (!lines) {
-    r.Line("wpkill.lst: not found as " + path +
+    r.Line(std::string(kWpKillFile) + ": not found as " + path +
            ": no white-pages update is redirected");
     return;
   }
-  r.Line("wpkill.lst: found as " + path + ", " + Num(lines->size()) + " areas");
+  r.Line(std::string(kWpKillFile) + ": found as " + path + ", " +
+         Num(lines->size()) + " areas");
   for (std::size_t i = 0; i < lines->size(); ++i) {
     const std::string& line = (*lines)[i];
     if (line.empty()) {
       r.Warn("line " + Num(i + 1) +
              " is empty: like \"*\", it redirects every white-pages update");
     } else if (line.size() > kListLineWidth) {
-      r.Warn("line " + Num(i + 1) +
-             " is longer than 80 characters: the rest is not read");
+      r.Warn("line " + Num(i + 1) + " is longer than " + Num(kListLineWidth) +
+             " characters: the rest is not read");
     }
   }
 }
@@ -630,14 +627,13 @@ bool CheckPlainList(const std::string& home, const char* name,
 }
 
 void CheckSwapLists(const std::string& home, const Settings& s, Report& r) {
-  bool found = CheckPlainList(home, "noswapp.lst", "protected areas",
+  bool found = CheckPlainList(home, kNoSwapFile, "protected areas",
                               "no area is protected", r);
   if (s.swap_check && !found) {
-    r.Warn(
-        "line 32 is on, but without noswapp.lst every bulletin passes the "
-        "swap check");
+    r.Warn("line 32 is on, but without " + std::string(kNoSwapFile) +
+           " every bulletin passes the swap check");
   }
-  CheckPlainList(home, "permit.to", "addressees",
+  CheckPlainList(home, kPermitFile, "addressees",
                  "no addressee is exempt from the swap check", r);
 }
 
@@ -653,18 +649,8 @@ void CheckPresent(const std::string& label, const std::string& path,
 }
 
 void CheckCounters(const std::string& home, const Settings& s, Report& r) {
-  const struct {
-    bool on;
-    const char* name;
-  } counters[] = {
-      {s.count_traffic, "traffic.cnt"},
-      {s.count_personal, "personal.cnt"},
-      {s.count_arrl_bulletins, "arrlbul.cnt"},
-      {s.count_bulletins, "bulletin.cnt"},
-      {s.count_acks, "acks.cnt"},
-  };
-  for (const auto& counter : counters) {
-    if (!counter.on) continue;
+  for (const CounterFile& counter : kCounterFiles) {
+    if (!(s.*counter.on)) continue;
     CheckPresent(counter.name, common::Cut(home + counter.name),
                  "made with the first message counted", r);
   }
@@ -690,8 +676,7 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
   CheckStripList(host.home, s, r);
   CheckWpKill(host.home, r);
   CheckSwapLists(host.home, s, r);
-  CheckPresent("telvanix.txt", "telvanix.txt", "reports show the boxed banner",
-               r);
+  CheckPresent(kBannerFile, kBannerFile, "reports show the boxed banner", r);
   if (!s.import_file.empty()) {
     CheckPresent("Import file (line 11)", s.import_file,
                  "made by the first report", r);

@@ -21,21 +21,10 @@ namespace {
 constexpr std::size_t kItemLimit = 32;
 
 // The counter file that counts the message; nullptr when none does.
-const char* CounterFile(const Settings& settings, char type, bool arrl) {
-  struct Row {
-    bool on;
-    bool counts;
-    const char* file;
-  };
-  const Row rows[] = {
-      {settings.count_traffic, type == 'T', "traffic.cnt"},
-      {settings.count_personal, type == 'P', "personal.cnt"},
-      {settings.count_arrl_bulletins, type == 'B' && arrl, "arrlbul.cnt"},
-      {settings.count_bulletins, type == 'B' && !arrl, "bulletin.cnt"},
-      {settings.count_acks, type == 'A', "acks.cnt"},
-  };
-  for (const Row& row : rows) {
-    if (row.on && row.counts) return row.file;
+const char* CountingFile(const Settings& settings, char type, bool arrl) {
+  for (const CounterFile& file : kCounterFiles) {
+    const bool counts = file.type == type && (type != 'B' || file.arrl == arrl);
+    if (settings.*file.on && counts) return file.name;
   }
   return nullptr;
 }
@@ -82,7 +71,7 @@ void WriteCount(const std::string& home, std::string_view name,
                 std::int64_t count) {
   const std::string path = common::Cut(home + std::string(name));
   const std::string temporary =
-      common::Cut(home + std::string(common::Before(name, '.')) + ".$$$");
+      common::Cut(home + common::WithExtension(name, "$$$"));
   dos::File file;
   bool written = file.Create(temporary) == dos::kOk &&
                  common::WriteLine(file, std::to_string(count)) == dos::kOk;
@@ -97,7 +86,7 @@ void WriteCount(const std::string& home, std::string_view name,
 void CountMessage(const Settings& settings, const RunState& state,
                   const ScanResults& results) {
   const char* name =
-      CounterFile(settings, state.message_type, results.arrl_bulletin);
+      CountingFile(settings, state.message_type, results.arrl_bulletin);
   if (name == nullptr) return;
   if (state.explain) {
     state.explain->Would("add one to the counter " + state.bbs_home + name);

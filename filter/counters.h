@@ -8,6 +8,24 @@
 
 namespace filter {
 
+// A counter file, the setting that turns it on and the messages it counts:
+// those of `type`; for bulletins, only those that are (or are not) ARRL
+// bulletins, as `arrl` says.
+struct CounterFile {
+  bool Settings::*on;
+  const char* name;
+  char type;
+  bool arrl;
+};
+
+inline constexpr CounterFile kCounterFiles[] = {
+    {&Settings::count_traffic, "traffic.cnt", 'T', false},
+    {&Settings::count_personal, "personal.cnt", 'P', false},
+    {&Settings::count_arrl_bulletins, "arrlbul.cnt", 'B', true},
+    {&Settings::count_bulletins, "bulletin.cnt", 'B', false},
+    {&Settings::count_acks, "acks.cnt", 'A', false},
+};
+
 // Adds one to the counter file of the message's kind when its setting is
 // on: traffic.cnt, personal.cnt, arrlbul.cnt (bulletins naming QST and
 // W1AW), bulletin.cnt (other bulletins) or acks.cnt. The kinds exclude each

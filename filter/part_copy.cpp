@@ -29,7 +29,7 @@ void PartCopy::Open(const std::string& line) {
   if (stopped_) return;
   results_.seven_plus_seen = true;
   results_.seven_plus_parts = AnnouncedParts(line);
-  if (settings_.seven_plus_dest.ends_with('\\')) {
+  if (settings_.PartCopyToDirectory()) {
     OpenInDirectory(line);
   } else {
     OpenImportMessage();

@@ -6,15 +6,14 @@
 #include <filesystem>
 #include <set>
 
-#include "dos/console.h"
-#include "filter/telvanix.h"
-#include "tests/fixture/bbs_tree.h"
+#include "filter/testing/filter_run.h"
 
 namespace filter {
 namespace {
 
-using Config = std::map<int, std::string>;
-using V = std::vector<std::string>;
+using filter_testing::Config;
+using filter_testing::With;
+using V = filter_testing::Lines;
 
 TEST(AnnouncedParts, ThreeCharactersAfterOf) {
   struct Case {
@@ -46,11 +45,6 @@ const Config kBase = {{1, "11"},
                       {11, "\\FBB\\MAIL.IN"},
                       {31, "\\FBB\\7PLUS\\"}};
 
-Config With(Config base, const Config& changes) {
-  for (const auto& [line, text] : changes) base[line] = text;
-  return base;
-}
-
 // A bulletin carrying part 1 of 3 of PROG.ZIP with text around it.
 const V kPartOne = {"R:970603/1234Z @:N0BBS.#NCA.CA.USA.NA #:1 $:BID1",
                     "Here is the first part.",
@@ -59,22 +53,17 @@ const V kPartOne = {"R:970603/1234Z @:N0BBS.#NCA.CA.USA.NA #:1 $:BID1",
                     " stop_7+. (PROG.7PL/4A5F)",
                     "73 de N0CALL"};
 
-class PartCopyRun : public ::testing::Test {
+class PartCopyRun : public filter_testing::WholeRun {
  protected:
   void SetUp() override {
-    dos::SetConsoleForTesting(&console_);
+    WholeRun::SetUp();
     tree_.MakeDir("FBB/7PLUS");
     tree_.Record(0, {"WW", "N0CALL", "ALL", "BID1", "PROG.ZIP part 1/3"});
   }
-  void TearDown() override { dos::SetConsoleForTesting(nullptr); }
 
   int RunMessage(const Config& config, const V& lines,
                  const char* from = "N0CALL") {
-    tree_.Config(config);
-    tree_.Message("M_012345.MES", testing_bbs::CrLf(lines));
-    return RunTelvanix({"C:\\FBB\\TELVANIX.EXE", "\\FBB\\MAIL\\M_012345.MES",
-                        "B", from, "ALL", "0"},
-                       tree_.Env());
+    return WholeRun::RunMessage(config, lines, "B", from);
   }
 
   // Every file below the tree, as relative paths.
@@ -89,9 +78,6 @@ class PartCopyRun : public ::testing::Test {
     }
     return files;
   }
-
-  testing_bbs::BbsTree tree_;
-  std::string console_;
 };
 
 TEST_F(PartCopyRun, DirectoryFormAppendsFromTheStartLineToTheEnd) {

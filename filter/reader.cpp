@@ -25,8 +25,8 @@ bool BeginsWithCapitalR(std::string_view line) {
 std::string WorkingCopyName(std::string_view message_file) {
   // The extension of the file's own name goes, never a dot in a directory
   // name, so the copy stays beside the message.
-  std::size_t sep = message_file.find_last_of("\\/");
-  std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+  const std::size_t start =
+      message_file.size() - dos::LastComponent(message_file).size();
   std::size_t dot = message_file.find('.', start);
   std::string_view extension = dot == std::string_view::npos
                                    ? std::string_view()

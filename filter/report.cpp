@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t kNameWidth = 80;
 constexpr std::size_t kNumberWidth = 6;
 constexpr std::size_t kBannerFileWidth = 255;
-constexpr char kBannerFile[] = "telvanix.txt";
 constexpr char kTitle[] = "TELVANIX Report";
 constexpr char kHeading[] = "Line picked up by the Inspector:";
 // Exactly the width the box leaves for it.
@@ -50,8 +49,7 @@ common::ImportHeader ReportHeader(std::string to) {
 }
 
 std::string SideFileName(std::string_view import_file) {
-  return common::Cut(std::string(common::Before(import_file, '.')) + ".001",
-                     kNameWidth);
+  return common::Cut(common::WithExtension(import_file, "001"), kNameWidth);
 }
 
 std::string MessageNumberLine(std::string_view message_file) {

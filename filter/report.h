@@ -19,6 +19,9 @@ namespace filter {
 // The sender of the filter's own messages to the sysop.
 inline constexpr char kReportSender[] = "INSPCT";
 
+// The sysop's own banner for reports, in the current directory.
+inline constexpr char kBannerFile[] = "telvanix.txt";
+
 // "SP " + to + " < INSPCT": a private message from the filter.
 common::ImportHeader ReportHeader(std::string to);
 

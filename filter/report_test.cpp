@@ -9,14 +9,16 @@
 #include "dos/console.h"
 #include "filter/dir_record.h"
 #include "filter/telvanix.h"
+#include "filter/testing/filter_run.h"
 #include "filter/verdict.h"
 #include "tests/fixture/bbs_tree.h"
 
 namespace filter {
 namespace {
 
-using Config = std::map<int, std::string>;
-using V = std::vector<std::string>;
+using filter_testing::Config;
+using filter_testing::With;
+using V = filter_testing::Lines;
 
 const std::string kDark(1, '\xB1');
 const std::string kLight(1, '\xB0');
@@ -74,31 +76,18 @@ const Config kBase = {{1, "11"},    {2, "12"},     {3, "13"},
                       {4, "14"},    {5, "15"},     {6, "16"},
                       {9, "SYSOP"}, {10, "N0BBS"}, {11, "\\FBB\\MAIL.IN"}};
 
-Config With(Config base, const Config& changes) {
-  for (const auto& [line, text] : changes) base[line] = text;
-  return base;
-}
-
-class ReportRun : public ::testing::Test {
+class ReportRun : public filter_testing::WholeRun {
  protected:
   void SetUp() override {
-    dos::SetConsoleForTesting(&console_);
+    WholeRun::SetUp();
     tree_.MakeDir("FBB/7PLUS");
     tree_.Record(0, {"WW", "N0CALL", "ALL", "BID1", "A plain title"});
   }
-  void TearDown() override { dos::SetConsoleForTesting(nullptr); }
 
   int RunMessage(const Config& config, const V& lines,
                  const char* record = "0") {
-    tree_.Config(config);
-    tree_.Message("M_012345.MES", testing_bbs::CrLf(lines));
-    return RunTelvanix({"C:\\FBB\\TELVANIX.EXE", "\\FBB\\MAIL\\M_012345.MES",
-                        "B", "n0call", "ALL", record},
-                       tree_.Env());
+    return WholeRun::RunMessage(config, lines, "B", "n0call", "ALL", record);
   }
-
-  testing_bbs::BbsTree tree_;
-  std::string console_;
 };
 
 struct KindCase {

@@ -32,6 +32,9 @@ struct RunState {
   bool swap_ok = true;
   bool few_lines_report = false;  // a too-few-lines report is under way
   bool duplicate_report = false;  // a duplicate report is under way
+
+  // The message is addressed to WP, the white-pages server, as written.
+  bool ToWhitePages() const { return to_call == "WP"; }
 };
 
 struct ScanResults {

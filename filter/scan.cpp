@@ -198,7 +198,7 @@ void Scan::Qst() {
 
 void Scan::Designators() {
   bool every_line = settings_.designator_check && settings_.rewrite_message &&
-                    state_.to_call == "WP";
+                    state_.ToWhitePages();
   if (every_line || line_.starts_with("From:") || line_.starts_with("To  :") ||
       line_.starts_with("To:") || line_.starts_with("Reply") ||
       line_.starts_with("Resent")) {
@@ -298,7 +298,7 @@ void Scan::CountLine() {
 
 void Scan::Output() {
   rewrite_.BeforeOutput(line_, &body_started_);
-  if (!part_copy_.is_open() && settings_.seven_plus_dest.size() > 2 &&
+  if (!part_copy_.is_open() && settings_.PartCopyOn() &&
       common::IsStartLine(line_)) {
     part_copy_.Open(line_);
   }

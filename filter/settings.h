@@ -50,6 +50,11 @@ struct Settings {
   bool swap_check = false;         // line 32
   bool bidchk_check = false;       // line 33
   std::int16_t seven_plus_exit_code = 0;  // line 34: 1 to 3, else 0
+
+  // Line 31 turns the copy of 7plus parts on when it holds more than two
+  // characters; ending in a backslash it names a directory, else a file.
+  bool PartCopyOn() const { return seven_plus_dest.size() > 2; }
+  bool PartCopyToDirectory() const { return seven_plus_dest.ends_with('\\'); }
 };
 
 // The three word lists of a run. A list "counts as empty" for a run by

@@ -69,7 +69,7 @@ void SwapCheck(const Settings&, RunState& state, ScanResults& results,
   if (text_area == area) return;
 
   std::optional<std::string> protect =
-      FindInList(state.bbs_home, "noswapp.lst", [&](const std::string& line) {
+      FindInList(state.bbs_home, kNoSwapFile, [&](const std::string& line) {
         return line == text_area || line == area;
       });
   // An empty line protects nothing.
@@ -82,7 +82,7 @@ void SwapCheck(const Settings&, RunState& state, ScanResults& results,
   }
 
   const std::string addressee = record.to();
-  if (FindInList(state.bbs_home, "permit.to",
+  if (FindInList(state.bbs_home, kPermitFile,
                  [&](const std::string& line) { return line == addressee; })) {
     state.swap_ok = true;
     if (state.explain) {

@@ -13,6 +13,10 @@
 
 namespace filter {
 
+// The protected areas and the exempt addressees, in the BBS home.
+inline constexpr char kNoSwapFile[] = "noswapp.lst";
+inline constexpr char kPermitFile[] = "permit.to";
+
 // Run by the scan on each line once its designators are handled: the first
 // "To:" line of a bulletin that yields a value after its first "@" sets
 // `swap_at_field` to that text, cut before its first ".", spaces kept.

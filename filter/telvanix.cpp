@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/arguments.h"
 #include "common/host.h"
 #include "common/short_string.h"
 #include "dos/error.h"
@@ -42,7 +43,7 @@ class CriticalRegion {
 
 std::string Argument(const std::vector<std::string>& args, std::size_t i,
                      std::size_t width = kArgumentWidth) {
-  return i < args.size() ? common::Cut(args[i], width) : std::string();
+  return common::Cut(common::Argument(args, i), width);
 }
 
 int Filter(RunState& state, const common::Host& host) {
@@ -54,8 +55,7 @@ int Filter(RunState& state, const common::Host& host) {
   }
   Settings settings = ReadSettings(*config);
   WordLists lists;
-  if (std::optional<std::string> words =
-          FindFile(state.bbs_home, "TELVANIX.WRD")) {
+  if (std::optional<std::string> words = FindFile(state.bbs_home, kWordFile)) {
     lists.words = ReadWordFile(*words);
   }
   LoadRealbad(state.bbs_home, settings, lists);
@@ -74,7 +74,7 @@ int Filter(RunState& state, const common::Host& host) {
   ReaderOptions options;
   options.rewrite = settings.rewrite_message && state.explain == nullptr;
   options.remove_bells = settings.remove_bells;
-  options.white_pages = state.to_call == "WP";
+  options.white_pages = state.ToWhitePages();
   MessageReader reader(state.message_file, options);
   Scan scan(settings, lists, state, record, reader);
   ScanResults results = scan.Run();
@@ -128,7 +128,7 @@ int RunTelvanix(const std::vector<std::string>& args,
   state.record_number_given = !record_argument.empty();
   state.dir_record_number = RecordNumber(record_argument);
   // The name comes from the whole program path; only the name is cut.
-  state.config_name = ConfigurationName(args.empty() ? "" : args[0]);
+  state.config_name = ConfigurationName(common::Argument(args, 0));
 
   // The filter's own reports pass untouched.
   if (state.from_call == kReportSender) return kPass;

@@ -4,24 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "dos/console.h"
-#include "tests/fixture/bbs_tree.h"
+#include "filter/testing/filter_run.h"
 
 namespace filter {
 namespace {
 
-using Config = std::map<int, std::string>;
-using V = std::vector<std::string>;
+using filter_testing::Config;
+using filter_testing::With;
+using V = filter_testing::Lines;
 
-// Exit codes chosen so that every verdict is told apart.
-const Config kBase = {
-    {1, "11"}, {2, "12"}, {3, "13"},     {4, "14"},
-    {5, "15"}, {6, "16"}, {10, "N0BBS"}, {11, "\\FBB\\MAIL.IN"}};
-
-Config With(Config base, const Config& changes) {
-  for (const auto& [line, text] : changes) base[line] = text;
-  return base;
-}
+// The tests of this file name the base configuration kBase.
+const Config& kBase = filter_testing::kBaseConfig;
 
 TEST(RecordNumber, DecimalWithOptionalSignElseZero) {
   struct Case {
@@ -50,28 +43,7 @@ TEST(RecordNumber, DecimalWithOptionalSignElseZero) {
   }
 }
 
-class FilterRun : public ::testing::Test {
- protected:
-  void SetUp() override { dos::SetConsoleForTesting(&console_); }
-  void TearDown() override { dos::SetConsoleForTesting(nullptr); }
-
-  int Run(const V& args) {
-    V all = {"C:\\FBB\\TELVANIX.EXE"};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunTelvanix(all, tree_.Env());
-  }
-  // Runs the filter on a message of these lines, as the BBS would.
-  int RunMessage(const Config& config, const V& lines, const char* type = "B",
-                 const char* from = "N0CALL", const char* to = "ALL",
-                 const char* record = "0") {
-    tree_.Config(config);
-    tree_.Message("M_012345.MES", testing_bbs::CrLf(lines));
-    return Run({"\\FBB\\MAIL\\M_012345.MES", type, from, to, record});
-  }
-
-  testing_bbs::BbsTree tree_;
-  std::string console_;
-};
+class FilterRun : public filter_testing::WholeRun {};
 
 TEST_F(FilterRun, WithoutArgumentsShowsTheBannerAndTouchesNothing) {
   EXPECT_EQ(RunTelvanix({"TELVANIX"}, tree_.Env()), 0);

@@ -72,7 +72,7 @@ class Ladder {
 
   void FewLines() {
     // The BBS's own white-pages messages are short by nature.
-    if (own_ && state_.to_call == "WP") return;
+    if (own_ && state_.ToWhitePages()) return;
     state_.verdict = settings_.few_lines_exit_code;
     Explain(std::to_string(results_.text_lines) +
             " text lines, fewer than the " +
@@ -107,7 +107,7 @@ class Ladder {
   }
 
   void WhitePages() {
-    if (state_.to_call == "WP" && !own_) {
+    if (state_.ToWhitePages() && !own_) {
       WhitePagesStep(settings_, state_, record_);
       if (state_.wp_kill) {
         Explain("a white-pages update redirected to " + settings_.own_call,

@@ -8,19 +8,19 @@
 #include "dos/error.h"
 #include "dos/file.h"
 #include "filter/explain.h"
+#include "filter/wordlists.h"
 
 namespace filter {
 
 namespace {
 
 constexpr std::string_view kUpdateTitle = "WP UPDATE";
-constexpr std::size_t kListLineWidth = 80;
 
 // True when a line of wpkill.lst is a hit for `area`; false also when the
 // list cannot be opened.
 bool Listed(const std::string& bbs_home, const std::string& area) {
   dos::File file;
-  if (file.Open(common::Cut(bbs_home + "wpkill.lst"), dos::Access::kRead) !=
+  if (file.Open(common::Cut(bbs_home + kWpKillFile), dos::Access::kRead) !=
       dos::kOk) {
     return false;
   }

@@ -10,6 +10,9 @@
 
 namespace filter {
 
+// The areas whose white-pages updates are redirected, in the BBS home.
+inline constexpr char kWpKillFile[] = "wpkill.lst";
+
 // Reads the message's record again and, when its title begins with
 // "WP UPDATE" (any letter case), its @ field is neither empty nor `own_call`
 // and a line of wpkill.lst is a hit for it (the @ field begins with the

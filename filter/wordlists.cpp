@@ -8,22 +8,12 @@
 
 namespace filter {
 
-namespace {
-
-constexpr std::size_t kRealbadEntries = 40;
-constexpr std::size_t kRealbadWidth = 10;
-constexpr std::size_t kStripEntries = 100;
-constexpr std::size_t kStripWidth = 40;
-constexpr std::size_t kStripLineWidth = 80;
-
-}  // namespace
-
 void LoadRealbad(const std::string& bbs_home, Settings& settings,
                  WordLists& lists) {
   lists.realbad.clear();
   if (!settings.use_realbad) return;
   dos::File file;
-  if (file.Open(common::Cut(bbs_home + "realbad.wrd"), dos::Access::kRead) !=
+  if (file.Open(common::Cut(bbs_home + kRealbadFile), dos::Access::kRead) !=
       dos::kOk) {
     settings.use_realbad = false;
     return;
@@ -44,14 +34,14 @@ void LoadStripList(const std::string& bbs_home, WordLists& lists) {
   lists.strip.clear();
   lists.strip_loaded = false;
   dos::File file;
-  if (file.Open(common::Cut(bbs_home + "strip.lst"), dos::Access::kRead) !=
+  if (file.Open(common::Cut(bbs_home + kStripFile), dos::Access::kRead) !=
       dos::kOk) {
     return;
   }
   common::TextReader reader(file);
   std::string line;
   while (lists.strip.size() < kStripEntries &&
-         reader.ReadLine(&line, kStripLineWidth, common::LongLine::kDrop)) {
+         reader.ReadLine(&line, kListLineWidth, common::LongLine::kDrop)) {
     if (!line.empty()) {
       lists.strip.push_back(common::Cut(common::Upper(line), kStripWidth));
     }

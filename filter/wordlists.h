@@ -3,19 +3,37 @@
 #ifndef FILTER_WORDLISTS_H_
 #define FILTER_WORDLISTS_H_
 
+#include <cstddef>
 #include <string>
 
 #include "filter/settings.h"
 
 namespace filter {
 
-// Loads realbad.wrd when `settings.use_realbad` is on: at most 40 squeezed
-// words of at most 10 characters. A file that cannot be opened switches
-// use_realbad off for the run.
+// The two lists, in the BBS home.
+inline constexpr char kRealbadFile[] = "realbad.wrd";
+inline constexpr char kStripFile[] = "strip.lst";
+
+// realbad.wrd keeps at most kRealbadEntries squeezed words of at most
+// kRealbadWidth characters.
+constexpr std::size_t kRealbadEntries = 40;
+constexpr std::size_t kRealbadWidth = 10;
+// strip.lst keeps at most kStripEntries beginnings of at most kStripWidth
+// characters.
+constexpr std::size_t kStripEntries = 100;
+constexpr std::size_t kStripWidth = 40;
+// Lines of strip.lst and wpkill.lst are read up to this many characters; the
+// rest of a longer line is not read.
+constexpr std::size_t kListLineWidth = 80;
+
+// Loads realbad.wrd when `settings.use_realbad` is on: at most
+// kRealbadEntries squeezed words of at most kRealbadWidth characters. A file
+// that cannot be opened switches use_realbad off for the run.
 void LoadRealbad(const std::string& bbs_home, Settings& settings,
                  WordLists& lists);
 
-// Loads strip.lst: at most 100 upper-case beginnings of at most 40 characters.
+// Loads strip.lst: at most kStripEntries upper-case beginnings of at most
+// kStripWidth characters.
 void LoadStripList(const std::string& bbs_home, WordLists& lists);
 
 }  // namespace filter

@@ -49,10 +49,7 @@ std::string ListingLine(const common::HeldHeader& header) {
 }
 
 std::string ProcessedName(const std::string& name) {
-  const std::size_t dot = name.find('.');
-  return common::Cut(
-      (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) +
-      "H7P");
+  return common::Cut(common::WithExtension(name, "H7P"));
 }
 
 std::string ProcessHeldMessage(const HoldArea& area, const std::string& name) {

@@ -5,9 +5,9 @@
 #include "common/short_string.h"
 #include "dos/directory.h"
 #include "dos/error.h"
-#include "hold/age_test.h"
 #include "hold/decoder.h"
 #include "hold/held_message.h"
+#include "hold/old_files.h"
 
 namespace hold {
 

@@ -2,26 +2,17 @@
 
 #include <algorithm>
 
+#include "common/arguments.h"
 #include "common/short_string.h"
 
 namespace release {
 
-namespace {
-
-std::string_view Argument(const std::vector<std::string>& args,
-                          std::size_t number) {
-  return number <= args.size() ? std::string_view(args[number - 1])
-                               : std::string_view();
-}
-
-}  // namespace
-
 PgArguments ReadArguments(const std::vector<std::string>& args) {
   PgArguments pg;
-  pg.level = ArgumentNumber(Argument(args, 2));
-  pg.flags = ArgumentNumber(Argument(args, 3));
-  pg.from_bbs = !Argument(args, 4).empty();
-  pg.reply = Reply(Argument(args, 5));
+  pg.level = ArgumentNumber(common::Argument(args, 1));
+  pg.flags = ArgumentNumber(common::Argument(args, 2));
+  pg.from_bbs = !common::Argument(args, 3).empty();
+  pg.reply = Reply(common::Argument(args, 4));
   return pg;
 }
 

@@ -37,6 +37,13 @@ class WholeRun : public ::testing::Test {
   void SetUp() override { dos::SetConsoleForTesting(&console_); }
   void TearDown() override { dos::SetConsoleForTesting(nullptr); }
 
+  // Runs the filter as C:\FBB\TELVANIX.EXE with the arguments `args`.
+  int Run(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"C:\\FBB\\TELVANIX.EXE"};
+    all.insert(all.end(), args.begin(), args.end());
+    return filter::RunTelvanix(all, tree_.Env());
+  }
+
   // Runs the filter on \FBB\MAIL\M_012345.MES holding `lines`, with the
   // configuration `config`, as the BBS would.
   int RunMessage(const Config& config, const Lines& lines,
@@ -44,10 +51,7 @@ class WholeRun : public ::testing::Test {
                  const char* to = "ALL", const char* record = "0") {
     tree_.Config(config);
     tree_.Message("M_012345.MES", testing_bbs::CrLf(lines));
-    return filter::RunTelvanix(
-        {"C:\\FBB\\TELVANIX.EXE", "\\FBB\\MAIL\\M_012345.MES", type, from, to,
-         record},
-        tree_.Env());
+    return Run({"\\FBB\\MAIL\\M_012345.MES", type, from, to, record});
   }
 
   testing_bbs::BbsTree tree_;

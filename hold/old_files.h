@@ -1,7 +1,7 @@
 // Passes 3 and 4: processed held messages and collected parts older than the
 // age limit are erased.
-#ifndef HOLD_AGE_TEST_H_
-#define HOLD_AGE_TEST_H_
+#ifndef HOLD_OLD_FILES_H_
+#define HOLD_OLD_FILES_H_
 
 #include <cstdint>
 #include <string>
@@ -20,4 +20,4 @@ void TestAge(const std::string& dir, const std::string& name, std::int64_t now,
 
 }  // namespace hold
 
-#endif  // HOLD_AGE_TEST_H_
+#endif  // HOLD_OLD_FILES_H_

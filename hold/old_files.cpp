@@ -1,4 +1,4 @@
-#include "hold/age_test.h"
+#include "hold/old_files.h"
 
 #include "common/short_string.h"
 #include "dos/directory.h"
