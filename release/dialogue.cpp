@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "common/hold_area.h"
 #include "common/short_string.h"
 #include "dos/directory.h"
 #include "dos/error.h"
@@ -22,6 +21,9 @@ constexpr char kNoFilesToRelease[] = "No files to release!";
 constexpr char kNoFilesToKill[] = "No files to kill!";
 constexpr char kTryAgain[] = "*** Error!  Try again.";
 constexpr char kStartAgain[] = "PG KIVO";
+constexpr char kSysFirst[] =
+    "SYS must come first: without it the BBS drops released messages (kept "
+    "as *.R7P)";
 
 enum class Disposal { kRelease, kKill };
 
@@ -35,6 +37,8 @@ int AskAbout(const common::Host& host, int position, int asked_code) {
     WriteLine(kNoFilesToRelease);
     return kEndCommand;
   }
+  // The BBS on Linux runs the "FI" lines of a release only after SYS.
+  if (host.kind == common::HostKind::kLinux) WriteLine(kSysFirst);
   WriteLine("Release the file \"" + *name + "\"?  (Y/N/K/Q)");
   return asked_code;
 }
@@ -80,7 +84,7 @@ int Dispose(const common::Host& host, int level, Disposal what) {
     return kEndCommand;
   }
   const std::string path =
-      common::Cut(common::FinishedDirectory(host) + *chosen);
+      common::Cut(host.finished_dir + *chosen);
   CheckDeletable(path, *chosen);
   DisposeHeld(host, what, held, *chosen);
   CheckStep(dos::Erase(path), "delete", *chosen);
