@@ -218,8 +218,7 @@ TEST(HeldMessageTest, BesideTheBbsOnLinux) {
     tree.MakeDir("bbs/mail/7plus/finished");
     std::string console;
     dos::SetConsoleForTesting(&console);
-    EXPECT_EQ(ProcessHeldMessage(MakeHoldArea(host), "M1234.hld"),
-              "M1234.H7P")
+    EXPECT_EQ(ProcessHeldMessage(MakeHoldArea(host), "M1234.hld"), "M1234.H7P")
         << c.what;
     dos::SetConsoleForTesting(nullptr);
     EXPECT_EQ(console, c.console) << c.what;

@@ -128,11 +128,11 @@ TEST(TansikTest, BesideTheBbsOnLinux) {
   testing_bbs::BbsTree tree;
   dos::Environment env = tree.LinuxEnv();
   const common::Host host = common::ResolveHost(env);
-  tree.Write("bbs/mail/5F3A.hld",
-             testing_bbs::HeldFile(
-                 {'B', 'H', "WW", "N0CALL", "ALL", "B1", "Prog"},
-                 CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"}),
-                 host.held));
+  tree.Write(
+      "bbs/mail/5F3A.hld",
+      testing_bbs::HeldFile(
+          {'B', 'H', "WW", "N0CALL", "ALL", "B1", "Prog"},
+          CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"}), host.held));
   tree.Write("bbs/mail/OLD.R7P", "released long ago");
   MakeOld(tree.Host("bbs/mail/OLD.R7P"));
   tree.Write("bbs/mail/YOUNG.R7P", "released today");
@@ -145,9 +145,8 @@ TEST(TansikTest, BesideTheBbsOnLinux) {
   EXPECT_EQ(RunTansik({decoder, "30"}, env), 0);
   dos::SetConsoleForTesting(nullptr);
   EXPECT_EQ(console, "BH ALL @ WW < N0CALL $B1\nProg\n0\n");
-  EXPECT_EQ(
-      tree.Read("bbs/mail/7plus/finished/PROG.ZIP"),
-      CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"}));
+  EXPECT_EQ(tree.Read("bbs/mail/7plus/finished/PROG.ZIP"),
+            CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"}));
   EXPECT_EQ(tree.Read("decoder.log"),
             tree.Host("bbs/mail/7plus/finished") + " -k -y ../PROG >> " +
                 tree.Host("bbs/data") + "/TANSIK.RES\n");

@@ -83,8 +83,7 @@ int Dispose(const common::Host& host, int level, Disposal what) {
     WriteLine(what == Disposal::kRelease ? kNoFilesToRelease : kNoFilesToKill);
     return kEndCommand;
   }
-  const std::string path =
-      common::Cut(host.finished_dir + *chosen);
+  const std::string path = common::Cut(host.finished_dir + *chosen);
   CheckDeletable(path, *chosen);
   DisposeHeld(host, what, held, *chosen);
   CheckStep(dos::Erase(path), "delete", *chosen);

@@ -42,8 +42,8 @@ class HeldReader {
     CheckStep(file_.Seek(0), "read", name_);
     reader_.emplace(file_);
     first_line_ = true;
-    return Guarded(name_,
-                   [&] { return common::ReadHeldHeader(*reader_, host_.held); });
+    return Guarded(
+        name_, [&] { return common::ReadHeldHeader(*reader_, host_.held); });
   }
 
   // The next line of the body; the first as the BBS received it (see
