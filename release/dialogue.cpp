@@ -94,10 +94,19 @@ int Dispose(const common::Host& host, int level, Disposal what) {
 }  // namespace
 
 int Answer(const common::Host& host, int level, const std::string& reply) {
-  if (reply.empty()) return AskAbout(host, level, kSameLevel);
-  if (IsOneOf(reply, "Nn")) return AskAbout(host, level + 1, kNextLevel);
-  if (IsOneOf(reply, "YyUu")) return Dispose(host, level, Disposal::kRelease);
-  if (IsOneOf(reply, "KkAa")) return Dispose(host, level, Disposal::kKill);
+  // The BBS on Linux ends a PG program that asks to be called again at level
+  // 0, so there the first question asks for the next level, where the replies
+  // about the first file arrive: the file position is the level less one.
+  const int first_reply_level = host.kind == common::HostKind::kLinux ? 1 : 0;
+  if (first_reply_level > 0 && level == 0) {
+    return AskAbout(host, 0, kNextLevel);
+  }
+  const int position = level - first_reply_level;
+  if (reply.empty()) return AskAbout(host, position, kSameLevel);
+  if (IsOneOf(reply, "Nn")) return AskAbout(host, position + 1, kNextLevel);
+  if (IsOneOf(reply, "YyUu"))
+    return Dispose(host, position, Disposal::kRelease);
+  if (IsOneOf(reply, "KkAa")) return Dispose(host, position, Disposal::kKill);
   WriteLine(kTryAgain);
   return kSameLevel;
 }

@@ -280,14 +280,14 @@ TEST(KivoTest, BesideTheBbsOnLinux) {
   };
 
   Result got = step({"N0SYS-0", "0", "3752", "0"});
-  EXPECT_EQ(got.code, 5);
+  EXPECT_EQ(got.code, 1);
   EXPECT_EQ(got.out,
             CrLf({kBanner, "",
                   "SYS must come first: without it the BBS drops released "
                   "messages (kept as *.R7P)",
                   "Release the file \"B.ZIP\"?  (Y/N/K/Q)"}));
 
-  got = step({"N0SYS-0", "0", "3752", "0", "Y\r"});
+  got = step({"N0SYS-0", "1", "3752", "0", "Y\r"});
   EXPECT_EQ(got.code, 3);
   EXPECT_EQ(got.out, CrLf({"FI 1_N0CALL -", "PG KIVO"}));
   EXPECT_FALSE(tree.Exists("bbs/mail/7plus/finished/B.ZIP"));
@@ -299,6 +299,52 @@ TEST(KivoTest, BesideTheBbsOnLinux) {
                         "data\r\n stop_7+.\r\n/EX\r\n"),
             std::string::npos);
   EXPECT_EQ(import.find('\0'), std::string::npos);
+}
+
+// The BBS on Linux does not call a PG program again at level 0: the first
+// question asks for level 1, and the replies at level L are about the file
+// at L - 1.
+TEST(KivoTest, LevelsBesideTheBbsOnLinux) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int want_code;
+    std::string want_last_line;
+  } const cases[] = {
+      {"first call: the first file, for level 1",
+       {"N0SYS-0", "0", "3752", "0"},
+       1,
+       "Release the file \"A.ZIP\"?  (Y/N/K/Q)"},
+      {"empty reply at level 1: the first file again",
+       {"N0SYS-0", "1", "3752", "0", "\r"},
+       5,
+       "Release the file \"A.ZIP\"?  (Y/N/K/Q)"},
+      {"N at level 1: the second file, for level 2",
+       {"N0SYS-0", "1", "3752", "0", "N\r"},
+       1,
+       "Release the file \"B.ZIP\"?  (Y/N/K/Q)"},
+      {"N at level 2: past the last file",
+       {"N0SYS-0", "2", "3752", "0", "N\r"},
+       0,
+       "No files to release!"},
+      {"K at level 2 kills the second file",
+       {"N0SYS-0", "2", "3752", "0", "K\r"},
+       3,
+       "PG KIVO"},
+  };
+  for (const Case& c : cases) {
+    BbsTree tree;
+    const dos::Environment env = tree.LinuxEnv();
+    tree.Write("bbs/mail/7plus/finished/A.ZIP", "a");
+    tree.Write("bbs/mail/7plus/finished/B.ZIP", "b");
+    tree.Write("bbs/mail/M1.H7P", Held("1_N0CALL", "B.ZIP"));
+    std::string out;
+    dos::SetStandardOutputForTesting(&out);
+    EXPECT_EQ(RunKivo(c.args, env), c.want_code) << c.what;
+    dos::SetStandardOutputForTesting(nullptr);
+    EXPECT_TRUE(out.ends_with(c.want_last_line + "\r\n"))
+        << c.what << ": " << out;
+  }
 }
 
 // A file name with a line break is shown on one line.
