@@ -155,6 +155,21 @@ TEST(TansikTest, BesideTheBbsOnLinux) {
   EXPECT_TRUE(tree.Exists("bbs/mail/YOUNG.R7P"));
 }
 
+// Beside the BBS on Linux the part directory lies below the messages
+// directory, and the error line names it there.
+TEST(TansikTest, DirectoryErrorBesideTheBbsOnLinux) {
+  testing_bbs::BbsTree tree;
+  const dos::Environment env = tree.LinuxEnv();
+  tree.Write("bbs/mail/7plus", "in the way");
+  std::string console;
+  dos::SetConsoleForTesting(&console);
+  EXPECT_EQ(RunTansik({"\\BIN\\7PLUS.EXE", "5"}, env), 0);
+  dos::SetConsoleForTesting(nullptr);
+  EXPECT_EQ(console,
+            "TANSIK 1.1 - 7plus hold processor\n"
+            "ERROR!  /bbs/mail\\7plus does not exist and can't be created\n");
+}
+
 // The DOS layout has no kept messages: a file of that name is not the hold
 // processor's to erase.
 TEST(TansikTest, DosLayoutLeavesOtherFilesInTheMailDirectory) {

@@ -197,6 +197,26 @@ TEST(ReleaseHeldTest, BesideTheBbsOnLinuxKeepsTheHeldFile) {
   }
 }
 
+// A kept name that is taken already stops the release with its reason; the
+// held message stays as it was, so nothing is lost.
+TEST(ReleaseHeldTest, KeptNameTakenKeepsTheHeldFile) {
+  BbsTree tree;
+  const common::Host host = common::ResolveHost(tree.LinuxEnv());
+  const std::string held = HeldFile({}, CrLf({kStart}), host.held);
+  tree.Write("bbs/mail/5F3A.H7P", held);
+  tree.Write("bbs/mail/5F3A.R7P", "kept before");
+  try {
+    ReleaseHeld(host, "5F3A.H7P", "PROG.ZIP", kRouting);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()).rfind("*** Cannot keep 5F3A.H7P", 0),
+              0u)
+        << failure.what();
+  }
+  EXPECT_EQ(tree.Read("bbs/mail/5F3A.H7P"), held);
+  EXPECT_EQ(tree.Read("bbs/mail/5F3A.R7P"), "kept before");
+}
+
 TEST(ReleaseHeldTest, KeptName) {
   const std::pair<const char*, const char*> cases[] = {
       {"5F3A.H7P", "5F3A.R7P"},

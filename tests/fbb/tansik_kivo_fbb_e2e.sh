@@ -76,7 +76,6 @@ printf '%s\n' "$cron_line" >"$files/cron.sys"
 # so that its minute polls of the import file come before it
 export XFBBD STAND_IN_LOG=$work/decoder.log STAND_IN_OUTPUT=ZIP
 FBB_NETNS=$([[ -n ${FBB_TEST_NETNS:-} ]] && echo no || echo auto)
-[[ $FBB_NETNS == auto ]] || export FBB_TELNET_PORT=16347 FBB_CONSOLE_PORT=13347
 FBB_NETNS=$FBB_NETNS FBB_SPEED=6 FBB_HOUR_IN=210 FBB_LIFETIME=270 \
   FBB_FILTER=$telvanix FBB_FILTER_FILES="$files/M_FILTER.CFG $files/TELVANIX.WRD" \
   FBB_CRON=$files/cron.sys FBB_PG="kivo=$kivo" \
