@@ -28,6 +28,13 @@ std::string AsDirectory(std::string dir) {
   return Cut(dir + "\\");
 }
 
+// The part store and the finished directory below the mail directory, named
+// as the hold processor creates them.
+void SetHoldArea(Host* host) {
+  host->part_dir = Cut(host->mail_dir + "7plus\\");
+  host->finished_dir = Cut(host->part_dir + "finished\\");
+}
+
 Host LinuxHost(const FbbConf& conf, const RecordLayout& layout) {
   Host host;
   host.kind = HostKind::kLinux;
@@ -35,8 +42,7 @@ Host LinuxHost(const FbbConf& conf, const RecordLayout& layout) {
   host.dirmes = Cut(host.home + "dirmes.sys");
   host.mail_dir =
       AsDirectory(conf.Value("messages").value_or(kDefaultMessages));
-  host.part_dir = Cut(host.mail_dir + "7PLUS\\");
-  host.finished_dir = Cut(host.part_dir + "FINISHED\\");
+  SetHoldArea(&host);
   host.import_file =
       Cut(conf.Value("import").value_or(host.mail_dir + "mail.in"));
   host.pg_dir = AsDirectory(conf.Value("pg").value_or(kDefaultPg));
@@ -84,8 +90,7 @@ Host DosHost(const dos::Environment& env) {
   host.home = BbsHome(env);
   host.dirmes = Cut(host.home + "system\\dirmes.sys");
   host.mail_dir = Cut(host.home + "mail\\");
-  host.part_dir = Cut(host.home + "MAIL\\7PLUS\\");
-  host.finished_dir = Cut(host.part_dir + "FINISHED\\");
+  SetHoldArea(&host);
   host.import_file = Cut(host.home + "mail.in");
   host.held = HeldLayoutFor(host.layout, true);
   return host;

@@ -74,7 +74,7 @@ struct Host {
 };
 
 // The DOS layout: home from FBB, home + "system\dirmes.sys", home + "mail\",
-// home + "MAIL\7PLUS\", home + "mail.in", 194-byte records, the held header
+// home + "mail\7plus\", home + "mail.in", 194-byte records, the held header
 // read as text.
 Host DosHost(const dos::Environment& env);
 

@@ -35,8 +35,8 @@ TEST(DosHostTest, PathsBelowHome) {
   EXPECT_EQ(host.home, "C:\\FBB\\");
   EXPECT_EQ(host.dirmes, "C:\\FBB\\system\\dirmes.sys");
   EXPECT_EQ(host.mail_dir, "C:\\FBB\\mail\\");
-  EXPECT_EQ(host.part_dir, "C:\\FBB\\MAIL\\7PLUS\\");
-  EXPECT_EQ(host.finished_dir, "C:\\FBB\\MAIL\\7PLUS\\FINISHED\\");
+  EXPECT_EQ(host.part_dir, "C:\\FBB\\mail\\7plus\\");
+  EXPECT_EQ(host.finished_dir, "C:\\FBB\\mail\\7plus\\finished\\");
   EXPECT_EQ(host.import_file, "C:\\FBB\\mail.in");
   EXPECT_EQ(host.layout.record_size, 194u);
   EXPECT_TRUE(host.held.text_fields);
@@ -95,8 +95,8 @@ TEST(ResolveHostTest, LinuxLayoutFromTheBbsConfiguration) {
   EXPECT_EQ(host.home, "/srv/fbb\\");
   EXPECT_EQ(host.dirmes, "/srv/fbb\\dirmes.sys");
   EXPECT_EQ(host.mail_dir, "/srv/fbb/mail\\");
-  EXPECT_EQ(host.part_dir, "/srv/fbb/mail\\7PLUS\\");
-  EXPECT_EQ(host.finished_dir, "/srv/fbb/mail\\7PLUS\\FINISHED\\");
+  EXPECT_EQ(host.part_dir, "/srv/fbb/mail\\7plus\\");
+  EXPECT_EQ(host.finished_dir, "/srv/fbb/mail\\7plus\\finished\\");
   EXPECT_EQ(host.import_file, "/srv/fbb/mail/mail.in");
   EXPECT_EQ(host.pg_dir, "/srv/fbb/pg\\");
   EXPECT_EQ(host.tool_dir, "/srv/fbb/tool\\");

@@ -691,7 +691,7 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
 int RunConfigCheck(const std::string& program_path,
                    const dos::Environment& env) {
   Report r;
-  const common::Host host = common::DosHost(env);
+  const common::Host host = common::ResolveHost(env);
   std::string current;
   if (dos::GetCurrentDirectory(&current) != dos::kOk) current = "(unknown)";
   r.Line("TELVANIX configuration check");

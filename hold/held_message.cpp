@@ -26,9 +26,13 @@ bool StartPart(const HoldArea& area, const std::string& start_line,
 void CopyPart(const HoldArea& area, common::TextReader& reader) {
   dos::File part;
   bool collecting = false;
+  bool first = true;
   std::string line;
   while (reader.ReadLine(&line, common::kShortStringMax,
                          common::LongLine::kDrop)) {
+    // The BBS may have written over the start of the text (see MendHeldText).
+    if (first) line = common::Cut(common::MendHeldText(area.held, line));
+    first = false;
     if (!collecting && common::IsStartLine(line)) {
       collecting = StartPart(area, line, &part);
     }
@@ -57,7 +61,7 @@ std::string ProcessHeldMessage(const HoldArea& area, const std::string& name) {
   dos::File held;
   dos::Check(held.Open(path, dos::Access::kRead));
   common::TextReader reader(held);
-  const common::HeldHeader header = common::ReadHeldHeader(reader);
+  const common::HeldHeader header = common::ReadHeldHeader(reader, area.held);
   dos::ConsoleLine(ListingLine(header));
   dos::ConsoleLine(header.title);
   CopyPart(area, reader);

@@ -183,6 +183,53 @@ TEST(HeldMessageTest, FailedRenameStopsAndKeepsTheHeldName) {
   EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), "earlier");
 }
 
+// The BBS on Linux writes its 222-byte record into the header area, which
+// runs 7 bytes into the text and leaves zero bytes there.
+TEST(HeldMessageTest, BesideTheBbsOnLinux) {
+  const Case cases[] = {
+      {"start line first: the lost \" go_7+.\" is put back",
+       "",
+       {},
+       kListing,
+       {{"PROG.P01", CrLf({kStart1, "line A"})}}},
+      {"start line after a first line that lost its start: copied whole",
+       "",
+       {},
+       kListing,
+       {{"PROG.P01", CrLf({kStart1, "line A"})}}},
+      {"no start line: listed and renamed, nothing copied",
+       "",
+       {},
+       kListing,
+       {}},
+  };
+  const std::vector<std::string> bodies[] = {
+      {kStart1, "line A"},
+      {"Hello all, here it is", kStart1, "line A"},
+      {"Hello all", "73"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    testing_bbs::BbsTree tree;
+    const dos::Environment env = tree.LinuxEnv();
+    const common::Host host = common::ResolveHost(env);
+    const std::string held = HeldFile(kFields, CrLf(bodies[i]), host.held);
+    tree.Write("bbs/mail/M1234.hld", held);
+    tree.MakeDir("bbs/mail/7plus/finished");
+    std::string console;
+    dos::SetConsoleForTesting(&console);
+    EXPECT_EQ(ProcessHeldMessage(MakeHoldArea(host), "M1234.hld"), "M1234.H7P")
+        << c.what;
+    dos::SetConsoleForTesting(nullptr);
+    EXPECT_EQ(console, c.console) << c.what;
+    Files want = {{"bbs/mail/M1234.H7P", held}};
+    for (const auto& [name, bytes] : c.parts_after) {
+      want["bbs/mail/7plus/" + name] = bytes;
+    }
+    EXPECT_EQ(testing_bbs::TreeFiles(tree, "bbs"), want) << c.what;
+  }
+}
+
 TEST(HeldMessageTest, ProcessedName) {
   const std::pair<const char*, const char*> cases[] = {
       {"M1234.HLD", "M1234.H7P"},

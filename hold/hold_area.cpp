@@ -17,9 +17,14 @@ bool EnterOrCreate(const std::string& dir) {
          dos::MakeDirectory(dir) == dos::kOk;
 }
 
-void WriteDirectoryError(const std::string& home, const char* message) {
+void WriteDirectoryError(const std::string& dir) {
   WriteBanner();
-  dos::ConsoleLine(common::Cut("ERROR!  " + home + message));
+  dos::ConsoleLine(
+      common::Cut("ERROR!  " + dir + " does not exist and can't be created"));
+}
+
+std::string WithoutBackslash(const std::string& dir) {
+  return dir.ends_with('\\') ? dir.substr(0, dir.size() - 1) : dir;
 }
 
 }  // namespace
@@ -28,9 +33,20 @@ HoldArea MakeHoldArea(const common::Host& host) {
   HoldArea area;
   area.home = host.home;
   area.mail_dir = host.mail_dir;
-  area.part_dir = common::Cut(host.mail_dir + "7plus\\");
-  area.finished_dir = common::Cut(area.part_dir + "finished");
+  area.part_dir = host.part_dir;
+  area.finished_dir = WithoutBackslash(host.finished_dir);
   area.result_file = common::Cut(host.home + "TANSIK.RES");
+  if (host.kind == common::HostKind::kDos) {
+    area.part_dir_shown = common::Cut(host.home + "MAIL\\7PLUS");
+    area.finished_dir_shown = common::Cut(area.part_dir_shown + "\\FINISHED");
+  } else {
+    // Beside the BBS on Linux the directories lie below its messages
+    // directory, not below the home: name them as they are.
+    area.part_dir_shown = WithoutBackslash(host.part_dir);
+    area.finished_dir_shown = area.finished_dir;
+  }
+  area.held = host.held;
+  area.keeps_released = host.kind == common::HostKind::kLinux;
   return area;
 }
 
@@ -51,14 +67,12 @@ void WriteUsage() {
 }
 
 bool PrepareHoldArea(const HoldArea& area) {
-  if (!EnterOrCreate(common::Cut(area.mail_dir + "7plus"))) {
-    WriteDirectoryError(area.home,
-                        "MAIL\\7PLUS does not exist and can't be created");
+  if (!EnterOrCreate(WithoutBackslash(area.part_dir))) {
+    WriteDirectoryError(area.part_dir_shown);
     return false;
   }
   if (!EnterOrCreate(area.finished_dir)) {
-    WriteDirectoryError(
-        area.home, "MAIL\\7PLUS\\FINISHED does not exist and can't be created");
+    WriteDirectoryError(area.finished_dir_shown);
     return false;
   }
   return true;

@@ -1,5 +1,5 @@
-// The hold area below the BBS home: the mail directory with its held
-// messages, the part directory and the finished directory.
+// The hold area of the BBS: the mail directory with its held messages, the
+// part directory and the finished directory.
 #ifndef HOLD_HOLD_AREA_H_
 #define HOLD_HOLD_AREA_H_
 
@@ -15,6 +15,13 @@ struct HoldArea {
   std::string part_dir;      // collected parts, ends in a backslash
   std::string finished_dir;  // assembled files, no backslash at the end
   std::string result_file;   // named in the decoder's command tail
+  // The two directories as the error lines name them.
+  std::string part_dir_shown;
+  std::string finished_dir_shown;
+  common::HeldLayout held;  // how the held messages are laid out
+  // Released held messages kept by the release command, which the age pass
+  // erases like the processed ones.
+  bool keeps_released = false;
 };
 
 HoldArea MakeHoldArea(const common::Host& host);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "common/hold_area.h"
 #include "common/short_string.h"
 #include "dos/directory.h"
 #include "dos/error.h"
@@ -44,10 +45,14 @@ void AssembleFiles(const HoldArea& area, const std::string& decoder,
 
 void EraseOldFiles(const HoldArea& area, std::int64_t now,
                    std::int64_t limit_days) {
-  ForEachFile(common::Cut(area.mail_dir + "*.H7P"),
-              [&](const std::string& name) {
-                TestAge(area.mail_dir, name, now, limit_days);
-              });
+  const auto test_in_mail_dir = [&](const std::string& name) {
+    TestAge(area.mail_dir, name, now, limit_days);
+  };
+  ForEachFile(common::Cut(area.mail_dir + "*.H7P"), test_in_mail_dir);
+  if (area.keeps_released) {
+    ForEachFile(common::Cut(area.mail_dir + common::kKeptHeldPattern),
+                test_in_mail_dir);
+  }
   ForEachFile(common::Cut(area.part_dir + "*.P*"),
               [&](const std::string& name) {
                 TestAge(area.part_dir, name, now, limit_days);

@@ -17,7 +17,8 @@ void CollectParts(const HoldArea& area);
 void AssembleFiles(const HoldArea& area, const std::string& decoder,
                    const std::string& saved_dir);
 
-// Passes 3 and 4: every mail\*.H7P and every mail\7plus\*.P* older than
+// Passes 3 and 4: every mail\*.H7P (and, where the area keeps released
+// messages, every mail\*.R7P) and every mail\7plus\*.P* older than
 // `limit_days` at `now` is erased.
 void EraseOldFiles(const HoldArea& area, std::int64_t now,
                    std::int64_t limit_days);

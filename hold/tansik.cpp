@@ -5,6 +5,7 @@
 #include "common/host.h"
 #include "dos/directory.h"
 #include "dos/error.h"
+#include "dos/process.h"
 #include "hold/age_clock.h"
 #include "hold/age_limit.h"
 #include "hold/hold_area.h"
@@ -20,12 +21,13 @@ constexpr int kDone = 0;
 
 int RunTansik(const std::vector<std::string>& args,
               const dos::Environment& env) {
+  dos::EnvironmentScope environment(env);
   if (args.size() < 2 || args[1].empty()) {
     WriteUsage();
     return kDone;
   }
   try {
-    const HoldArea area = MakeHoldArea(common::DosHost(env));
+    const HoldArea area = MakeHoldArea(common::ResolveHost(env));
     const std::int16_t limit_days = AgeLimit(args[1]);
     std::string saved_dir;
     dos::Check(dos::GetCurrentDirectory(&saved_dir));

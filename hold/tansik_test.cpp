@@ -114,6 +114,73 @@ TEST(TansikTest, DecodesWhatPassOneCollected) {
   EXPECT_EQ(std::filesystem::current_path(), tree.Host("work"));
 }
 
+void MakeOld(const std::string& host_path) {
+  const struct timespec old[2] = {{0, 0}, {0, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host_path.c_str(), old, 0), 0);
+}
+
+// Beside the BBS on Linux, with nothing set but what its daemon has: the
+// part of a 7plus bulletin the BBS held (the start of its text overwritten)
+// is collected and decoded below the messages directory, the decoder's
+// results go to the data directory, and released messages that the release
+// command kept are erased once old.
+TEST(TansikTest, BesideTheBbsOnLinux) {
+  testing_bbs::BbsTree tree;
+  dos::Environment env = tree.LinuxEnv();
+  const common::Host host = common::ResolveHost(env);
+  tree.Write(
+      "bbs/mail/5F3A.hld",
+      testing_bbs::HeldFile(
+          {'B', 'H', "WW", "N0CALL", "ALL", "B1", "Prog"},
+          CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"}), host.held));
+  tree.Write("bbs/mail/OLD.R7P", "released long ago");
+  MakeOld(tree.Host("bbs/mail/OLD.R7P"));
+  tree.Write("bbs/mail/YOUNG.R7P", "released today");
+  const std::string decoder =
+      testing_bbs::InstallProgram(tree, STAND_IN_DECODER, "7PLUS.EXE");
+  env["STAND_IN_LOG"] = tree.Host("decoder.log");
+  env["STAND_IN_OUTPUT"] = "ZIP";
+  std::string console;
+  dos::SetConsoleForTesting(&console);
+  EXPECT_EQ(RunTansik({decoder, "30"}, env), 0);
+  dos::SetConsoleForTesting(nullptr);
+  EXPECT_EQ(console, "BH ALL @ WW < N0CALL $B1\nProg\n0\n");
+  EXPECT_EQ(tree.Read("bbs/mail/7plus/finished/PROG.ZIP"),
+            CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"}));
+  EXPECT_EQ(tree.Read("decoder.log"),
+            tree.Host("bbs/mail/7plus/finished") + " -k -y ../PROG >> " +
+                tree.Host("bbs/data") + "/TANSIK.RES\n");
+  EXPECT_TRUE(tree.Exists("bbs/mail/5F3A.H7P"));
+  EXPECT_FALSE(tree.Exists("bbs/mail/OLD.R7P"));
+  EXPECT_TRUE(tree.Exists("bbs/mail/YOUNG.R7P"));
+}
+
+// Beside the BBS on Linux the part directory lies below the messages
+// directory, and the error line names it there.
+TEST(TansikTest, DirectoryErrorBesideTheBbsOnLinux) {
+  testing_bbs::BbsTree tree;
+  const dos::Environment env = tree.LinuxEnv();
+  tree.Write("bbs/mail/7plus", "in the way");
+  std::string console;
+  dos::SetConsoleForTesting(&console);
+  EXPECT_EQ(RunTansik({"\\BIN\\7PLUS.EXE", "5"}, env), 0);
+  dos::SetConsoleForTesting(nullptr);
+  EXPECT_EQ(console,
+            "TANSIK 1.1 - 7plus hold processor\n"
+            "ERROR!  /bbs/mail\\7plus does not exist and can't be created\n");
+}
+
+// The DOS layout has no kept messages: a file of that name is not the hold
+// processor's to erase.
+TEST(TansikTest, DosLayoutLeavesOtherFilesInTheMailDirectory) {
+  testing_bbs::BbsTree tree;
+  tree.Message("OLD.R7P", "someone else's");
+  MakeOld(tree.Host("FBB/mail/OLD.R7P"));
+  const Outcome run = RunIn(tree, {"\\BIN\\7PLUS.EXE", "1"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(tree.Exists("FBB/mail/OLD.R7P"));
+}
+
 TEST(TansikTest, FileErrorEndsTheRunWithItsNumber) {
   testing_bbs::BbsTree tree;
   tree.Message("OLD.H7P", "held");

@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "common/hold_area.h"
 #include "common/short_string.h"
 #include "dos/directory.h"
 #include "dos/error.h"
@@ -22,6 +21,9 @@ constexpr char kNoFilesToRelease[] = "No files to release!";
 constexpr char kNoFilesToKill[] = "No files to kill!";
 constexpr char kTryAgain[] = "*** Error!  Try again.";
 constexpr char kStartAgain[] = "PG KIVO";
+constexpr char kSysFirst[] =
+    "SYS must come first: without it the BBS drops released messages (kept "
+    "as *.R7P)";
 
 enum class Disposal { kRelease, kKill };
 
@@ -35,6 +37,8 @@ int AskAbout(const common::Host& host, int position, int asked_code) {
     WriteLine(kNoFilesToRelease);
     return kEndCommand;
   }
+  // The BBS on Linux runs the "FI" lines of a release only after SYS.
+  if (host.kind == common::HostKind::kLinux) WriteLine(kSysFirst);
   WriteLine("Release the file \"" + *name + "\"?  (Y/N/K/Q)");
   return asked_code;
 }
@@ -79,8 +83,7 @@ int Dispose(const common::Host& host, int level, Disposal what) {
     WriteLine(what == Disposal::kRelease ? kNoFilesToRelease : kNoFilesToKill);
     return kEndCommand;
   }
-  const std::string path =
-      common::Cut(common::FinishedDirectory(host) + *chosen);
+  const std::string path = common::Cut(host.finished_dir + *chosen);
   CheckDeletable(path, *chosen);
   DisposeHeld(host, what, held, *chosen);
   CheckStep(dos::Erase(path), "delete", *chosen);
@@ -91,10 +94,19 @@ int Dispose(const common::Host& host, int level, Disposal what) {
 }  // namespace
 
 int Answer(const common::Host& host, int level, const std::string& reply) {
-  if (reply.empty()) return AskAbout(host, level, kSameLevel);
-  if (IsOneOf(reply, "Nn")) return AskAbout(host, level + 1, kNextLevel);
-  if (IsOneOf(reply, "YyUu")) return Dispose(host, level, Disposal::kRelease);
-  if (IsOneOf(reply, "KkAa")) return Dispose(host, level, Disposal::kKill);
+  // The BBS on Linux ends a PG program that asks to be called again at level
+  // 0, so there the first question asks for the next level, where the replies
+  // about the first file arrive: the file position is the level less one.
+  const int first_reply_level = host.kind == common::HostKind::kLinux ? 1 : 0;
+  if (first_reply_level > 0 && level == 0) {
+    return AskAbout(host, 0, kNextLevel);
+  }
+  const int position = level - first_reply_level;
+  if (reply.empty()) return AskAbout(host, position, kSameLevel);
+  if (IsOneOf(reply, "Nn")) return AskAbout(host, position + 1, kNextLevel);
+  if (IsOneOf(reply, "YyUu"))
+    return Dispose(host, position, Disposal::kRelease);
+  if (IsOneOf(reply, "KkAa")) return Dispose(host, position, Disposal::kKill);
   WriteLine(kTryAgain);
   return kSameLevel;
 }

@@ -19,7 +19,9 @@ constexpr int kSameLevel = 5;    // call again at the same level
 // level, "N" about the next one, "Y" (also "U") releases and "K" (also "A")
 // kills the file at the level, in either letter case; any other reply is an
 // error. Returns the exit code. Throws Failure when a file operation of a
-// release or kill fails.
+// release or kill fails. Beside the BBS on Linux, which ends a PG program
+// that asks to be called again at level 0, the call at level 0 asks about the
+// first file with kNextLevel, and a call at level L acts on the file at L - 1.
 int Answer(const common::Host& host, int level, const std::string& reply);
 
 }  // namespace release

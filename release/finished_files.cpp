@@ -38,7 +38,7 @@ std::optional<std::string> FinishedFileAt(const common::Host& host,
                                           int position) {
   if (position < 0) return std::nullopt;
   std::vector<std::string> names =
-      SearchFiles(common::Cut(common::FinishedDirectory(host) + "*.*"));
+      SearchFiles(common::Cut(host.finished_dir + "*.*"));
   if (static_cast<std::size_t>(position) >= names.size()) return std::nullopt;
   return names[position];
 }

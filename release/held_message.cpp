@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/held_header.h"
+#include "common/hold_area.h"
 #include "common/import_message.h"
 #include "common/part_file.h"
 #include "common/short_string.h"
@@ -32,7 +33,7 @@ auto Guarded(const std::string& name, F read) {
 class HeldReader {
  public:
   HeldReader(const common::Host& host, const std::string& name)
-      : name_(name), path_(common::Cut(host.mail_dir + name)) {
+      : host_(host), name_(name), path_(common::Cut(host.mail_dir + name)) {
     CheckStep(file_.Open(path_, dos::Access::kRead), "read", name_);
   }
 
@@ -40,14 +41,23 @@ class HeldReader {
   common::HeldHeader Header() {
     CheckStep(file_.Seek(0), "read", name_);
     reader_.emplace(file_);
-    return Guarded(name_, [&] { return common::ReadHeldHeader(*reader_); });
+    first_line_ = true;
+    return Guarded(
+        name_, [&] { return common::ReadHeldHeader(*reader_, host_.held); });
   }
 
+  // The next line of the body; the first as the BBS received it (see
+  // MendHeldText), so that it is matched and re-imported whole.
   bool NextLine(std::string* line) {
-    return Guarded(name_, [&] {
+    const bool read = Guarded(name_, [&] {
       return reader_->ReadLine(line, common::kShortStringMax,
                                common::LongLine::kDrop);
     });
+    if (read && first_line_) {
+      *line = common::Cut(common::MendHeldText(host_.held, *line));
+    }
+    first_line_ = false;
+    return read;
   }
 
   bool Carries(std::string_view chosen) {
@@ -66,7 +76,17 @@ class HeldReader {
     CheckStep(dos::Erase(path_), "delete", name_);
   }
 
+  // Closes the held file and renames it to its kept name.
+  void Keep() {
+    reader_.reset();
+    file_.Close();
+    CheckStep(dos::Rename(path_, common::Cut(host_.mail_dir + KeptName(name_))),
+              "keep", name_);
+  }
+
  private:
+  const common::Host& host_;
+  bool first_line_ = true;
   std::string name_;
   std::string path_;
   dos::File file_;
@@ -136,6 +156,11 @@ std::string AppendToImport(const common::Host& host, HeldReader& held,
 
 }  // namespace
 
+std::string KeptName(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  return common::Cut(name.substr(0, dot) + "." + common::kKeptExtension);
+}
+
 bool LineCarries(std::string_view line, std::string_view chosen) {
   return common::IsStartLine(line) &&
          line.find(chosen) != std::string_view::npos;
@@ -148,7 +173,11 @@ std::optional<std::string> ReleaseHeld(const common::Host& host,
   HeldReader held(host, name);
   if (!held.Carries(chosen)) return std::nullopt;
   std::string bid = AppendToImport(host, held, routing_line);
-  held.Delete();
+  if (host.kind == common::HostKind::kLinux) {
+    held.Keep();
+  } else {
+    held.Delete();
+  }
   return bid;
 }
 

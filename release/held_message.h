@@ -16,11 +16,20 @@ namespace release {
 // anywhere and in the same letter case.
 bool LineCarries(std::string_view line, std::string_view chosen);
 
+// The name a released held message is kept under beside the BBS on Linux:
+// `name` up to its first dot, then "." and kKeptExtension.
+std::string KeptName(const std::string& name);
+
 // When the held message `name` in the mail directory carries `chosen`, appends
 // it to the import file (header line, title, `routing_line`, the body, "/EX"),
 // then deletes the held file and gives its BID. The held file is deleted only
 // once the import file is written and closed; a failed write takes the
-// unfinished message out of the import file again. Throws Failure.
+// unfinished message out of the import file again. Beside the BBS on Linux
+// the held file is renamed to its KeptName instead of deleted: that BBS drops
+// the re-import as a duplicate of the held message's BID unless the "FI BID -"
+// line ran first, and it runs that line only after the sysop's SYS, which the
+// release command cannot see; the hold processor's age pass erases it later.
+// The first body line is read through MendHeldText. Throws Failure.
 std::optional<std::string> ReleaseHeld(const common::Host& host,
                                        const std::string& name,
                                        const std::string& chosen,

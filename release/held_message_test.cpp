@@ -1,11 +1,14 @@
 #include "release/held_message.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/host.h"
 #include "gtest/gtest.h"
 #include "release/failure.h"
 #include "tests/fixture/bbs_tree.h"
+#include "tests/fixture/held_file.h"
 
 namespace release {
 namespace {
@@ -21,16 +24,12 @@ struct Header {
 
 // A held message file: the 256-byte header (each field padded with zero
 // bytes) and the body.
-std::string HeldFile(const Header& h, const std::string& body) {
-  std::string bytes(256, '\0');
-  bytes[0] = h.type;
-  bytes[1] = 'N';
-  bytes.replace(21, h.route.size(), h.route);
-  bytes.replace(62, h.sender.size(), h.sender);
-  bytes.replace(69, h.recipient.size(), h.recipient);
-  bytes.replace(76, h.bid.size(), h.bid);
-  bytes.replace(89, h.title.size(), h.title);
-  return bytes + body;
+std::string HeldFile(
+    const Header& h, const std::string& body,
+    const common::HeldLayout& layout = testing_bbs::DosHeld()) {
+  return testing_bbs::HeldFile(
+      {h.type, 'N', h.route, h.sender, h.recipient, h.bid, h.title}, body,
+      layout);
 }
 
 const std::string kStart =
@@ -164,6 +163,69 @@ TEST(ReleaseHeldTest, MessageWithoutTheFileIsLeftAlone) {
   EXPECT_FALSE(KillHeld(host, "M1.H7P", "OTHER.ZIP"));
   EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), held);
   EXPECT_FALSE(tree.Exists("FBB/mail.in"));
+}
+
+// Beside the BBS on Linux a released message is kept under its kept name
+// (the BBS may throw the re-import away), and what the BBS wrote over the
+// start of its text never reaches the import file.
+TEST(ReleaseHeldTest, BesideTheBbsOnLinuxKeepsTheHeldFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> body;
+    std::vector<std::string> want_body;  // as re-imported
+  } const cases[] = {
+      {"start line first: put back whole", {kStart, "data"}, {kStart, "data"}},
+      {"other text first: its lost start is left out, the zeros too",
+       {"Hello all", kStart},
+       {"ll", kStart}},
+  };
+  for (const Case& c : cases) {
+    BbsTree tree;
+    const common::Host host = common::ResolveHost(tree.LinuxEnv());
+    const std::string held = HeldFile({}, CrLf(c.body), host.held);
+    tree.Write("bbs/mail/5F3A.H7P", held);
+    EXPECT_EQ(ReleaseHeld(host, "5F3A.H7P", "PROG.ZIP", kRouting),
+              "1234_N0CALL")
+        << c.what;
+    std::vector<std::string> want = {"SB ALL @ WW < N0CALL $1234_N0CALL",
+                                     "PROG.ZIP part 1", kRouting};
+    want.insert(want.end(), c.want_body.begin(), c.want_body.end());
+    want.push_back("/EX");
+    EXPECT_EQ(tree.Read("bbs/mail/mail.in"), CrLf(want)) << c.what;
+    EXPECT_FALSE(tree.Exists("bbs/mail/5F3A.H7P")) << c.what;
+    EXPECT_EQ(tree.Read("bbs/mail/5F3A.R7P"), held) << c.what;
+  }
+}
+
+// A kept name that is taken already stops the release with its reason; the
+// held message stays as it was, so nothing is lost.
+TEST(ReleaseHeldTest, KeptNameTakenKeepsTheHeldFile) {
+  BbsTree tree;
+  const common::Host host = common::ResolveHost(tree.LinuxEnv());
+  const std::string held = HeldFile({}, CrLf({kStart}), host.held);
+  tree.Write("bbs/mail/5F3A.H7P", held);
+  tree.Write("bbs/mail/5F3A.R7P", "kept before");
+  try {
+    ReleaseHeld(host, "5F3A.H7P", "PROG.ZIP", kRouting);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()).rfind("*** Cannot keep 5F3A.H7P", 0),
+              0u)
+        << failure.what();
+  }
+  EXPECT_EQ(tree.Read("bbs/mail/5F3A.H7P"), held);
+  EXPECT_EQ(tree.Read("bbs/mail/5F3A.R7P"), "kept before");
+}
+
+TEST(ReleaseHeldTest, KeptName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"5F3A.H7P", "5F3A.R7P"},
+      {"M1.h7p", "M1.R7P"},
+      {"NODOT", "NODOT.R7P"},
+  };
+  for (const auto& [name, want] : cases) {
+    EXPECT_EQ(KeptName(name), want) << name;
+  }
 }
 
 TEST(KillHeldTest, DeletesOnlyTheHeldFile) {

@@ -2,6 +2,7 @@
 
 #include "common/host.h"
 #include "dos/error.h"
+#include "dos/process.h"
 #include "release/arguments.h"
 #include "release/dialogue.h"
 #include "release/failure.h"
@@ -31,12 +32,12 @@ void WriteRefusal() {
 }  // namespace
 
 int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
+  dos::EnvironmentScope environment(env);
   const PgArguments pg = ReadArguments(args);
   if (!pg.from_bbs) {
     WriteUsage();
     return kEndCommand;
   }
-  const common::Host host = common::DosHost(env);
   if (!IsSysop(pg.flags)) {
     WriteRefusal();
     return kEndCommand;
@@ -49,7 +50,7 @@ int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
   // Any other code would make the BBS call again or run the lines written
   // as commands; a failed step ends the command with its reason shown.
   try {
-    return Answer(host, pg.level, pg.reply);
+    return Answer(common::ResolveHost(env), pg.level, pg.reply);
   } catch (const Failure& failure) {
     WriteLine(failure.what());
   } catch (const dos::Fatal& error) {

@@ -8,6 +8,7 @@
 #include "dos/time.h"
 #include "gtest/gtest.h"
 #include "tests/fixture/bbs_tree.h"
+#include "tests/fixture/held_file.h"
 
 namespace release {
 namespace {
@@ -20,16 +21,14 @@ constexpr char kBanner[] = "KIVO version 1.1";
 
 // A held message that the hold processor has taken: the 256-byte header and
 // a body whose start line names `file`.
-std::string Held(const std::string& bid, const std::string& file) {
-  std::string bytes(256, '\0');
-  bytes[0] = 'B';
-  bytes.replace(21, 2, "WW");
-  bytes.replace(62, 6, "N0CALL");
-  bytes.replace(69, 3, "ALL");
-  bytes.replace(76, bid.size(), bid);
-  bytes.replace(89, 5, "Files");
-  return bytes + CrLf({" go_7+. 001 of 001 " + file + " 0000100 1234 (7PLUS)",
-                       "data", " stop_7+."});
+// `layout` is the header's layout, the DOS one unless given.
+std::string Held(const std::string& bid, const std::string& file,
+                 const common::HeldLayout& layout = testing_bbs::DosHeld()) {
+  return testing_bbs::HeldFile(
+      {'B', '\0', "WW", "N0CALL", "ALL", bid, "Files"},
+      CrLf({" go_7+. 001 of 001 " + file + " 0000100 1234 (7PLUS)", "data",
+            " stop_7+."}),
+      layout);
 }
 
 struct Result {
@@ -258,6 +257,94 @@ TEST(KivoTest, NameWithSeparatorsIsLeftOut) {
   EXPECT_FALSE(tree.Exists(std::string(kFinished) + "A.ZIP"));
   EXPECT_TRUE(tree.Exists(std::string(kFinished) + outside));
   EXPECT_EQ(tree.Read("FBB/system/dirmes.sys"), "records");
+}
+
+// Beside the BBS on Linux the files lie below its messages directory, the
+// question tells that SYS must come first, and a release keeps the held
+// message as .R7P: without SYS the BBS refuses the "FI" line and drops the
+// re-import as a duplicate. The start line the BBS overwrote is found and
+// re-imported whole.
+TEST(KivoTest, BesideTheBbsOnLinux) {
+  BbsTree tree;
+  const dos::Environment env = tree.LinuxEnv();
+  const common::Host host = common::ResolveHost(env);
+  tree.Write("bbs/mail/7plus/finished/B.ZIP", "file");
+  const std::string held = Held("1_N0CALL", "B.ZIP", host.held);
+  tree.Write("bbs/mail/5F3A.H7P", held);
+  const auto step = [&](const std::vector<std::string>& args) {
+    std::string out;
+    dos::SetStandardOutputForTesting(&out);
+    const int code = RunKivo(args, env);
+    dos::SetStandardOutputForTesting(nullptr);
+    return Result{code, out};
+  };
+
+  Result got = step({"N0SYS-0", "0", "3752", "0"});
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.out,
+            CrLf({kBanner, "",
+                  "SYS must come first: without it the BBS drops released "
+                  "messages (kept as *.R7P)",
+                  "Release the file \"B.ZIP\"?  (Y/N/K/Q)"}));
+
+  got = step({"N0SYS-0", "1", "3752", "0", "Y\r"});
+  EXPECT_EQ(got.code, 3);
+  EXPECT_EQ(got.out, CrLf({"FI 1_N0CALL -", "PG KIVO"}));
+  EXPECT_FALSE(tree.Exists("bbs/mail/7plus/finished/B.ZIP"));
+  EXPECT_FALSE(tree.Exists("bbs/mail/5F3A.H7P"));
+  EXPECT_EQ(tree.Read("bbs/mail/5F3A.R7P"), held);
+  const std::string import = tree.Read("bbs/mail/mail.in");
+  EXPECT_EQ(import.find("SB ALL @ WW < N0CALL $1_N0CALL\r\nFiles\r\nR:"), 0u);
+  EXPECT_NE(import.find("\r\n go_7+. 001 of 001 B.ZIP 0000100 1234 (7PLUS)\r\n"
+                        "data\r\n stop_7+.\r\n/EX\r\n"),
+            std::string::npos);
+  EXPECT_EQ(import.find('\0'), std::string::npos);
+}
+
+// The BBS on Linux does not call a PG program again at level 0: the first
+// question asks for level 1, and the replies at level L are about the file
+// at L - 1.
+TEST(KivoTest, LevelsBesideTheBbsOnLinux) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int want_code;
+    std::string want_last_line;
+  } const cases[] = {
+      {"first call: the first file, for level 1",
+       {"N0SYS-0", "0", "3752", "0"},
+       1,
+       "Release the file \"A.ZIP\"?  (Y/N/K/Q)"},
+      {"empty reply at level 1: the first file again",
+       {"N0SYS-0", "1", "3752", "0", "\r"},
+       5,
+       "Release the file \"A.ZIP\"?  (Y/N/K/Q)"},
+      {"N at level 1: the second file, for level 2",
+       {"N0SYS-0", "1", "3752", "0", "N\r"},
+       1,
+       "Release the file \"B.ZIP\"?  (Y/N/K/Q)"},
+      {"N at level 2: past the last file",
+       {"N0SYS-0", "2", "3752", "0", "N\r"},
+       0,
+       "No files to release!"},
+      {"K at level 2 kills the second file",
+       {"N0SYS-0", "2", "3752", "0", "K\r"},
+       3,
+       "PG KIVO"},
+  };
+  for (const Case& c : cases) {
+    BbsTree tree;
+    const dos::Environment env = tree.LinuxEnv();
+    tree.Write("bbs/mail/7plus/finished/A.ZIP", "a");
+    tree.Write("bbs/mail/7plus/finished/B.ZIP", "b");
+    tree.Write("bbs/mail/M1.H7P", Held("1_N0CALL", "B.ZIP"));
+    std::string out;
+    dos::SetStandardOutputForTesting(&out);
+    EXPECT_EQ(RunKivo(c.args, env), c.want_code) << c.what;
+    dos::SetStandardOutputForTesting(nullptr);
+    EXPECT_TRUE(out.ends_with(c.want_last_line + "\r\n"))
+        << c.what << ": " << out;
+  }
 }
 
 // A file name with a line break is shown on one line.

@@ -10,6 +10,9 @@
 #   FBB_SPEED         N > 1: run the daemon under libfaketime "+0 xN", so that
 #                     its minute (the import file is polled once a minute)
 #                     passes N times faster. Needs the package faketime.
+#   FBB_HOUR_IN       N: the daemon's clock starts N of its seconds before the
+#                     next full hour of local time, when the BBS runs its
+#                     cron.sys again (needs the package faketime)
 #   FBB_FILTER        program to install as the message filter FDIR/m_filter
 #   FBB_FILTER_FILES  further files (blank separated) to copy into FDIR, the
 #                     filter's current directory
@@ -148,10 +151,16 @@ if ((${#NS[@]} == 0)); then
 fi
 
 FT=()
-if [[ $SPEED != 1 ]]; then
+if [[ $SPEED != 1 || -n ${FBB_HOUR_IN:-} ]]; then
   LIBFT=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1 || true)
   [[ -n $LIBFT ]] || die "FBB_SPEED=$SPEED needs libfaketime: apt-get install -y faketime"
-  FT=(env "LD_PRELOAD=$LIBFT" "FAKETIME=+0 x$SPEED")
+  OFFSET=0
+  if [[ -n ${FBB_HOUR_IN:-} ]]; then
+    # Seconds to the next full hour, less FBB_HOUR_IN, taken as late as can be.
+    now=$((10#$(date +%M) * 60 + 10#$(date +%S)))
+    OFFSET=$(((3600 - now - FBB_HOUR_IN + 7200) % 3600))
+  fi
+  FT=(env "LD_PRELOAD=$LIBFT" "FAKETIME=+$OFFSET x$SPEED")
 fi
 
 cat >"$ROOT/env.sh" <<EOF
@@ -162,6 +171,8 @@ FBB_MESSAGES=$D/mail
 FBB_IMPORT=$D/mail/mail.in
 FBB_FDIR=$FDIR
 FBB_SPEED=$SPEED
+FBB_TELNET_PORT=$TPORT
+FBB_CONSOLE_PORT=$CPORT
 FBB_NETNS_USED=$( ((${#NS[@]})) && echo yes || echo no)
 EOF
 
