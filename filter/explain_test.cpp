@@ -199,6 +199,19 @@ TEST_F(Explain, MissingConfigurationIsToldWithoutAlarm) {
       << console_;
 }
 
+TEST_F(Explain, AFileErrorIsToldAsTheReason) {
+  testing_bbs::BbsTree tree;
+  tree.Config(kAllWriters);
+  EXPECT_EQ(Run(tree, {"--explain", "\\FBB\\MAIL\\NONE.MES", "B", "K1AAA",
+                       "ALL"}),
+            2);
+  EXPECT_NE(console_.find("a file error ends the run: Runtime error 002"),
+            std::string::npos)
+      << console_;
+  EXPECT_EQ(console_.find("no rule rejects the message"), std::string::npos)
+      << console_;
+}
+
 TEST_F(Explain, OwnReportPassesAndTooFewWordsShowTheUsage) {
   testing_bbs::BbsTree tree;
   EXPECT_EQ(Run(tree, {"--explain", "\\FBB\\MAIL\\M.MES", "P", "INSPCT",

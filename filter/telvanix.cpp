@@ -138,6 +138,11 @@ int RunTelvanix(const std::vector<std::string>& args,
     state.bbs_home = host.home;
     return Filter(state, host);
   } catch (const dos::Fatal& error) {
+    if (explain != nullptr) {
+      explain->Rule("a file error ends the run: " +
+                        dos::RuntimeErrorLine(error.code()),
+                    error.code());
+    }
     return dos::RuntimeErrorExit(error.code());
   }
 }

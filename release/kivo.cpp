@@ -54,7 +54,7 @@ int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
   } catch (const Failure& failure) {
     WriteLine(failure.what());
   } catch (const dos::Fatal& error) {
-    WriteLine("*** Runtime error " + std::to_string(error.code()));
+    WriteLine("*** " + dos::RuntimeErrorLine(error.code()));
   }
   return kEndCommand;
 }
