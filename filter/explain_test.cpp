@@ -202,9 +202,9 @@ TEST_F(Explain, MissingConfigurationIsToldWithoutAlarm) {
 TEST_F(Explain, AFileErrorIsToldAsTheReason) {
   testing_bbs::BbsTree tree;
   tree.Config(kAllWriters);
-  EXPECT_EQ(Run(tree, {"--explain", "\\FBB\\MAIL\\NONE.MES", "B", "K1AAA",
-                       "ALL"}),
-            2);
+  EXPECT_EQ(
+      Run(tree, {"--explain", "\\FBB\\MAIL\\NONE.MES", "B", "K1AAA", "ALL"}),
+      2);
   EXPECT_NE(console_.find("a file error ends the run: Runtime error 002"),
             std::string::npos)
       << console_;

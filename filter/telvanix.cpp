@@ -139,9 +139,9 @@ int RunTelvanix(const std::vector<std::string>& args,
     return Filter(state, host);
   } catch (const dos::Fatal& error) {
     if (explain != nullptr) {
-      explain->Rule("a file error ends the run: " +
-                        dos::RuntimeErrorLine(error.code()),
-                    error.code());
+      explain->Rule(
+          "a file error ends the run: " + dos::RuntimeErrorLine(error.code()),
+          error.code());
     }
     return dos::RuntimeErrorExit(error.code());
   }
