@@ -19,14 +19,14 @@ char g_call[32];
 long g_left = -1;  // calls of g_call still to pass; the next one kills
 
 void ReadKillPoint() {
-  const char* spec = getenv("KILL_POINT");
-  if (spec == nullptr) return;
-  const char* colon = strchr(spec, ':');
-  if (colon == nullptr || colon - spec >= static_cast<long>(sizeof g_call)) {
+  const char* point = getenv("KILL_POINT");
+  if (point == nullptr) return;
+  const char* colon = strchr(point, ':');
+  if (colon == nullptr || colon - point >= static_cast<long>(sizeof g_call)) {
     return;
   }
-  memcpy(g_call, spec, colon - spec);
-  g_call[colon - spec] = '\0';
+  memcpy(g_call, point, colon - point);
+  g_call[colon - point] = '\0';
   g_left = strtol(colon + 1, nullptr, 10) - 1;
 }
 
