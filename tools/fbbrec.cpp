@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "common/host.h"
 #include "common/record_bytes.h"
@@ -22,6 +23,7 @@ constexpr char kUsage[] =
     "       fbbrec [--layout dos|linux] show FILE INDEX\n"
     "       fbbrec [--layout dos|linux] list FILE\n"
     "       fbbrec [--layout dos|linux] text FILE\n"
+    "       fbbrec [--layout dos|linux] layout\n"
     "FIELDs: type status number route from to bid title\n";
 
 // Bad arguments, or a value that the record cannot hold.
@@ -191,6 +193,25 @@ void List(const std::string& bytes, const common::RecordLayout& r,
   }
 }
 
+// The sizes and offsets of the layout, for a script that must look at raw
+// bytes: one name=value a line.
+void ShowLayout(const common::HeldLayout& held, std::ostream& out) {
+  const common::RecordLayout& r = held.record;
+  const std::pair<const char*, std::size_t> rows[] = {
+      {"record_size", r.record_size},     {"type_offset", r.type_offset},
+      {"status_offset", r.status_offset}, {"number_offset", r.number_offset},
+      {"number_width", r.number_width},   {"route_offset", r.route_offset},
+      {"route_width", r.route_width},     {"from_offset", r.sender_offset},
+      {"from_width", r.sender_width},     {"to_offset", r.to_offset},
+      {"to_width", r.to_width},           {"bid_offset", r.bid_offset},
+      {"bid_width", r.bid_width},         {"title_offset", r.title_offset},
+      {"title_width", r.title_width},     {"held_header_size", held.header_size},
+      {"held_title_width", held.title_width},
+      {"held_text_overrun", held.text_overrun},
+  };
+  for (const auto& [name, value] : rows) out << name << "=" << value << "\n";
+}
+
 void Need(const std::vector<std::string>& args, std::size_t at_least,
           std::size_t at_most) {
   if (args.size() < at_least || args.size() > at_most) throw UsageError("");
@@ -200,6 +221,10 @@ void Command(std::vector<std::string> args, const dos::Environment& env,
              std::istream& in, std::ostream& out) {
   const common::HeldLayout held = ChooseLayout(args, env);
   const common::RecordLayout& r = held.record;
+  if (args.size() == 1 && args[0] == "layout") {
+    ShowLayout(held, out);
+    return;
+  }
   Need(args, 2, SIZE_MAX);
   const std::string& command = args[0];
   const std::string& path = args[1];

@@ -15,6 +15,9 @@
 //       one line per record; record 0 as the last message number.
 //   fbbrec [--layout dos|linux] text FILE
 //       the text of a held message, without the bytes the BBS overwrote.
+//   fbbrec [--layout dos|linux] layout
+//       the layout's sizes and offsets, one name=value a line, for a script
+//       that must look at raw bytes.
 //
 // FIELDs: type, status (one character each), number, route, from, to, bid,
 // title. A text longer than its field is refused. The layout: dos, the

@@ -146,6 +146,25 @@ TEST(FbbrecTest, RefusesWhatDoesNotFit) {
   }
 }
 
+// The sizes a script reads to look at raw bytes are the programs' own.
+TEST(FbbrecTest, LayoutForScripts) {
+  const std::string dos = "\n" + Fbbrec({"--layout", "dos", "layout"}).out;
+  const std::string linux =
+      "\n" + Fbbrec({"--layout", "linux", "layout"}).out;
+  const common::HeldLayout wide =
+      common::HeldLayoutFor(common::WideRecordLayout(), false);
+  EXPECT_NE(dos.find("\nrecord_size=194\n"), std::string::npos) << dos;
+  EXPECT_NE(dos.find("\nheld_text_overrun=0\n"), std::string::npos) << dos;
+  EXPECT_NE(linux.find("\nheld_text_overrun=" +
+                       std::to_string(wide.text_overrun) + "\n"),
+            std::string::npos)
+      << linux;
+  EXPECT_NE(linux.find("\ntitle_offset=" +
+                       std::to_string(wide.record.title_offset) + "\n"),
+            std::string::npos)
+      << linux;
+}
+
 TEST(FbbrecTest, FileErrorsNameTheFile) {
   dos::testing::TempTree tree;
   Result r = Fbbrec({"--layout", "dos", "list", "missing.sys"});
