@@ -13,19 +13,19 @@ void Put(std::string& bytes, std::size_t offset, std::size_t width,
   bytes.replace(offset, text.size(), text);
 }
 
-std::string Get(std::string_view bytes, std::size_t offset,
-                std::size_t width) {
+std::string Get(std::string_view bytes, std::size_t offset, std::size_t width) {
   if (offset >= bytes.size()) return "";
   std::string_view field = bytes.substr(offset, width);
   return std::string(field.substr(0, field.find('\0')));
 }
 
-void PutRecord(std::string& bytes, const RecordFields& f,
-               const RecordLayout& r, std::size_t title_width) {
+void PutRecord(std::string& bytes, const RecordFields& f, const RecordLayout& r,
+               std::size_t title_width) {
   bytes[r.type_offset] = f.type;
   bytes[r.status_offset] = f.status;
   for (std::size_t i = 0; i < r.number_width && i < 8; ++i) {
-    bytes[r.number_offset + i] = static_cast<char>((f.number >> (8 * i)) & 0xff);
+    bytes[r.number_offset + i] =
+        static_cast<char>((f.number >> (8 * i)) & 0xff);
   }
   Put(bytes, r.route_offset, r.route_width, f.route);
   Put(bytes, r.sender_offset, r.sender_width, f.from);
@@ -53,15 +53,16 @@ std::string HeldFileBytes(const RecordFields& fields, std::string_view text,
   return bytes;
 }
 
-RecordFields ReadRecordFields(std::string_view bytes,
-                              const RecordLayout& r) {
-  auto byte = [&](std::size_t at) { return at < bytes.size() ? bytes[at] : '\0'; };
+RecordFields ReadRecordFields(std::string_view bytes, const RecordLayout& r) {
+  auto byte = [&](std::size_t at) {
+    return at < bytes.size() ? bytes[at] : '\0';
+  };
   RecordFields f;
   f.type = byte(r.type_offset);
   f.status = byte(r.status_offset);
   for (std::size_t i = std::min<std::size_t>(r.number_width, 8); i-- > 0;) {
-    f.number = (f.number << 8) |
-               static_cast<unsigned char>(byte(r.number_offset + i));
+    f.number =
+        (f.number << 8) | static_cast<unsigned char>(byte(r.number_offset + i));
   }
   f.route = Get(bytes, r.route_offset, r.route_width);
   f.from = Get(bytes, r.sender_offset, r.sender_width);

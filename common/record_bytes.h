@@ -27,8 +27,7 @@ struct RecordFields {
 // One record of `layout.record_size` bytes: the fields at their offsets, the
 // number little endian in its width, each text cut to its width (a text that
 // fills its width has no zero byte), zero bytes everywhere else.
-std::string RecordBytes(const RecordFields& fields,
-                        const RecordLayout& layout);
+std::string RecordBytes(const RecordFields& fields, const RecordLayout& layout);
 
 // A held message file: its `header_size`-byte header holding the record (the
 // title cut to the held title width), then `text`, whose first bytes are

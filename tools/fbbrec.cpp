@@ -35,7 +35,8 @@ class UsageError : public std::runtime_error {
 // The held layout of the layout named, or of the environment's host.
 common::HeldLayout ChooseLayout(std::vector<std::string>& args,
                                 const dos::Environment& env) {
-  if (args.empty() || args[0] != "--layout") return common::ResolveHost(env).held;
+  if (args.empty() || args[0] != "--layout")
+    return common::ResolveHost(env).held;
   if (args.size() < 2) throw UsageError("--layout needs dos or linux");
   const std::string name = args[1];
   args.erase(args.begin(), args.begin() + 2);
@@ -54,7 +55,8 @@ std::uint64_t ParseNumber(const std::string& what, const std::string& text,
   std::uint64_t n = 0;
   if (text.empty()) throw UsageError(what + ": no number");
   for (char c : text) {
-    if (c < '0' || c > '9') throw UsageError(what + ": '" + text + "' is no number");
+    if (c < '0' || c > '9')
+      throw UsageError(what + ": '" + text + "' is no number");
     if (n > (limit - (c - '0')) / 10) {
       throw UsageError(what + ": " + text + " does not fit in " +
                        std::to_string(width) + " bytes");
@@ -74,7 +76,8 @@ void SetText(std::string* field, const std::string& name,
 }
 
 void SetChar(char* field, const std::string& name, const std::string& value) {
-  if (value.size() > 1) throw UsageError(name + ": one character, not '" + value + "'");
+  if (value.size() > 1)
+    throw UsageError(name + ": one character, not '" + value + "'");
   *field = value.empty() ? '\0' : value[0];
 }
 
@@ -86,17 +89,27 @@ common::RecordFields ParseFields(const std::vector<std::string>& args,
   common::RecordFields f;
   for (const std::string& arg : args) {
     const std::size_t eq = arg.find('=');
-    if (eq == std::string::npos) throw UsageError("not FIELD=VALUE: '" + arg + "'");
+    if (eq == std::string::npos)
+      throw UsageError("not FIELD=VALUE: '" + arg + "'");
     const std::string name = arg.substr(0, eq), value = arg.substr(eq + 1);
-    if (name == "type") SetChar(&f.type, name, value);
-    else if (name == "status") SetChar(&f.status, name, value);
-    else if (name == "number") f.number = ParseNumber(name, value, r.number_width);
-    else if (name == "route") SetText(&f.route, name, value, r.route_width);
-    else if (name == "from") SetText(&f.from, name, value, r.sender_width);
-    else if (name == "to") SetText(&f.to, name, value, r.to_width);
-    else if (name == "bid") SetText(&f.bid, name, value, r.bid_width);
-    else if (name == "title") SetText(&f.title, name, value, title_width);
-    else throw UsageError("unknown field '" + name + "'");
+    if (name == "type")
+      SetChar(&f.type, name, value);
+    else if (name == "status")
+      SetChar(&f.status, name, value);
+    else if (name == "number")
+      f.number = ParseNumber(name, value, r.number_width);
+    else if (name == "route")
+      SetText(&f.route, name, value, r.route_width);
+    else if (name == "from")
+      SetText(&f.from, name, value, r.sender_width);
+    else if (name == "to")
+      SetText(&f.to, name, value, r.to_width);
+    else if (name == "bid")
+      SetText(&f.bid, name, value, r.bid_width);
+    else if (name == "title")
+      SetText(&f.title, name, value, title_width);
+    else
+      throw UsageError("unknown field '" + name + "'");
   }
   return f;
 }
@@ -183,8 +196,8 @@ void List(const std::string& bytes, const common::RecordLayout& r,
     out << "warning: not a whole number of " << size << "-byte records\n";
   }
   for (std::size_t i = 0; (i + 1) * size <= bytes.size(); ++i) {
-    const common::RecordFields f =
-        common::ReadRecordFields(std::string_view(bytes).substr(i * size, size), r);
+    const common::RecordFields f = common::ReadRecordFields(
+        std::string_view(bytes).substr(i * size, size), r);
     if (i == 0) {
       out << "rec 0: last number " << f.number << "\n";
     } else {
@@ -198,14 +211,22 @@ void List(const std::string& bytes, const common::RecordLayout& r,
 void ShowLayout(const common::HeldLayout& held, std::ostream& out) {
   const common::RecordLayout& r = held.record;
   const std::pair<const char*, std::size_t> rows[] = {
-      {"record_size", r.record_size},     {"type_offset", r.type_offset},
-      {"status_offset", r.status_offset}, {"number_offset", r.number_offset},
-      {"number_width", r.number_width},   {"route_offset", r.route_offset},
-      {"route_width", r.route_width},     {"from_offset", r.sender_offset},
-      {"from_width", r.sender_width},     {"to_offset", r.to_offset},
-      {"to_width", r.to_width},           {"bid_offset", r.bid_offset},
-      {"bid_width", r.bid_width},         {"title_offset", r.title_offset},
-      {"title_width", r.title_width},     {"held_header_size", held.header_size},
+      {"record_size", r.record_size},
+      {"type_offset", r.type_offset},
+      {"status_offset", r.status_offset},
+      {"number_offset", r.number_offset},
+      {"number_width", r.number_width},
+      {"route_offset", r.route_offset},
+      {"route_width", r.route_width},
+      {"from_offset", r.sender_offset},
+      {"from_width", r.sender_width},
+      {"to_offset", r.to_offset},
+      {"to_width", r.to_width},
+      {"bid_offset", r.bid_offset},
+      {"bid_width", r.bid_width},
+      {"title_offset", r.title_offset},
+      {"title_width", r.title_width},
+      {"held_header_size", held.header_size},
       {"held_title_width", held.title_width},
       {"held_text_overrun", held.text_overrun},
   };
@@ -217,46 +238,68 @@ void Need(const std::vector<std::string>& args, std::size_t at_least,
   if (args.size() < at_least || args.size() > at_most) throw UsageError("");
 }
 
+// The FIELD=VALUE arguments from `first` on.
+std::vector<std::string> FieldArgs(const std::vector<std::string>& args,
+                                   std::size_t first) {
+  return std::vector<std::string>(args.begin() + first, args.end());
+}
+
+// record FILE INDEX [FIELD=VALUE...]
+void WriteRecord(const std::vector<std::string>& args,
+                 const common::RecordLayout& r) {
+  Need(args, 3, SIZE_MAX);
+  const std::size_t index = ParseIndex(args[2]);
+  const common::RecordFields f =
+      ParseFields(FieldArgs(args, 3), r, r.title_width);
+  WriteAt(args[1], static_cast<std::int64_t>(index * r.record_size),
+          common::RecordBytes(f, r));
+}
+
+// held FILE [FIELD=VALUE...], the text from `in`.
+void WriteHeld(const std::vector<std::string>& args,
+               const common::HeldLayout& held, std::istream& in) {
+  const common::RecordFields f =
+      ParseFields(FieldArgs(args, 2), held.record, held.title_width);
+  const std::string text{std::istreambuf_iterator<char>(in),
+                         std::istreambuf_iterator<char>()};
+  WriteNew(args[1], common::HeldFileBytes(f, text, held));
+}
+
+// show FILE INDEX
+void ShowRecord(const std::vector<std::string>& args,
+                const common::RecordLayout& r, std::ostream& out) {
+  Need(args, 3, 3);
+  const std::size_t index = ParseIndex(args[2]);
+  const std::string bytes = ReadWhole(args[1]);
+  if ((index + 1) * r.record_size > bytes.size()) {
+    throw UsageError("no whole record " + args[2] + " in " + args[1]);
+  }
+  Show(common::ReadRecordFields(
+           std::string_view(bytes).substr(index * r.record_size), r),
+       out);
+}
+
 void Command(std::vector<std::string> args, const dos::Environment& env,
              std::istream& in, std::ostream& out) {
   const common::HeldLayout held = ChooseLayout(args, env);
-  const common::RecordLayout& r = held.record;
   if (args.size() == 1 && args[0] == "layout") {
     ShowLayout(held, out);
     return;
   }
   Need(args, 2, SIZE_MAX);
   const std::string& command = args[0];
-  const std::string& path = args[1];
   if (command == "record") {
-    Need(args, 3, SIZE_MAX);
-    const std::size_t index = ParseIndex(args[2]);
-    const common::RecordFields f = ParseFields(
-        std::vector<std::string>(args.begin() + 3, args.end()), r, r.title_width);
-    WriteAt(path, static_cast<std::int64_t>(index * r.record_size),
-            common::RecordBytes(f, r));
+    WriteRecord(args, held.record);
   } else if (command == "held") {
-    const common::RecordFields f = ParseFields(
-        std::vector<std::string>(args.begin() + 2, args.end()), r, held.title_width);
-    const std::string text{std::istreambuf_iterator<char>(in),
-                           std::istreambuf_iterator<char>()};
-    WriteNew(path, common::HeldFileBytes(f, text, held));
+    WriteHeld(args, held, in);
   } else if (command == "show") {
-    Need(args, 3, 3);
-    const std::size_t index = ParseIndex(args[2]);
-    const std::string bytes = ReadWhole(path);
-    if ((index + 1) * r.record_size > bytes.size()) {
-      throw UsageError("no whole record " + args[2] + " in " + path);
-    }
-    Show(common::ReadRecordFields(
-             std::string_view(bytes).substr(index * r.record_size), r),
-         out);
+    ShowRecord(args, held.record, out);
   } else if (command == "list") {
     Need(args, 2, 2);
-    List(ReadWhole(path), r, out);
+    List(ReadWhole(args[1]), held.record, out);
   } else if (command == "text") {
     Need(args, 2, 2);
-    out << common::HeldText(ReadWhole(path), held);
+    out << common::HeldText(ReadWhole(args[1]), held);
   } else {
     throw UsageError("unknown command '" + command + "'");
   }
@@ -270,9 +313,8 @@ std::string FileOf(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int RunFbbrec(const std::vector<std::string>& args,
-              const dos::Environment& env, std::istream& in,
-              std::ostream& out, std::ostream& err) {
+int RunFbbrec(const std::vector<std::string>& args, const dos::Environment& env,
+              std::istream& in, std::ostream& out, std::ostream& err) {
   // Host paths as given: nothing is put below a DOSROOT.
   dos::Environment host_env = env;
   host_env.erase("DOSROOT");

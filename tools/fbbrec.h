@@ -38,11 +38,10 @@ namespace tools {
 
 constexpr int kFbbrecOk = 0;
 constexpr int kFbbrecFileError = 1;  // a file could not be read or written
-constexpr int kFbbrecUsage = 2;      // bad arguments or a field that does not fit
+constexpr int kFbbrecUsage = 2;  // bad arguments or a field that does not fit
 
-int RunFbbrec(const std::vector<std::string>& args,
-              const dos::Environment& env, std::istream& in,
-              std::ostream& out, std::ostream& err);
+int RunFbbrec(const std::vector<std::string>& args, const dos::Environment& env,
+              std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace tools
 

@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv, char** envp) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return tools::RunFbbrec(args, dos::HostEnvironment(envp), std::cin,
-                          std::cout, std::cerr);
+  return tools::RunFbbrec(args, dos::HostEnvironment(envp), std::cin, std::cout,
+                          std::cerr);
 }

@@ -23,7 +23,8 @@ struct Result {
 };
 
 // Runs fbbrec in the tree's directory, the machine taken as 64-bit.
-Result Fbbrec(const std::vector<std::string>& args, const std::string& in = "") {
+Result Fbbrec(const std::vector<std::string>& args,
+              const std::string& in = "") {
   std::istringstream input(in);
   std::ostringstream out, err;
   const dos::Environment env = {{"FBBRECORDS", "222"},
@@ -61,16 +62,17 @@ TEST(FbbrecTest, HeldFileReadByTheProgramsReader) {
   };
   const Case cases[] = {
       {"dos", "dos", common::DosHost({}).held, " go_7+. 001 of 001 A.ZIP"},
-      {"linux", "linux", common::HeldLayoutFor(common::WideRecordLayout(), false),
+      {"linux", "linux",
+       common::HeldLayoutFor(common::WideRecordLayout(), false),
        std::string(7, '\0') + " 001 of 001 A.ZIP"},
   };
   for (const Case& c : cases) {
     dos::testing::TempTree tree;
     const std::string title(60, 'T');  // fills the held title: no zero byte
-    Result r = Fbbrec({"--layout", c.layout, "held", "X.hld", "type=B", "status=H",
-                    "route=WW", "from=N0CALL", "to=ALL", "bid=12345_N0CALL",
-                    "title=" + title},
-                   " go_7+. 001 of 001 A.ZIP\r\nmore\r\n");
+    Result r = Fbbrec({"--layout", c.layout, "held", "X.hld", "type=B",
+                       "status=H", "route=WW", "from=N0CALL", "to=ALL",
+                       "bid=12345_N0CALL", "title=" + title},
+                      " go_7+. 001 of 001 A.ZIP\r\nmore\r\n");
     EXPECT_EQ(r.code, kFbbrecOk) << c.what << r.err;
     dos::File file;
     ASSERT_EQ(file.Open("X.hld", dos::Access::kRead), dos::kOk) << c.what;
@@ -93,15 +95,18 @@ TEST(FbbrecTest, HeldFileReadByTheProgramsReader) {
 // zero records, and a record written again changes only itself.
 TEST(FbbrecTest, RecordsInPlace) {
   dos::testing::TempTree tree;
-  ASSERT_EQ(Fbbrec({"--layout", "dos", "record", "d.sys", "1", "number=7",
-                 "type=P", "status=N", "from=N0ABC", "to=N0SYS",
-                 "title=first"}).code,
-            kFbbrecOk);
+  ASSERT_EQ(
+      Fbbrec({"--layout", "dos", "record", "d.sys", "1", "number=7", "type=P",
+              "status=N", "from=N0ABC", "to=N0SYS", "title=first"})
+          .code,
+      kFbbrecOk);
   ASSERT_EQ(Fbbrec({"--layout", "dos", "record", "d.sys", "3", "number=9",
-                 "type=B", "bid=9_N0ABC", "route=WW"}).code,
+                    "type=B", "bid=9_N0ABC", "route=WW"})
+                .code,
             kFbbrecOk);
-  ASSERT_EQ(Fbbrec({"--layout", "dos", "record", "d.sys", "0", "number=9"}).code,
-            kFbbrecOk);
+  ASSERT_EQ(
+      Fbbrec({"--layout", "dos", "record", "d.sys", "0", "number=9"}).code,
+      kFbbrecOk);
   EXPECT_EQ(tree.Read("d.sys").size(), 4u * 194);
   EXPECT_EQ(Fbbrec({"--layout", "dos", "list", "d.sys"}).out,
             "rec 0: last number 9\n"
@@ -111,8 +116,9 @@ TEST(FbbrecTest, RecordsInPlace) {
             "rec 3: number=9 type=B status= from= to= route=WW "
             "bid=9_N0ABC title=\n");
   // The same file read in the other layout is not whole records.
-  EXPECT_EQ(Fbbrec({"--layout", "linux", "list", "d.sys"}).out.rfind("warning: ", 0),
-            0u);
+  EXPECT_EQ(
+      Fbbrec({"--layout", "linux", "list", "d.sys"}).out.rfind("warning: ", 0),
+      0u);
 }
 
 // Values the record cannot hold are refused and nothing is written.
@@ -123,7 +129,8 @@ TEST(FbbrecTest, RefusesWhatDoesNotFit) {
   };
   const Case cases[] = {
       {"title past 61 bytes",
-       {"--layout", "dos", "record", "d.sys", "1", "title=" + std::string(62, 'x')}},
+       {"--layout", "dos", "record", "d.sys", "1",
+        "title=" + std::string(62, 'x')}},
       {"held title past 60 bytes",
        {"--layout", "dos", "held", "d.sys", "title=" + std::string(61, 'x')}},
       {"BID past 13 bytes", {"record", "d.sys", "1", "bid=12345678901234"}},
@@ -149,8 +156,7 @@ TEST(FbbrecTest, RefusesWhatDoesNotFit) {
 // The sizes a script reads to look at raw bytes are the programs' own.
 TEST(FbbrecTest, LayoutForScripts) {
   const std::string dos = "\n" + Fbbrec({"--layout", "dos", "layout"}).out;
-  const std::string linux =
-      "\n" + Fbbrec({"--layout", "linux", "layout"}).out;
+  const std::string linux = "\n" + Fbbrec({"--layout", "linux", "layout"}).out;
   const common::HeldLayout wide =
       common::HeldLayoutFor(common::WideRecordLayout(), false);
   EXPECT_NE(dos.find("\nrecord_size=194\n"), std::string::npos) << dos;
