@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes a mail directory of held messages for the hold processor benchmark.
 
-  held_mail_data.py MAIL_DIR COUNT
+  held_mail_data.py FBBREC MAIL_DIR COUNT
 
-MAIL_DIR receives COUNT held messages NNNNNNNN.hld, each a 256-byte header
-and a body of 40 lines. Every second message carries a 7plus part of its own
+MAIL_DIR receives COUNT held messages NNNNNNNN.hld, each a header of the DOS
+layout (its sizes and offsets asked of the record tool FBBREC) and a body of
+40 lines. Every second message carries a 7plus part of its own
 file (the part's 20 lines at the end of the body); one part in ten is the
 first and only part of its file, so pass 2 starts the decoder for a tenth of
 them, the others wait for parts that never come. The output is the same on
@@ -12,22 +13,37 @@ every run.
 """
 
 import os
+import subprocess
 import sys
 
-HEADER_SIZE = 256
 TEXT_LINE = "This is ordinary text of a held message, one line of many."
 CODE_LINE = "".join(chr(0x21 + (i * 7) % 90) for i in range(62))
 
 
-def field(text, width):
-    data = text.encode("ascii")[:width]
-    return data + b"\0" * (width - len(data))
+def dos_layout(fbbrec):
+    """The held header's sizes and offsets, as fbbrec gives them."""
+    text = subprocess.run([fbbrec, "--layout", "dos", "layout"], check=True,
+                          capture_output=True, text=True).stdout
+    return {k: int(v) for k, v in
+            (line.split("=") for line in text.splitlines())}
 
 
-def header(number):
-    return (b"BN" + b"\0" * 19 + field("WW", 41) + field("N0CALL", 7) +
-            field("ALL", 7) + field("%d_N0CALL" % number, 13) +
-            field("Held message number %d" % number, 60) + b"\0" * 107)
+def header(number, layout):
+    data = bytearray(layout["held_header_size"])
+
+    def put(name, text, width=None):
+        raw = text.encode("ascii")[:width or layout[name + "_width"]]
+        at = layout[name + "_offset"]
+        data[at:at + len(raw)] = raw
+
+    put("type", "B", 1)
+    put("status", "N", 1)
+    put("route", "WW")
+    put("from", "N0CALL")
+    put("to", "ALL")
+    put("bid", "%d_N0CALL" % number)
+    put("title", "Held message number %d" % number, layout["held_title_width"])
+    return bytes(data)
 
 
 def body(number):
@@ -45,13 +61,13 @@ def body(number):
 
 
 def main():
-    mail_dir, count = sys.argv[1], int(sys.argv[2])
-    assert HEADER_SIZE == len(header(0))
+    fbbrec, mail_dir, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    layout = dos_layout(fbbrec)
     os.makedirs(mail_dir, exist_ok=True)
     for number in range(count):
         path = os.path.join(mail_dir, "%08X.hld" % number)
         with open(path, "wb") as out:
-            out.write(header(number) + body(number))
+            out.write(header(number, layout) + body(number))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 # directory, and how much memory it needs, for 1,000 and 10,000 held
 # messages.
 #
-#   bash bench/tansik_bench.sh PATH_TO_TANSIK PATH_TO_STAND_IN_DECODER
+#   bash bench/tansik_bench.sh PATH_TO_TANSIK PATH_TO_STAND_IN_DECODER \
+#     PATH_TO_FBBREC
 #
 # For each size, a throw-away BBS tree (DOSROOT, home \FBB\) receives the
 # held messages of held_mail_data.py: half of them carry a 7plus part, a
@@ -25,12 +26,13 @@ die() { echo "tansik_bench: $*" >&2; exit 1; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd) || die "cannot find myself"
 tansik=${1:-}
 decoder=${2:-}
+fbbrec=${3:-}
 repeat=${BENCH_REPEAT:-3}
-[[ -x $tansik && -x $decoder ]] ||
-  die "usage: tansik_bench.sh PATH_TO_TANSIK PATH_TO_STAND_IN_DECODER"
+[[ -x $tansik && -x $decoder && -x $fbbrec ]] ||
+  die "usage: tansik_bench.sh PATH_TO_TANSIK PATH_TO_STAND_IN_DECODER PATH_TO_FBBREC"
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || die "BENCH_REPEAT must be a positive number"
 command -v python3 >/dev/null || die "python3 not found"
-tansik=$(realpath "$tansik") decoder=$(realpath "$decoder")
+tansik=$(realpath "$tansik") decoder=$(realpath "$decoder") fbbrec=$(realpath "$fbbrec")
 [[ -x /usr/bin/time ]] || die "/usr/bin/time not found (package time)"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/tansik-bench.XXXXXX") ||
@@ -57,7 +59,7 @@ for count in ${BENCH_SIZES:-1000 10000}; do
   master=$root/master.$count
   mkdir -p "$master/BIN" "$master/FBB/mail/7plus/finished"
   cp "$decoder" "$master/BIN/7PLUS.EXE"
-  python3 "$here/held_mail_data.py" "$master/FBB/mail" "$count" ||
+  python3 "$here/held_mail_data.py" "$fbbrec" "$master/FBB/mail" "$count" ||
     die "cannot write the held messages"
   collect=() erase=()
   for ((i = 0; i < repeat; i++)); do

@@ -27,8 +27,8 @@ std::string Header(char type, char second_code, const std::string& route,
                    const HeldLayout& layout = kDos) {
   const RecordLayout& r = layout.record;
   std::string h(layout.header_size, '\0');
-  h[0] = type;
-  h[1] = second_code;
+  h[r.type_offset] = type;
+  h[r.status_offset] = second_code;
   h.replace(r.route_offset, route.size(), route);
   h.replace(r.sender_offset, sender.size(), sender);
   h.replace(r.to_offset, recipient.size(), recipient);

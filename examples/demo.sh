@@ -4,7 +4,7 @@
 #
 #   TELVANIX=/path/to/telvanix TANSIK=/path/to/tansik KIVO=/path/to/kivo \
 #   GESTOLA=/path/to/gestola STAND_IN_DECODER=/path/to/stand_in_decoder \
-#     bash examples/demo.sh examples/bbs
+#   FBBREC=/path/to/fbbrec bash examples/demo.sh examples/bbs
 #
 # The tree given is copied to a fresh temporary directory and never changed.
 # The copy is removed at the end; set DEMO_KEEP=1 to keep it for a look.
@@ -17,7 +17,7 @@ say() { printf '%s\n' "$@"; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd) || die "cannot find myself"
 src=${1:-$here/bbs}
 [[ -d $src/FBB ]] || die "$src is no sample BBS tree (no FBB directory)"
-for var in TELVANIX TANSIK KIVO GESTOLA STAND_IN_DECODER; do
+for var in TELVANIX TANSIK KIVO GESTOLA STAND_IN_DECODER FBBREC; do
   prog=${!var:-}
   [[ -n $prog ]] || die "set $var to the path of the program"
   [[ -x $prog ]] || die "$var=$prog is not an executable file (build it first)"
@@ -31,7 +31,7 @@ else
   trap 'rm -rf -- "$root"' EXIT
 fi
 cp -R -- "$src/." "$root/" || die "cannot copy $src"
-bash "$here/make-dirmes.sh" "$root/FBB/system/dirmes.sys" ||
+FBBREC=$FBBREC bash "$here/make-dirmes.sh" "$root/FBB/system/dirmes.sys" ||
   die "cannot write the message directory"
 mkdir -p "$root/FBB/BIN" && cp -- "$STAND_IN_DECODER" "$root/FBB/BIN/7PLUS.EXE" ||
   die "cannot install the decoder"
@@ -132,25 +132,12 @@ filter_message() {
 
 # ----------------------------------------------------------------- messages
 
-# A held message as the BBS writes it: the 256-byte header (type, status,
-# then @ field, sender, addressee, BID and title at offsets 21, 62, 69, 76
-# and 89, zero bytes elsewhere) and the message text. Arguments: file, type,
-# @ field, sender, addressee, BID, title, text file.
+# A held message as the BBS writes it: the 256-byte header holding the
+# message's record (status H), then the message text, written by fbbrec.
+# Arguments: file, type, @ field, sender, addressee, BID, title, text file.
 write_held() {
-  local out=$1 type=$2 text=${!#} value width i=3
-  {
-    printf '%sH' "$type"
-    head -c 19 /dev/zero
-    for width in 41 7 7 13 60; do
-      value=${!i}
-      value=${value:0:width}
-      printf '%s' "$value"
-      ((${#value} < width)) && head -c $((width - ${#value})) /dev/zero
-      i=$((i + 1))
-    done
-    head -c 107 /dev/zero
-    cat -- "$text"
-  } >"$out"
+  "$FBBREC" --layout dos held "$1" "type=$2" status=H "route=$3" "from=$4" \
+    "to=$5" "bid=$6" "title=$7" <"$8" || die "cannot write $1"
 }
 
 # Files below a directory, one a line.

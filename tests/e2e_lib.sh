@@ -63,23 +63,17 @@ run_cases() {
 }
 
 # held_file OUT TYPE STATUS ROUTE SENDER TO BID TITLE TEXT_FILE: a held
-# message as the BBS writes it in the DOS layout: the 256-byte header (type,
-# status, then route, sender, addressee, BID and title at offsets 21, 62, 69,
-# 76 and 89, zero bytes elsewhere) and the text of TEXT_FILE.
+# message as the BBS writes it in the DOS layout: the 256-byte header holding
+# the record (fbbrec) and the text of TEXT_FILE.
 held_file() {
-  local out=$1 text=${!#} width value i=4
-  mkdir -p "$(dirname "$out")"
-  {
-    printf '%s%s' "$2" "$3"
-    head -c 19 /dev/zero
-    for width in 41 7 7 13 60; do
-      value=${!i}
-      value=${value:0:width}
-      printf '%s' "$value"
-      ((${#value} < width)) && head -c $((width - ${#value})) /dev/zero
-      i=$((i + 1))
-    done
-    head -c 107 /dev/zero
-    cat "$text"
-  } >"$out"
+  mkdir -p "$(dirname "$1")"
+  fbbrec --layout dos held "$1" "type=$2" "status=$3" "route=$4" "from=$5" \
+    "to=$6" "bid=$7" "title=$8" <"$9" || fail "fbbrec could not write $1"
+}
+
+# The record tool (tools/fbbrec), whose path CTest gives in FBBREC: every
+# dirmes.sys record and held message a script writes or reads goes through
+# it, on the layouts the programs use.
+fbbrec() {
+  "${FBBREC:?FBBREC names the built fbbrec}" "$@"
 }

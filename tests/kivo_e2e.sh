@@ -15,12 +15,6 @@ unset FBB
 readonly finished=FBB/mail/7plus/finished
 readonly banner='KIVO version 1.1\r\n\r\n'
 
-zeros() { head -c "$1" /dev/zero; }
-# A header field: the text, then zero bytes up to the width.
-field() {
-  printf '%s' "$1"
-  zeros $(($2 - ${#1}))
-}
 start_line() { printf ' go_7+. 001 of 001 %s 0000100 1234 (7PLUS v2.1)' "$1"; }
 
 # held NAME BID FILE [BODY]: a held message in FBB/mail that the hold
@@ -29,17 +23,10 @@ start_line() { printf ' go_7+. 001 of 001 %s 0000100 1234 (7PLUS v2.1)' "$1"; }
 held() {
   mkdir -p FBB/mail
   {
-    printf 'BN'
-    zeros 19
-    field WW 41
-    field N0CALL 7
-    field ALL 7
-    field "$2" 13
-    field "Files for $3" 60
-    zeros 107
     printf '%s\r\nxyz\r\n stop_7+.\r\n' "$(start_line "$3")"
     printf "${4:-}"
-  } >"FBB/mail/$1"
+  } | fbbrec --layout dos held "FBB/mail/$1" type=B status=N route=WW \
+    from=N0CALL to=ALL "bid=$2" "title=Files for $3" || fail "no held message $1"
 }
 
 finished_files() {

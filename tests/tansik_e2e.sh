@@ -14,29 +14,12 @@ install_decoder() {
   cp "$stand_in" BIN/7PLUS.EXE
 }
 
-# Writes `width` bytes: the text, cut or padded with zero bytes.
-field() {
-  local text=$1 width=$2
-  printf '%s' "${text:0:width}"
-  ((${#text} < width)) && head -c $((width - ${#text})) /dev/zero
-  return 0
-}
-
 # held FILE TYPE CODE ROUTE SENDER TO BID TITLE BODY: a held message file,
 # the 256-byte header and the body (printf escapes expanded).
 held() {
   mkdir -p "$(dirname "$1")"
-  {
-    printf '%s%s' "$2" "$3"
-    head -c 19 /dev/zero
-    field "$4" 41
-    field "$5" 7
-    field "$6" 7
-    field "$7" 13
-    field "$8" 60
-    head -c 107 /dev/zero
-    printf "$9"
-  } >"$1"
+  printf "$9" | fbbrec --layout dos held "$1" "type=$2" "status=$3" \
+    "route=$4" "from=$5" "to=$6" "bid=$7" "title=$8" || fail "no held message $1"
 }
 
 # Every file below the directory, one relative path a line, in byte order.

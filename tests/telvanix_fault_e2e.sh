@@ -117,14 +117,15 @@ case_full_disk_during_the_alarm() {
 # one ends the run with the rewritten message in place.
 # Columns: what | the change | exit code | the message after.
 case_files_vanish_or_are_cut_short_between_runs() {
-  local row what change want after
+  local row what change want after record_size
+  record_size=$(fbbrec --layout dos layout | sed -n 's/^record_size=//p')
   while IFS='|' read -r what change want after; do
     find . -mindepth 1 -delete
     # The title test reads the message's directory record.
     config FBB/TELVANIX.CFG 29=1 22=1
     lay FBB/TELVANIX.WRD 'CASINO\r\n'
     lay FBB/mail/M.MES "$received"
-    lay FBB/system/dirmes.sys "$(head -c 388 /dev/zero | tr '\0' 'r')"
+    lay FBB/system/dirmes.sys "$(head -c $((2 * record_size)) /dev/zero | tr '\0' 'r')"
     run "$telvanix" "$msg" B K1AAA ALL 1
     [[ $code == 0 ]] || fail "$what: first run exit code $code"
     lay FBB/mail/M.MES "$received"
@@ -142,7 +143,7 @@ case_files_vanish_or_are_cut_short_between_runs() {
 message vanished|rm FBB/mail/M.MES|2|gone
 message cut in its long line|truncate -s 70 FBB/mail/M.MES|0|R:970603/1204Z @:N0BBS.#MN.USA.NOAM #:101\r\n\r\na line of text that is lo\r\n
 message cut to nothing|truncate -s 0 FBB/mail/M.MES|0|\r\n
-directory record cut short|truncate -s 300 FBB/system/dirmes.sys|100|R:970603/1204Z @:N0BBS.#MN.USA.NOAM #:101\r\n\r\na line of text that is long enough to be broken by the rewrite at its last\r\nspace before eighty\r\n73\r\n
+directory record cut short|truncate -s $((record_size * 3 / 2)) FBB/system/dirmes.sys|100|R:970603/1204Z @:N0BBS.#MN.USA.NOAM #:101\r\n\r\na line of text that is long enough to be broken by the rewrite at its last\r\nspace before eighty\r\n73\r\n
 directory gone|rm FBB/system/dirmes.sys|0|R:970603/1204Z @:N0BBS.#MN.USA.NOAM #:101\r\n\r\na line of text that is long enough to be broken by the rewrite at its last\r\nspace before eighty\r\n73\r\n
 ROWS
 }

@@ -94,7 +94,10 @@ done
 mapfile -t held < <(held_files)
 ((${#held[@]} == 2)) && ok "the BBS held both 7plus bulletins (filter code 3)" ||
   give_up "want two held files, found ${#held[@]} (see $log)"
-head -c 263 "${held[0]}" | tail -c 7 | od -An -tx1 | grep -q '00 00 00 00 00 00 00' &&
+overrun=$(rec_value held_text_overrun)
+((overrun > 0)) &&
+  cmp -s <(head -c $(($(rec_value held_header_size) + overrun)) "${held[0]}" | tail -c "$overrun") \
+    <(head -c "$overrun" /dev/zero) &&
   ok "the BBS wrote zero bytes over the first 7 bytes of the held text" ||
   ko "the held text does not begin with 7 zero bytes"
 

@@ -129,10 +129,10 @@ wp_step_built() {
   printf '%s\r\n' "${config[@]}" | sed '11s|.*|\\FBB\\mail.in\r|' >"$t/FBB/TELVANIX.CFG"
   printf '*\r\n' >"$t/FBB/wpkill.lst"
   printf 'one\r\ntwo\r\nthree\r\n' >"$t/FBB/M.MES"
-  (rec_layout 4 && rec_write "$t/FBB/system/dirmes.sys" 0 P N NOAM N0ABC WP "" "$wp_title")
+  (rec_layout dos && rec_write "$t/FBB/system/dirmes.sys" 0 P N NOAM N0ABC WP "" "$wp_title")
   (cd "$t" && DOSROOT=$t FBB='\FBB' "$telvanix" '\FBB\M.MES' P N0ABC WP 0 >/dev/null 2>&1)
   (($? == 1)) || return 1
-  (rec_layout 4 && rec_read "$t/FBB/system/dirmes.sys" 0 && [[ ${REC[route]} == N0BBS ]])
+  (rec_layout dos && rec_read "$t/FBB/system/dirmes.sys" 0 && [[ ${REC[route]} == N0BBS ]])
 }
 if wp_step_built; then
   wp=yes
