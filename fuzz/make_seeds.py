@@ -124,6 +124,54 @@ def feeder_seeds():
     write("feeder_config_fuzz", "no_dot", b"QUEUE\n")
 
 
+def held(body, route=b"WW", sender=b"N0CALL", to=b"ALL", bid=b"B1",
+         title=b"Files", kind=b"BN"):
+    """A held message as the BBS writes it: the 256-byte header, the text."""
+    header = kind + b"\0" * 19
+    for value, width in ((route, 41), (sender, 7), (to, 7), (bid, 13),
+                         (title, 60)):
+        header += value[:width] + b"\0" * (width - len(value[:width]))
+    return header + b"\0" * 107 + body
+
+
+def part(number, total, name, data=b"data line"):
+    return (b" go_7+. %03d of %03d %s 0000100 1A2B (7PLUS v2.1)\r\n"
+            % (number, total, name) + data + b"\r\n stop_7+.\r\n")
+
+
+def hold_seeds():
+    t = "tansik_run_fuzz"
+    write(t, "two_parts", SEP.join([b"D 30", held(b"hello\r\n" + part(1, 2, b"PROG.ZIP")),
+                                    held(part(2, 2, b"PROG.ZIP"), bid=b"B2")]))
+    write(t, "no_decoder", SEP.join([b"N 5", held(part(1, 1, b"ONE.TXT"))]))
+    write(t, "text_part", SEP.join([b"D 1", held(b"go_text. NOTES.TXT\r\nsome notes\r\n"
+                                                 b"go_text. OTHER.TXT\r\n")]))
+    write(t, "leading_path", SEP.join([b"D 30", held(part(1, 1, b"..\\..\\system\\X.ZIP")),
+                                       held(b"go_text. C:/x/../y\r\n")]))
+    write(t, "short_header", SEP.join([b"D 30", b"BN\0\0WW\r", held(part(1, 1, b"A.B"))[:300]]))
+    write(t, "cr_in_fields", SEP.join([b"D 30", held(part(1, 1, b"CR.ZIP"), route=b"W\rW",
+                                                     title=b"T\x1aitle")]))
+
+
+def release_seeds():
+    t = "kivo_step_fuzz"
+    one = held(part(1, 1, b"PROG.ZIP"), bid=b"B1")
+    other = held(part(1, 1, b"OTHER.ZIP"), bid=b"B2", title=b"Other")
+    both = held(part(1, 1, b"PROG.ZIP") + b"/EX\r\n/ex trailing\r\n\x1a", bid=b"B3")
+    names = b"PROG.ZIP\nOTHER.ZIP"
+    for name, args in (("ask", b"N0CALL|0|8|0"), ("release", b"N0CALL|0|8|0|Y\r"),
+                       ("kill", b"N0CALL|0|8|0|K\r"), ("next", b"N0CALL|0|8|0|N\r"),
+                       ("not_sysop", b"N0CALL|0|3744|0|Y\r"), ("level_two", b"N0CALL|1|8|0|u")):
+        write(t, name, SEP.join([args, names, one, other]))
+    write(t, "release_end_mark", SEP.join([b"N0CALL|0|8|0|Y\r", names, both, one,
+                                           b"SP X < Y\r\nold\r\n/EX\r\n\x1a"]))
+    write(t, "control_bid", SEP.join([b"N0CALL|0|8|0|y", names,
+                                      held(part(1, 1, b"PROG.ZIP"), bid=b"B\r4 -\nPG"), other]))
+    write(t, "short_held", SEP.join([b"N0CALL|0|8|0|Y", names, b"BN\0", one[:200]]))
+
+
 filter_seeds()
 matcher_seeds()
 feeder_seeds()
+hold_seeds()
+release_seeds()

@@ -1,5 +1,7 @@
 #include "hold/held_message.h"
 
+#include <cstdint>
+
 #include "common/part_file.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
@@ -21,13 +23,28 @@ bool StartPart(const HoldArea& area, const std::string& start_line,
                               part) == dos::kOk;
 }
 
+// Appends the part in one write. A write that fails (a full disk) cuts the
+// file back to its earlier end: the message then keeps its name, and the
+// next run would otherwise append the whole part behind half of it.
+int AppendPart(dos::File& part, const std::string& text) {
+  std::int64_t start = 0;
+  int rc = part.Tell(&start);
+  if (rc != dos::kOk) return rc;
+  rc = part.Write(text);
+  if (rc != dos::kOk) part.Truncate(start);
+  return rc;
+}
+
 // Reads the body to the end of the text and copies from the first start line
-// on into a part file, which is closed when this returns.
+// on into a part file, which is closed when this returns. The part is
+// collected first and written whole, so that neither a read error nor a run
+// killed part way leaves half a part in the store.
 void CopyPart(const HoldArea& area, common::TextReader& reader) {
   dos::File part;
   bool collecting = false;
   bool first = true;
   std::string line;
+  std::string text;
   while (reader.ReadLine(&line, common::kShortStringMax,
                          common::LongLine::kDrop)) {
     // The BBS may have written over the start of the text (see MendHeldText).
@@ -36,9 +53,13 @@ void CopyPart(const HoldArea& area, common::TextReader& reader) {
     if (!collecting && common::IsStartLine(line)) {
       collecting = StartPart(area, line, &part);
     }
-    if (collecting) dos::Check(common::WriteLine(part, line));
+    if (collecting) text += line + "\r\n";
   }
-  if (collecting) dos::Check(part.Close());
+  if (!collecting) return;
+  const int rc = AppendPart(part, text);
+  const int closed = part.Close();
+  dos::Check(rc);
+  dos::Check(closed);
 }
 
 }  // namespace

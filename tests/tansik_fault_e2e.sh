@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Fault cases of the 7plus hold processor: a read-only place, a full disk,
+# held messages that vanish or are cut short between runs, and runs killed
+# at each file operation and then run again. In every case each held message
+# stays with its bytes, under its own name or the processed one, and a part
+# file holds whole parts only.
+# Usage: tansik_fault_e2e.sh PATH_TO_TANSIK PATH_TO_STAND_IN_DECODER
+#        PATH_TO_KILL_POINT_LIBRARY
+set -u
+tansik=$(realpath "$1")
+stand_in=$(realpath "$2")
+kill_point=$(realpath "$3")
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/fault_lib.sh"
+
+export FBB='\FBB\' STAND_IN_EXIT='*=0' STAND_IN_OUTPUT=ZIP
+readonly decoder='\BIN\7PLUS.EXE'
+readonly part1=' go_7+. 001 of 002 PROG.ZIP 0001234 1A2B (7PLUS v2.1)\r\nfirst half\r\n'
+readonly part2=' go_7+. 002 of 002 PROG.ZIP 0001234 1A2B (7PLUS v2.1)\r\nsecond half\r\n stop_7+.\r\n'
+readonly notes=' go_text. NOTES.TXT\r\nsome notes\r\n'
+
+# Two parts of one file and a text part, each in a held message of its own;
+# the stand-in decoder in place of 7PLUS.EXE.
+hold_setup() {
+  mkdir -p BIN FBB/mail
+  cp "$stand_in" BIN/7PLUS.EXE
+  local name body
+  for name in A1 B2 C3; do
+    case $name in
+      A1) body="Here it is:\r\n$part1" ;;
+      B2) body=$part2 ;;
+      C3) body=$notes ;;
+    esac
+    printf "$body" >"$name.text"
+    held_file "FBB/mail/$name.hld" B N WW N0CALL ALL "${name}_BID" \
+      "Title $name" "$name.text"
+    cp "FBB/mail/$name.hld" "$name.held"
+  done
+}
+
+# The held message NAME is there once, as .hld or .H7P, with its bytes.
+expect_held_kept() {
+  local name=$1 what=$2 found=()
+  [[ -e FBB/mail/$name.hld ]] && found+=("FBB/mail/$name.hld")
+  [[ -e FBB/mail/$name.H7P ]] && found+=("FBB/mail/$name.H7P")
+  ((${#found[@]} == 1)) || fail "$what: $name is there ${#found[@]} times"
+  cmp -s "${found[0]}" "$name.held" || fail "$what: ${found[0]} changed"
+}
+
+# The part file is absent, empty or holds the part one or more times, whole:
+# a run stopped after the part was written and before the message was
+# renamed copies it again when it is run again.
+expect_whole_part() {
+  local file=$1 part=$2 what=$3 copies=''
+  [[ -s $file ]] || return 0
+  for _ in 1 2 3; do
+    copies+=$part
+    cmp -s "$file" <(printf "$copies") && return 0
+  done
+  fail "$what: $file holds '$(cat -v "$file")'"
+}
+
+expect_parts_whole() {
+  expect_whole_part FBB/mail/7plus/PROG.P01 "$part1" "$1"
+  expect_whole_part FBB/mail/7plus/PROG.P02 "$part2" "$1"
+  expect_whole_part FBB/mail/7plus/NOTES.TXT "$notes" "$1"
+}
+
+expect_all_kept() {
+  local name
+  for name in A1 B2 C3; do expect_held_kept "$name" "$1"; done
+  expect_parts_whole "$1"
+}
+
+run_tansik() {
+  run "$tansik" "$decoder" 30
+}
+
+case_read_only_mail_directory_renames_nothing() {
+  hold_setup
+  mkdir -p FBB/mail/7plus/finished
+  read_only_dir FBB/mail || { skip "no read-only directory here"; return 0; }
+  run_tansik
+  [[ $err == *"Runtime error"* ]] || fail "console: '$err'"
+  ((code != 0)) || fail "exit code 0"
+  expect_all_kept "read-only mail"
+  expect_missing FBB/mail/A1.H7P
+}
+
+# The part store cannot be written: no part file can be made, and each held
+# message is marked processed with its bytes all the same.
+case_read_only_part_store_keeps_the_messages() {
+  hold_setup
+  mkdir -p FBB/mail/7plus/finished
+  read_only_dir FBB/mail/7plus || { skip "no read-only directory here"; return 0; }
+  run_tansik
+  expect_code 0
+  expect_all_kept "read-only part store"
+  expect_missing FBB/mail/7plus/PROG.P02
+}
+
+case_read_only_held_message_is_processed() {
+  hold_setup
+  chmod a-w FBB/mail/B2.hld
+  run_tansik
+  expect_code 0
+  expect_all_kept "read-only held message"
+  expect_file FBB/mail/7plus/PROG.P02 "$part2"
+  expect_file FBB/mail/7plus/finished/PROG.ZIP "$part1"
+}
+
+# A part that does not fit is not left in part: the part file keeps what it
+# held, the message its .hld name, and the next run copies the part whole.
+case_full_disk_leaves_no_half_part() {
+  small_fs 64k FBB/mail || { skip "no small file system here"; return 0; }
+  mkdir -p FBB/mail/7plus/finished
+  local line='0123456789 0123456789 0123456789 0123456789 0123456789\r\n' i
+  {
+    printf ' go_text. BIG.TXT\r\n'
+    for ((i = 0; i < 300; i++)); do printf "$line"; done
+  } >big.text
+  held_file FBB/mail/BIG.hld B N WW N0CALL ALL BIG_BID Big big.text
+  cp FBB/mail/BIG.hld BIG.held
+  lay FBB/mail/7plus/BIG.TXT 'earlier part\r\n'
+  fill_fs FBB/mail
+  run_tansik
+  [[ $err == *"Runtime error 101"* ]] || fail "console: $(tail -c 300 <<<"$err")"
+  ((code == 101)) || fail "exit code $code"
+  cmp -s FBB/mail/BIG.hld BIG.held || fail "BIG.hld changed or gone"
+  expect_file FBB/mail/7plus/BIG.TXT 'earlier part\r\n'
+  rm FBB/mail/filler
+  run_tansik
+  expect_code 0
+  cmp -s FBB/mail/BIG.H7P BIG.held || fail "BIG.H7P changed or gone"
+  cmp -s FBB/mail/7plus/BIG.TXT <(printf 'earlier part\r\n'; cat big.text) ||
+    fail "BIG.TXT does not hold both parts whole"
+}
+
+# Between two runs a held message vanishes or is cut short; the run takes
+# what is there, and the messages around it are taken whole. Columns: what |
+# the change after the setup | the message | bytes of it kept | its part
+# file | the part file's bytes (printf escapes), - when there is none.
+case_held_messages_vanish_or_are_cut_short_between_runs() {
+  local what change name kept file bytes
+  while IFS='|' read -r what change name kept file bytes; do
+    find . -mindepth 1 -delete
+    hold_setup
+    eval "$change"
+    run_tansik
+    [[ $code == 0 ]] || fail "$what: exit code $code, console '$err'"
+    cmp -s "FBB/mail/$name.H7P" <(head -c "$kept" "$name.held") ||
+      fail "$what: $name.H7P holds '$(cat -v "FBB/mail/$name.H7P")'"
+    if [[ $bytes == - ]]; then
+      expect_missing "FBB/mail/7plus/$file"
+    else
+      expect_file "FBB/mail/7plus/$file" "$bytes"
+    fi
+    expect_held_kept C3 "$what"
+  done <<'ROWS'
+message gone|rm FBB/mail/A1.hld|B2|999|PROG.P01|-
+message cut to nothing|truncate -s 0 FBB/mail/A1.hld|A1|0|PROG.P01|-
+message cut in its header|truncate -s 100 FBB/mail/B2.hld|B2|100|PROG.P02|-
+message cut in its part|truncate -s 300 FBB/mail/B2.hld|B2|300|PROG.P02| go_7+. 002 of 002 PROG.ZIP 0001234 1A2B (7P\r\n
+ROWS
+}
+
+# A kill at any file operation loses no held message and leaves no half
+# part; the run after it takes every message and assembles the file.
+hold_check() {
+  expect_all_kept "killed before $1 $2"
+  run_tansik
+  expect_code 0
+  local name
+  for name in A1 B2 C3; do
+    cmp -s "FBB/mail/$name.H7P" "$name.held" ||
+      fail "killed before $1 $2, then run: $name.H7P missing or changed"
+  done
+  expect_parts_whole "killed before $1 $2, then run"
+  [[ -e FBB/mail/7plus/PROG.P02 ]] || fail "killed before $1 $2: PROG.P02 lost"
+  [[ -e FBB/mail/7plus/NOTES.TXT ]] || fail "killed before $1 $2: NOTES.TXT lost"
+  if [[ ! -e FBB/mail/7plus/PROG.P01 ]]; then
+    [[ -s FBB/mail/7plus/finished/PROG.ZIP ]] ||
+      fail "killed before $1 $2: PROG.P01 gone, not assembled"
+    expect_whole_part FBB/mail/7plus/finished/PROG.ZIP "$part1" \
+      "killed before $1 $2, then run"
+  fi
+}
+case_killed_at_each_step() {
+  each_kill_point hold_setup hold_check "$tansik" "$decoder" 30
+}
+
+run_cases
