@@ -14,13 +14,18 @@ namespace hold {
 
 namespace {
 
-// Opens the part file that `start_line` names. False when it can be neither
-// appended to nor created.
-bool StartPart(const HoldArea& area, const std::string& start_line,
-               dos::File* part) {
+// What StartPart returns for a start line that names no usable file.
+constexpr int kNoPartName = -1;
+
+// Opens the part file that `start_line` names. Returns the DOS error when it
+// can be neither appended to nor created, and kNoPartName when the line
+// names no usable file at all; `*path` names the file.
+int StartPart(const HoldArea& area, const std::string& start_line,
+              dos::File* part, std::string* path) {
   const common::PartName name = common::PartFileName(start_line);
-  return common::OpenPartFile(common::Cut(area.part_dir + name.file_name),
-                              part) == dos::kOk;
+  *path = common::Cut(area.part_dir + name.file_name);
+  if (name.file_name.empty()) return kNoPartName;
+  return common::OpenPartFile(*path, part);
 }
 
 // Appends the part in one write. A write that fails (a full disk) cuts the
@@ -38,11 +43,15 @@ int AppendPart(dos::File& part, const std::string& text) {
 // Reads the body to the end of the text and copies from the first start line
 // on into a part file, which is closed when this returns. The part is
 // collected first and written whole, so that neither a read error nor a run
-// killed part way leaves half a part in the store.
-void CopyPart(const HoldArea& area, common::TextReader& reader) {
+// killed part way leaves half a part in the store. Returns false when the
+// message holds a part that no part file could be opened for: the message
+// must then wait for a later run, or its part would never be collected.
+bool CopyPart(const HoldArea& area, common::TextReader& reader) {
   dos::File part;
   bool collecting = false;
   bool first = true;
+  int missed = dos::kOk;
+  std::string missed_path;
   std::string line;
   std::string text;
   while (reader.ReadLine(&line, common::kShortStringMax,
@@ -51,15 +60,28 @@ void CopyPart(const HoldArea& area, common::TextReader& reader) {
     if (first) line = common::Cut(common::MendHeldText(area.held, line));
     first = false;
     if (!collecting && common::IsStartLine(line)) {
-      collecting = StartPart(area, line, &part);
+      std::string path;
+      const int rc = StartPart(area, line, &part, &path);
+      collecting = rc == dos::kOk;
+      // A line that names no file has no part to wait for.
+      if (!collecting && rc != kNoPartName && missed == dos::kOk) {
+        missed = rc;
+        missed_path = path;
+      }
     }
     if (collecting) text += line + "\r\n";
   }
-  if (!collecting) return;
+  if (!collecting) {
+    if (missed == dos::kOk) return true;
+    dos::ConsoleLine("Cannot open the part file " + missed_path + ": error " +
+                     std::to_string(missed) + "; the message waits");
+    return false;
+  }
   const int rc = AppendPart(part, text);
   const int closed = part.Close();
   dos::Check(rc);
   dos::Check(closed);
+  return true;
 }
 
 }  // namespace
@@ -85,8 +107,9 @@ std::string ProcessHeldMessage(const HoldArea& area, const std::string& name) {
   const common::HeldHeader header = common::ReadHeldHeader(reader, area.held);
   dos::ConsoleLine(ListingLine(header));
   dos::ConsoleLine(header.title);
-  CopyPart(area, reader);
+  const bool stored = CopyPart(area, reader);
   dos::Check(held.Close());
+  if (!stored) return name;
 
   const std::string new_name = ProcessedName(name);
   dos::Check(dos::Rename(path, common::Cut(area.mail_dir + new_name)));

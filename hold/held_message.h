@@ -19,11 +19,12 @@ std::string ProcessedName(const std::string& name);
 
 // Processes the held message `name` in the mail directory: lists it, copies
 // the first start line ("go_7+." or "go_text.") and everything after it to
-// the end of the text into the part file that the line names (appended; a
-// part file that can be neither opened nor created copies nothing), then
-// renames the message to its processed name. The rename comes only after the
-// part file was written and closed without error, so a message is never
-// marked processed without its part. Returns the new name. A file error is
+// the end of the text into the part file that the line names (appended),
+// then renames the message to its processed name. The rename comes only
+// after the part file was written and closed without error, so a message is
+// never marked processed without its part: when no part file can be opened
+// or created, a console line says so and the message keeps its name for a
+// later run. Returns the name the message has afterwards. A file error is
 // thrown as dos::Fatal: the message then keeps its name.
 std::string ProcessHeldMessage(const HoldArea& area, const std::string& name);
 

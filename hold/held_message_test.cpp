@@ -159,8 +159,32 @@ TEST(HeldMessageTest, HostileStartLinesStayInThePartDirectory) {
     if (!c.part.empty()) {
       want["FBB/mail/7plus/" + c.part] = CrLf({c.start, "payload"});
     }
+    // A name that is taken by a directory opens no part file: the message
+    // waits under its own name rather than lose its part.
+    if (std::string(c.start).ends_with("finished")) {
+      want = {{"FBB/mail/M1.hld", held}};
+    }
     EXPECT_EQ(testing_bbs::TreeFiles(tree, ""), want) << c.what;
   }
+}
+
+TEST(HeldMessageTest, APartFileThatCannotBeOpenedKeepsTheMessageWaiting) {
+  testing_bbs::BbsTree tree;
+  tree.MakeDir("FBB/mail/7plus/PROG.P01");  // in the way of the part file
+  const std::string held = HeldFile(kFields, CrLf({kStart1, "payload"}));
+  tree.Message("M1.hld", held);
+  std::string console;
+  dos::SetConsoleForTesting(&console);
+  const HoldArea area = MakeHoldArea(common::DosHost(tree.Env()));
+  EXPECT_EQ(ProcessHeldMessage(area, "M1.hld"), "M1.hld");
+  dos::SetConsoleForTesting(nullptr);
+  EXPECT_EQ(tree.Read("FBB/mail/M1.hld"), held);
+  EXPECT_FALSE(tree.Exists("FBB/mail/M1.H7P"));
+  EXPECT_NE(
+      console.find("Cannot open the part file \\FBB\\mail\\7plus\\PROG.P01:"
+                   " error 5; the message waits"),
+      std::string::npos)
+      << console;
 }
 
 TEST(HeldMessageTest, FailedRenameStopsAndKeepsTheHeldName) {
