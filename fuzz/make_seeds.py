@@ -7,12 +7,25 @@ rewrite, the word lists and the short-record case. Run from anywhere:
     python3 fuzz/make_seeds.py
 """
 import os
-import struct
+import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BBS = os.path.join(HERE, "..", "examples", "bbs", "FBB")
 SEP = b"\n--8<--\n"
-RECORD = 194
+
+
+def layout():
+    """The DOS record and held-header layout, as the suite's fbbrec gives it
+    (FBBREC, else build/tools/fbbrec): no offset is written here again."""
+    tool = os.environ.get("FBBREC") or os.path.join(HERE, "..", "build", "tools",
+                                                    "fbbrec")
+    out = subprocess.run([tool, "--layout", "dos", "layout"], check=True,
+                         capture_output=True, text=True).stdout
+    return {k: int(v) for k, v in (line.split("=") for line in out.split())}
+
+
+L = layout()
+RECORD = L["record_size"]
 
 
 def read(name):
@@ -25,16 +38,21 @@ def field(text, width):
     return data + b"\0" * (width - len(data))
 
 
+def put(r, name, text):
+    start = L[name + "_offset"]
+    r[start:start + L[name + "_width"]] = field(text, L[name + "_width"])
+
+
 def record(number, sender, to, route, bid, title):
     r = bytearray(RECORD)
-    r[0:1] = b"B"
-    r[1:2] = b"N"
-    r[2:6] = struct.pack("<I", number)
-    r[21:62] = field(route, 41)
-    r[62:69] = field(sender, 7)
-    r[69:76] = field(to, 7)
-    r[76:89] = field(bid, 13)
-    r[89:150] = field(title, 61)
+    r[L["type_offset"]:L["type_offset"] + 1] = b"B"
+    r[L["status_offset"]:L["status_offset"] + 1] = b"N"
+    start = L["number_offset"]
+    r[start:start + L["number_width"]] = number.to_bytes(L["number_width"],
+                                                         "little")
+    for name, text in (("route", route), ("from", sender), ("to", to),
+                       ("bid", bid), ("title", title)):
+        put(r, name, text)
     return bytes(r)
 
 
@@ -126,12 +144,16 @@ def feeder_seeds():
 
 def held(body, route=b"WW", sender=b"N0CALL", to=b"ALL", bid=b"B1",
          title=b"Files", kind=b"BN"):
-    """A held message as the BBS writes it: the 256-byte header, the text."""
-    header = kind + b"\0" * 19
-    for value, width in ((route, 41), (sender, 7), (to, 7), (bid, 13),
-                         (title, 60)):
-        header += value[:width] + b"\0" * (width - len(value[:width]))
-    return header + b"\0" * 107 + body
+    """A held message as the BBS writes it: the header area, the text."""
+    header = bytearray(L["held_header_size"])
+    header[L["type_offset"]:L["type_offset"] + 2] = kind
+    for name, value in (("route", route), ("from", sender), ("to", to),
+                        ("bid", bid), ("title", title)):
+        width = L["held_title_width"] if name == "title" else L[name + "_width"]
+        start = L[name + "_offset"]
+        header[start:start + width] = value[:width] + b"\0" * (
+            width - len(value[:width]))
+    return bytes(header) + body
 
 
 def part(number, total, name, data=b"data line"):
