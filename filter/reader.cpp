@@ -1,6 +1,8 @@
 #include "filter/reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "dos/directory.h"
 #include "dos/error.h"
@@ -18,6 +20,33 @@ constexpr std::size_t kOutputFlush = 8192;
 // Only "R:" in capitals here: the reader keeps the rest of an "r:" line.
 bool BeginsWithCapitalR(std::string_view line) {
   return line.size() >= 2 && line[0] == 'R' && line[1] == ':';
+}
+
+// The bytes of `v` that are zero have their top bit set in the result; the
+// lowest set bit marks the first zero byte exactly (a borrow can only mark
+// bytes above it).
+std::uint64_t ZeroBytes(std::uint64_t v) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kTops = 0x8080808080808080u;
+  return (v - kOnes) & ~v & kTops;
+}
+
+// The offset of the first CR or LF among the `n` bytes at `p`, or n. Eight
+// bytes at a time: lines are long and line ends rare.
+std::size_t LineEndIn(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Au;
+    constexpr std::uint64_t kReturns = 0x0D0D0D0D0D0D0D0Du;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      std::uint64_t ends = ZeroBytes(v ^ kLineFeeds) | ZeroBytes(v ^ kReturns);
+      if (ends != 0) return i + std::countr_zero(ends) / 8;
+    }
+  }
+  while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+  return i;
 }
 
 }  // namespace
@@ -86,8 +115,7 @@ void MessageReader::ReadLine(std::string* line) {
     std::size_t room = kTakeLimit - line->size();
     const char* start = block_.data() + pos_;
     std::size_t avail = std::min(count_ - pos_, room);
-    std::size_t n = 0;
-    while (n < avail && start[n] != '\n' && start[n] != '\r') ++n;
+    std::size_t n = LineEndIn(start, avail);
     line->append(start, n);
     pos_ += n;
     if (n < avail) {

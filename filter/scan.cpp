@@ -108,11 +108,15 @@ void Scan::ScanLine() {
   // P is a space, the line upper-cased and a space; U is the middle of it.
   // Lines come at most 80 characters long, so P never needs cutting to 90.
   padded_.resize(line_.size() + 2);
-  padded_.front() = ' ';
-  for (std::size_t i = 0; i < line_.size(); ++i) {
-    padded_[i + 1] = common::UpperChar(line_[i]);
+  // Through plain pointers: a store through the string's own would make
+  // the compiler load its size and data again for every character.
+  const char* from = line_.data();
+  char* to = padded_.data();
+  to[0] = ' ';
+  for (std::size_t i = 0, n = line_.size(); i < n; ++i) {
+    to[i + 1] = common::UpperChar(from[i]);
   }
-  padded_.back() = ' ';
+  to[line_.size() + 1] = ' ';
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
   upper_ = std::string_view(padded_).substr(1, line_.size());
   routing_ = IsRoutingLine(line_);
