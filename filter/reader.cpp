@@ -15,7 +15,7 @@ namespace {
 // Bytes taken for one line before it is broken; two more than the width, so
 // that a line of exactly 80 characters and its line end fit.
 constexpr std::size_t kTakeLimit = 82;
-constexpr std::size_t kOutputFlush = 8192;
+constexpr std::size_t kOutputFlush = 65536;
 
 // Only "R:" in capitals here: the reader keeps the rest of an "r:" line.
 bool BeginsWithCapitalR(std::string_view line) {
@@ -67,7 +67,8 @@ std::string WorkingCopyName(std::string_view message_file) {
 MessageReader::MessageReader(std::string message_file, ReaderOptions options)
     : message_file_(std::move(message_file)),
       working_copy_(WorkingCopyName(message_file_)),
-      options_(options) {}
+      options_(options),
+      block_(kBlockSize * std::max<std::size_t>(options.blocks_per_read, 1)) {}
 
 MessageReader::~MessageReader() {
   if (!writing_) return;
@@ -90,14 +91,16 @@ void MessageReader::Open() {
     writing_ = true;
   }
   ReadBlock();
-  first_block_.assign(block_.data(), count_);
+  first_block_.assign(block_.data(), std::min(count_, kBlockSize));
 }
 
 void MessageReader::ReadBlock() {
   std::size_t got = 0;
-  dos::Check(source_.Read(block_.data(), kBlockSize, &got));
+  dos::Check(source_.Read(block_.data(), block_.size(), &got));
   count_ = got;
-  full_ = got == kBlockSize;
+  // Block by block, a read that ends on a block's end is followed by one
+  // that finds nothing, and only that one ends the data.
+  full_ = got > 0 && got % kBlockSize == 0;
   pos_ = 0;
 }
 
