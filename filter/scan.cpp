@@ -108,15 +108,9 @@ void Scan::ScanLine() {
   // P is a space, the line upper-cased and a space; U is the middle of it.
   // Lines come at most 80 characters long, so P never needs cutting to 90.
   padded_.resize(line_.size() + 2);
-  // Through plain pointers: a store through the string's own would make
-  // the compiler load its size and data again for every character.
-  const char* from = line_.data();
-  char* to = padded_.data();
-  to[0] = ' ';
-  for (std::size_t i = 0, n = line_.size(); i < n; ++i) {
-    to[i + 1] = common::UpperChar(from[i]);
-  }
-  to[line_.size() + 1] = ' ';
+  padded_.front() = ' ';
+  UpperInto(line_, padded_.data() + 1);
+  padded_.back() = ' ';
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
   upper_ = std::string_view(padded_).substr(1, line_.size());
   routing_ = IsRoutingLine(line_);

@@ -1,6 +1,7 @@
 #include "filter/word_search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <queue>
 
 #include "common/short_string.h"
@@ -40,6 +41,24 @@ std::string Extrapolate(std::string_view text) {
     out.push_back(static_cast<char>(c));
   }
   return out;
+}
+
+void UpperInto(std::string_view text, char* out) {
+  constexpr std::uint64_t kSevenBits = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kTops = 0x8080808080808080u;
+  constexpr std::uint64_t kFromA = 0x1F1F1F1F1F1F1F1Fu;  // 0x80 - 'a'
+  constexpr std::uint64_t kPastZ = 0x0505050505050505u;  // 0x80 - 'z' - 1
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text.data() + i, 8);
+    // Per byte, in its top bit: a to z, and not code 128 and above.
+    const std::uint64_t low = v & kSevenBits;
+    const std::uint64_t lower = (low + kFromA) & ~(low + kPastZ) & ~v & kTops;
+    v ^= lower >> 2;  // 0x80 >> 2 is the case bit, 0x20
+    std::memcpy(out + i, &v, 8);
+  }
+  for (; i < text.size(); ++i) out[i] = common::UpperChar(text[i]);
 }
 
 WordMatcher::WordMatcher(const std::vector<std::string>& words) {

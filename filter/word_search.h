@@ -16,6 +16,11 @@ namespace filter {
 // one kept just before it removed. "c-A.a t" and "CAAT" both give "CAT".
 std::string Extrapolate(std::string_view text);
 
+// Writes `text` upper-cased (a to z only, as common::UpperChar does) to
+// `out`, which has room for text.size() bytes; eight bytes at a time, for
+// the scan's copy of every line.
+void UpperInto(std::string_view text, char* out);
+
 // All words of a list searched in one pass over a line (an Aho-Corasick
 // automaton over the bytes the words use). The answer is the word that comes
 // first in list order among those that occur, as testing each word in turn

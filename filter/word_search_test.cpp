@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "common/short_string.h"
 #include "filter/scan.h"
 
 namespace filter {
@@ -150,6 +151,27 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
       EXPECT_EQ(both.squeezed, squeezed) << text;
       EXPECT_EQ(FindListed(text, nullptr, &m).squeezed, squeezed) << text;
       EXPECT_EQ(m.FirstListedIn(text), plain) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+// Every byte, at every place in a run of eight and in the tail after it.
+TEST(UpperInto, AgreesWithUpperCharForEveryByte) {
+  for (int c = 0; c < 256; ++c) {
+    for (std::size_t at = 0; at < 11; ++at) {
+      std::string text = "aZ{`@\x80\xE1z0q}";
+      text[at] = static_cast<char>(c);
+      std::string out(text.size(), '?');
+      UpperInto(text, out.data());
+      std::string want;
+      for (char t : text) want += common::UpperChar(t);
+      EXPECT_EQ(out, want) << "byte " << c << " at " << at;
     }
   }
 }
