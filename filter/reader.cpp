@@ -31,20 +31,25 @@ std::uint64_t ZeroBytes(std::uint64_t v) {
   return (v - kOnes) & ~v & kTops;
 }
 
+// Bytes readable past the data in the block buffer, for LineEndIn.
+constexpr std::size_t kSlack = 8;
+
 // The offset of the first CR or LF among the `n` bytes at `p`, or n. Eight
-// bytes at a time: lines are long and line ends rare.
+// bytes at a time, reading up to kSlack bytes past the n: lines are long
+// and line ends rare.
 std::size_t LineEndIn(const char* p, std::size_t n) {
-  std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Au;
     constexpr std::uint64_t kReturns = 0x0D0D0D0D0D0D0D0Du;
-    for (; i + 8 <= n; i += 8) {
+    for (std::size_t i = 0; i < n; i += 8) {
       std::uint64_t v;
       std::memcpy(&v, p + i, 8);
       std::uint64_t ends = ZeroBytes(v ^ kLineFeeds) | ZeroBytes(v ^ kReturns);
-      if (ends != 0) return i + std::countr_zero(ends) / 8;
+      if (ends != 0) return std::min(i + std::countr_zero(ends) / 8, n);
     }
+    return n;
   }
+  std::size_t i = 0;
   while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
   return i;
 }
@@ -68,7 +73,8 @@ MessageReader::MessageReader(std::string message_file, ReaderOptions options)
     : message_file_(std::move(message_file)),
       working_copy_(WorkingCopyName(message_file_)),
       options_(options),
-      block_(kBlockSize * std::max<std::size_t>(options.blocks_per_read, 1)) {}
+      block_(kBlockSize * std::max<std::size_t>(options.blocks_per_read, 1) +
+             kSlack) {}
 
 MessageReader::~MessageReader() {
   if (!writing_) return;
@@ -96,7 +102,7 @@ void MessageReader::Open() {
 
 void MessageReader::ReadBlock() {
   std::size_t got = 0;
-  dos::Check(source_.Read(block_.data(), block_.size(), &got));
+  dos::Check(source_.Read(block_.data(), block_.size() - kSlack, &got));
   count_ = got;
   // Block by block, a read that ends on a block's end is followed by one
   // that finds nothing, and only that one ends the data.
@@ -125,6 +131,12 @@ void MessageReader::ReadLine(std::string* line) {
       // A line feed ends the line; a carriage return is simply dropped.
       line_feed = block_[pos_] == '\n';
       ++pos_;
+      // The common CR LF in one step, as the next turn would take it.
+      if (!line_feed && pos_ < count_ && block_[pos_] == '\n' &&
+          line->size() < kTakeLimit) {
+        line_feed = true;
+        ++pos_;
+      }
     }
     if (pos_ >= count_ && full_) ReadBlock();
   }

@@ -58,6 +58,11 @@ void UpperInto(std::string_view text, char* out) {
     v ^= lower >> 2;  // 0x80 >> 2 is the case bit, 0x20
     std::memcpy(out + i, &v, 8);
   }
+  if (i < text.size() && text.size() >= 8) {
+    // The last eight bytes again: upper-casing twice changes nothing.
+    UpperInto(text.substr(text.size() - 8), out + text.size() - 8);
+    return;
+  }
   for (; i < text.size(); ++i) out[i] = common::UpperChar(text[i]);
 }
 

@@ -161,17 +161,20 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
 namespace filter {
 namespace {
 
-// Every byte, at every place in a run of eight and in the tail after it.
+// Every byte, at every place of texts shorter and longer than eight.
 TEST(UpperInto, AgreesWithUpperCharForEveryByte) {
+  const std::string sample = "aZ{`@\x80\xE1z0q}mA~";
   for (int c = 0; c < 256; ++c) {
-    for (std::size_t at = 0; at < 11; ++at) {
-      std::string text = "aZ{`@\x80\xE1z0q}";
-      text[at] = static_cast<char>(c);
-      std::string out(text.size(), '?');
-      UpperInto(text, out.data());
-      std::string want;
-      for (char t : text) want += common::UpperChar(t);
-      EXPECT_EQ(out, want) << "byte " << c << " at " << at;
+    for (std::size_t size = 1; size <= sample.size(); ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text = sample.substr(0, size);
+        text[at] = static_cast<char>(c);
+        std::string out(text.size(), '?');
+        UpperInto(text, out.data());
+        std::string want;
+        for (char t : text) want += common::UpperChar(t);
+        EXPECT_EQ(out, want) << "byte " << c << " at " << at << " of " << size;
+      }
     }
   }
 }
