@@ -135,15 +135,15 @@ void WordMatcher::Lay(const std::vector<std::int32_t>& edge,
   // moved behind all others; the start state stays first.
   const std::size_t states = first_.size();
   std::vector<std::int32_t> order;
-  std::vector<bool> seen(states, false);
+  std::vector<char> seen(states, 0);
   order.reserve(states);
   order.push_back(0);
-  seen[0] = true;
+  seen[0] = 1;
   for (std::size_t i = 0; i < order.size(); ++i) {
     for (std::uint32_t c = 0; c < classes; ++c) {
       std::int32_t to = edge[order[i] * classes + c];
       if (!seen[to]) {
-        seen[to] = true;
+        seen[to] = 1;
         order.push_back(to);
       }
     }
