@@ -115,8 +115,13 @@ bool MessageReader::MoreData() const {
 }
 
 void MessageReader::ReadLine(std::string* line) {
-  line->swap(carry_);
-  carry_.clear();
+  // Mostly nothing is carried over; a string swap costs more than a test.
+  if (carry_.empty()) {
+    line->clear();
+  } else {
+    line->swap(carry_);
+    carry_.clear();
+  }
   bool line_feed = false;
   while (line->size() < kTakeLimit && !line_feed) {
     if (!full_ && pos_ >= count_) break;
