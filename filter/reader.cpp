@@ -22,15 +22,6 @@ bool BeginsWithCapitalR(std::string_view line) {
   return line.size() >= 2 && line[0] == 'R' && line[1] == ':';
 }
 
-// The bytes of `v` that are zero have their top bit set in the result; the
-// lowest set bit marks the first zero byte exactly (a borrow can only mark
-// bytes above it).
-std::uint64_t ZeroBytes(std::uint64_t v) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kTops = 0x8080808080808080u;
-  return (v - kOnes) & ~v & kTops;
-}
-
 // Bytes readable past the data in the block buffer, for LineEndIn.
 constexpr std::size_t kSlack = 8;
 
@@ -39,13 +30,20 @@ constexpr std::size_t kSlack = 8;
 // and line ends rare.
 std::size_t LineEndIn(const char* p, std::size_t n) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Au;
-    constexpr std::uint64_t kReturns = 0x0D0D0D0D0D0D0D0Du;
+    // Per byte, in its top bit: below 0x0E, where CR and LF lie with a few
+    // other control characters. The lowest mark is always a byte below
+    // 0x0E; a borrow may mark bytes above it, so each is looked at.
+    constexpr std::uint64_t kBelow = 0x0E0E0E0E0E0E0E0Eu;
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
     for (std::size_t i = 0; i < n; i += 8) {
       std::uint64_t v;
       std::memcpy(&v, p + i, 8);
-      std::uint64_t ends = ZeroBytes(v ^ kLineFeeds) | ZeroBytes(v ^ kReturns);
-      if (ends != 0) return std::min(i + std::countr_zero(ends) / 8, n);
+      for (std::uint64_t low = (v - kBelow) & ~v & kTops; low != 0;
+           low &= low - 1) {
+        const std::size_t at = i + std::countr_zero(low) / 8;
+        if (at >= n) return n;
+        if (p[at] == '\n' || p[at] == '\r') return at;
+      }
     }
     return n;
   }

@@ -70,6 +70,16 @@ TEST(MessageReader, LineEndsAndLongLines) {
       {"a long last line without a line feed",
        tail,
        {tail.substr(0, 69), tail.substr(70)}},
+      {"control characters other than CR and LF stay in the line",
+       std::string("a\tb\x0c\x0b\x01"
+                   "c\x00"
+                   "d\x0e\x0f\r\ne\x01\x0e\n",
+                   17),
+       {std::string("a\tb\x0c\x0b\x01"
+                    "c\x00"
+                    "d\x0e\x0f",
+                    11),
+        "e\x01\x0e"}},
       {"exactly 80 characters; the last line feed ends the data",
        Digits(80) + "\r\nz\r\n",
        {Digits(80), "z"}},
