@@ -21,12 +21,12 @@ std::string Extrapolate(std::string_view text);
 // the scan's copy of every line.
 void UpperInto(std::string_view text, char* out);
 
+struct LineHits;
+
 // All words of a list searched in one pass over a line (an Aho-Corasick
 // automaton over the bytes the words use). The answer is the word that comes
 // first in list order among those that occur, as testing each word in turn
 // would give, whatever their positions in the line.
-struct LineHits;
-
 class WordMatcher {
  public:
   WordMatcher() = default;
