@@ -1,6 +1,8 @@
 #include "filter/reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "dos/directory.h"
 #include "dos/error.h"
@@ -13,11 +15,41 @@ namespace {
 // Bytes taken for one line before it is broken; two more than the width, so
 // that a line of exactly 80 characters and its line end fit.
 constexpr std::size_t kTakeLimit = 82;
-constexpr std::size_t kOutputFlush = 8192;
+constexpr std::size_t kOutputFlush = 65536;
 
 // Only "R:" in capitals here: the reader keeps the rest of an "r:" line.
 bool BeginsWithCapitalR(std::string_view line) {
   return line.size() >= 2 && line[0] == 'R' && line[1] == ':';
+}
+
+// Bytes readable past the data in the block buffer, for LineEndIn.
+constexpr std::size_t kSlack = 8;
+
+// The offset of the first CR or LF among the `n` bytes at `p`, or n. Eight
+// bytes at a time, reading up to kSlack bytes past the n: lines are long
+// and line ends rare.
+std::size_t LineEndIn(const char* p, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Per byte, in its top bit: below 0x0E, where CR and LF lie with a few
+    // other control characters. The lowest mark is always a byte below
+    // 0x0E; a borrow may mark bytes above it, so each is looked at.
+    constexpr std::uint64_t kBelow = 0x0E0E0E0E0E0E0E0Eu;
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
+    for (std::size_t i = 0; i < n; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      for (std::uint64_t low = (v - kBelow) & ~v & kTops; low != 0;
+           low &= low - 1) {
+        const std::size_t at = i + std::countr_zero(low) / 8;
+        if (at >= n) return n;
+        if (p[at] == '\n' || p[at] == '\r') return at;
+      }
+    }
+    return n;
+  }
+  std::size_t i = 0;
+  while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+  return i;
 }
 
 }  // namespace
@@ -38,7 +70,9 @@ std::string WorkingCopyName(std::string_view message_file) {
 MessageReader::MessageReader(std::string message_file, ReaderOptions options)
     : message_file_(std::move(message_file)),
       working_copy_(WorkingCopyName(message_file_)),
-      options_(options) {}
+      options_(options),
+      block_(kBlockSize * std::max<std::size_t>(options.blocks_per_read, 1) +
+             kSlack) {}
 
 MessageReader::~MessageReader() {
   if (!writing_) return;
@@ -61,14 +95,16 @@ void MessageReader::Open() {
     writing_ = true;
   }
   ReadBlock();
-  first_block_.assign(block_.data(), count_);
+  first_block_.assign(block_.data(), std::min(count_, kBlockSize));
 }
 
 void MessageReader::ReadBlock() {
   std::size_t got = 0;
-  dos::Check(source_.Read(block_.data(), kBlockSize, &got));
+  dos::Check(source_.Read(block_.data(), block_.size() - kSlack, &got));
   count_ = got;
-  full_ = got == kBlockSize;
+  // Block by block, a read that ends on a block's end is followed by one
+  // that finds nothing, and only that one ends the data.
+  full_ = got > 0 && got % kBlockSize == 0;
   pos_ = 0;
 }
 
@@ -77,8 +113,13 @@ bool MessageReader::MoreData() const {
 }
 
 void MessageReader::ReadLine(std::string* line) {
-  line->swap(carry_);
-  carry_.clear();
+  // Mostly nothing is carried over; a string swap costs more than a test.
+  if (carry_.empty()) {
+    line->clear();
+  } else {
+    line->swap(carry_);
+    carry_.clear();
+  }
   bool line_feed = false;
   while (line->size() < kTakeLimit && !line_feed) {
     if (!full_ && pos_ >= count_) break;
@@ -86,14 +127,19 @@ void MessageReader::ReadLine(std::string* line) {
     std::size_t room = kTakeLimit - line->size();
     const char* start = block_.data() + pos_;
     std::size_t avail = std::min(count_ - pos_, room);
-    std::size_t n = 0;
-    while (n < avail && start[n] != '\n' && start[n] != '\r') ++n;
+    std::size_t n = LineEndIn(start, avail);
     line->append(start, n);
     pos_ += n;
     if (n < avail) {
       // A line feed ends the line; a carriage return is simply dropped.
       line_feed = block_[pos_] == '\n';
       ++pos_;
+      // The common CR LF in one step, as the next turn would take it.
+      if (!line_feed && pos_ < count_ && block_[pos_] == '\n' &&
+          line->size() < kTakeLimit) {
+        line_feed = true;
+        ++pos_;
+      }
     }
     if (pos_ >= count_ && full_) ReadBlock();
   }

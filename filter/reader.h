@@ -8,11 +8,11 @@
 #ifndef FILTER_READER_H_
 #define FILTER_READER_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/file.h"
 
@@ -25,6 +25,8 @@ struct ReaderOptions {
   bool rewrite = false;       // work through a ".TEL" copy
   bool remove_bells = false;  // drop BEL characters from every line
   bool white_pages = false;   // the addressee is "WP": never carry over
+  // Blocks read in one call; the lines are the same whatever the number.
+  std::size_t blocks_per_read = 13;
 };
 
 // The working-copy name: the message path with the extension of its last
@@ -70,10 +72,12 @@ class MessageReader {
   ReaderOptions options_;
   dos::File source_;
   dos::File output_;
-  std::array<char, kBlockSize> block_;
+  // Several blocks are read at once, to save calls; the lines come out as
+  // block by block.
+  std::vector<char> block_;
   std::size_t count_ = 0;  // bytes the last read delivered
   std::size_t pos_ = 0;    // next byte, 0-based
-  bool full_ = false;      // the last read delivered a whole block
+  bool full_ = false;      // the last block read was a whole one
   std::string carry_;
   std::string first_block_;
   std::string out_buffer_;

@@ -70,6 +70,16 @@ TEST(MessageReader, LineEndsAndLongLines) {
       {"a long last line without a line feed",
        tail,
        {tail.substr(0, 69), tail.substr(70)}},
+      {"control characters other than CR and LF stay in the line",
+       std::string("a\tb\x0c\x0b\x01"
+                   "c\x00"
+                   "d\x0e\x0f\r\ne\x01\x0e\n",
+                   17),
+       {std::string("a\tb\x0c\x0b\x01"
+                    "c\x00"
+                    "d\x0e\x0f",
+                    11),
+        "e\x01\x0e"}},
       {"exactly 80 characters; the last line feed ends the data",
        Digits(80) + "\r\nz\r\n",
        {Digits(80), "z"}},
@@ -287,6 +297,52 @@ TEST(MessageReader, BreakingLinesLosesNoText) {
       }
     }
     EXPECT_EQ(got, expected) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+// Reading several blocks at once gives the lines that reading block by
+// block gives, on messages of many blocks with lines of every length, and
+// on messages that end on a block's end.
+TEST(MessageReader, LinesDoNotDependOnTheBlocksReadAtOnce) {
+  std::mt19937 random(5120);
+  std::vector<std::string> messages;
+  for (int round = 0; round < 12; ++round) {
+    std::string bytes;
+    const std::size_t size =
+        std::uniform_int_distribution<std::size_t>(0, 30 * kBlockSize)(random);
+    while (bytes.size() < size) {
+      int pick = std::uniform_int_distribution<int>(0, 60)(random);
+      bytes += pick < 8     ? ' '
+               : pick < 10  ? '\r'
+               : pick < 12  ? '\n'
+               : pick == 12 ? 'R'
+               : pick == 13 ? ':'
+                            : static_cast<char>('a' + pick % 26);
+    }
+    messages.push_back(bytes);
+  }
+  for (std::size_t blocks : {13, 14, 27}) {
+    std::string line = std::string(78, 'x') + "\r\n";
+    std::string bytes;
+    while (bytes.size() < blocks * kBlockSize) bytes += line;
+    messages.push_back(bytes.substr(0, blocks * kBlockSize));
+  }
+  for (const std::string& bytes : messages) {
+    for (bool white_pages : {false, true}) {
+      ReaderOptions one;
+      one.blocks_per_read = 1;
+      one.white_pages = white_pages;
+      ReaderOptions many = one;
+      many.blocks_per_read = 13;
+      EXPECT_EQ(Lines(bytes, many), Lines(bytes, one))
+          << bytes.size() << " bytes, white pages " << white_pages;
+    }
   }
 }
 

@@ -109,9 +109,7 @@ void Scan::ScanLine() {
   // Lines come at most 80 characters long, so P never needs cutting to 90.
   padded_.resize(line_.size() + 2);
   padded_.front() = ' ';
-  for (std::size_t i = 0; i < line_.size(); ++i) {
-    padded_[i + 1] = common::UpperChar(line_[i]);
-  }
+  UpperInto(line_, padded_.data() + 1);
   padded_.back() = ' ';
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
   upper_ = std::string_view(padded_).substr(1, line_.size());

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "common/short_string.h"
 #include "filter/scan.h"
 
 namespace filter {
@@ -97,6 +98,84 @@ TEST(FindListed, AgreesWithSeparateSearches) {
     EXPECT_EQ(both.word, w.FirstListedIn(text)) << text;
     EXPECT_EQ(both.squeezed, s.FirstListedIn(Extrapolate(text))) << text;
     EXPECT_EQ(FindListed(text, nullptr, &s).word, -1);
+  }
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+int FirstByPlainSearch(const std::vector<std::string>& words,
+                       std::string_view text) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (text.find(words[i]) != std::string_view::npos) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// Random lists, with repeated letters, lower case, digits and accented
+// letters in the words, against one plain search per word, in the line and
+// in its squeezed form; the same list serves in both roles.
+TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
+  std::mt19937 random(7);
+  const std::string alphabet = "AAbBCcddE .-7\x82\x82\xA7";
+  auto pick = [&](int from, int to) {
+    std::string s;
+    int n = std::uniform_int_distribution<int>(from, to)(random);
+    for (int j = 0; j < n; ++j) {
+      s += alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(random)];
+    }
+    return s;
+  };
+  for (int list = 0; list < 200; ++list) {
+    std::vector<std::string> words;
+    int count = std::uniform_int_distribution<int>(1, 12)(random);
+    for (int i = 0; i < count; ++i) {
+      std::string word = pick(1, 6);
+      // Some words as the squeeze gives them, so that squeezed lines hit.
+      if (i % 2 == 1 && !Extrapolate(word).empty()) word = Extrapolate(word);
+      words.push_back(word);
+    }
+    WordMatcher m(words);
+    for (int t = 0; t < 30; ++t) {
+      const std::string text = " " + pick(0, 30) + " ";
+      const int plain = FirstByPlainSearch(words, text);
+      const int squeezed = FirstByPlainSearch(words, Extrapolate(text));
+      LineHits both = FindListed(text, &m, &m);
+      EXPECT_EQ(both.word, plain) << text;
+      EXPECT_EQ(both.squeezed, squeezed) << text;
+      EXPECT_EQ(FindListed(text, nullptr, &m).squeezed, squeezed) << text;
+      EXPECT_EQ(m.FirstListedIn(text), plain) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+// Every byte, at every place of texts shorter and longer than eight.
+TEST(UpperInto, AgreesWithUpperCharForEveryByte) {
+  const std::string sample = "aZ{`@\x80\xE1z0q}mA~";
+  for (int c = 0; c < 256; ++c) {
+    for (std::size_t size = 1; size <= sample.size(); ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text = sample.substr(0, size);
+        text[at] = static_cast<char>(c);
+        std::string out(text.size(), '?');
+        UpperInto(text, out.data());
+        std::string want;
+        for (char t : text) want += common::UpperChar(t);
+        EXPECT_EQ(out, want) << "byte " << c << " at " << at << " of " << size;
+      }
+    }
   }
 }
 
