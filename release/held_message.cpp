@@ -157,8 +157,7 @@ std::string AppendToImport(const common::Host& host, HeldReader& held,
 }  // namespace
 
 std::string KeptName(const std::string& name) {
-  const std::size_t dot = name.find('.');
-  return common::Cut(name.substr(0, dot) + "." + common::kKeptExtension);
+  return common::Cut(common::WithExtension(name, common::kKeptExtension));
 }
 
 bool LineCarries(std::string_view line, std::string_view chosen) {
