@@ -129,24 +129,62 @@ TEST(DosRenameTest, NeverMovesOntoAnotherFile) {
 }
 
 TEST(DosReplaceTest, PutsTheNewFileInTheOldOnesPlace) {
+  using Files = std::vector<std::pair<std::string, std::string>>;  // host
+  const Files kUntouched = {
+      {"NEW.TMP", "new"}, {"C.TXT", "c"}, {"RO.TXT", "ro"}};
   struct Case {
     const char* comment;
     const char* from;
     const char* to;
     int code;
-    const char* host_to;  // host name that holds the new bytes afterwards
+    Files files;                      // host name: bytes afterwards
+    std::vector<std::string> absent;  // host names gone afterwards
   };
   const Case kCases[] = {
-      {"over an existing file", "NEW.TMP", "C.TXT", kOk, "C.TXT"},
-      {"over one in other letter case", "new.tmp", "c.txt", kOk, "C.TXT"},
-      {"no file there yet", "NEW.TMP", "D.TXT", kOk, "D.TXT"},
-      {"over a read-only file", "NEW.TMP", "RO.TXT", kAccessDenied, nullptr},
-      {"over a directory", "NEW.TMP", "SUB", kAccessDenied, nullptr},
-      {"over a link to a read-only file", "NEW.TMP", "LINK.TXT", kAccessDenied,
-       nullptr},
-      {"missing source", "NONE.TMP", "C.TXT", kFileNotFound, nullptr},
-      {"missing target directory", "NEW.TMP", "\\NODIR\\C.TXT", kPathNotFound,
-       nullptr},
+      {"over an existing file",
+       "NEW.TMP",
+       "C.TXT",
+       kOk,
+       {{"C.TXT", "new"}},
+       {"NEW.TMP", "c.txt"}},
+      {"over one in other letter case: the disk's name stays",
+       "new.tmp",
+       "c.txt",
+       kOk,
+       {{"C.TXT", "new"}},
+       {"NEW.TMP", "c.txt"}},
+      {"a rooted path in other letter case",
+       "NEW.TMP",
+       "\\c.TXT",
+       kOk,
+       {{"C.TXT", "new"}},
+       {"NEW.TMP", "c.TXT"}},
+      {"no file there yet",
+       "NEW.TMP",
+       "D.TXT",
+       kOk,
+       {{"D.TXT", "new"}},
+       {"NEW.TMP"}},
+      {"over a read-only file",
+       "NEW.TMP",
+       "RO.TXT",
+       kAccessDenied,
+       kUntouched,
+       {}},
+      {"over a directory", "NEW.TMP", "SUB", kAccessDenied, kUntouched, {}},
+      {"over a link to a read-only file",
+       "NEW.TMP",
+       "LINK.TXT",
+       kAccessDenied,
+       kUntouched,
+       {}},
+      {"missing source", "NONE.TMP", "C.TXT", kFileNotFound, kUntouched, {}},
+      {"missing target directory",
+       "NEW.TMP",
+       "\\NODIR\\C.TXT",
+       kPathNotFound,
+       kUntouched,
+       {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.comment);
@@ -157,57 +195,6 @@ TEST(DosReplaceTest, PutsTheNewFileInTheOldOnesPlace) {
     MakeReadOnly(tree, "RO.TXT");
     ASSERT_EQ(symlink("RO.TXT", tree.Host("LINK.TXT").c_str()), 0);
     tree.MakeDir("SUB");
-    EXPECT_EQ(Replace(c.from, c.to), c.code);
-    if (c.host_to != nullptr) {
-      EXPECT_EQ(tree.Read(c.host_to), "new");
-      EXPECT_FALSE(tree.Exists("NEW.TMP"));
-      EXPECT_FALSE(tree.Exists("c.txt"));  // the existing name is kept
-    } else {
-      EXPECT_EQ(tree.Read("C.TXT"), "c");
-      EXPECT_EQ(tree.Read("RO.TXT"), "ro");
-    }
-  }
-}
-
-TEST(DosReplaceTest, TakesThePlaceOfTheTargetUnderItsOwnName) {
-  struct Case {
-    const char* comment;
-    const char* from;
-    const char* to;
-    int code;
-    std::vector<std::pair<std::string, std::string>> files;  // host: bytes
-    std::vector<std::string> absent;
-  };
-  const Case kCases[] = {
-      {"over a file named in other case: the disk's name stays",
-       "A.TXT",
-       "\\c.TXT",
-       kOk,
-       {{"C.TXT", "a"}},
-       {"A.TXT", "c.TXT"}},
-      {"onto a new name", "A.TXT", "N.TXT", kOk, {{"N.TXT", "a"}}, {"A.TXT"}},
-      {"missing source",
-       "NONE.TXT",
-       "C.TXT",
-       kFileNotFound,
-       {{"C.TXT", "c"}},
-       {}},
-      {"read-only target",
-       "A.TXT",
-       "RO.TXT",
-       kAccessDenied,
-       {{"A.TXT", "a"}, {"RO.TXT", "r"}},
-       {}},
-      {"directory target", "A.TXT", "SUB", kAccessDenied, {{"A.TXT", "a"}}, {}},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.comment);
-    testing::TempTree tree;
-    tree.Write("A.TXT", "a");
-    tree.Write("C.TXT", "c");
-    tree.Write("RO.TXT", "r");
-    tree.MakeDir("SUB");
-    MakeReadOnly(tree, "RO.TXT");
     EXPECT_EQ(Replace(c.from, c.to), c.code);
     for (const auto& [name, bytes] : c.files) {
       EXPECT_EQ(tree.Read(name), bytes) << name;
