@@ -19,7 +19,7 @@ std::string HeaderLine(const ImportHeader& header) {
 std::string ImportSafe(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
-    if (c == '\r' || c == '\n' || c == kCtrlZ) c = ' ';
+    if (c == '\r' || c == '\n' || c == kCtrlZ || c == '\0') c = ' ';
   }
   if (line.size() >= 3 && line[0] == '/' && UpperChar(line[1]) == 'E' &&
       UpperChar(line[2]) == 'X') {
@@ -36,10 +36,12 @@ int ImportWriter::Line(std::string_view text) {
 
 int ImportWriter::End() {
   text_ += "/EX\r\n";
+  // Standard output through a pipe or a terminal has no position: the
+  // message goes out all the same, only there is nothing to cut back.
   std::int64_t start = 0;
-  int rc = file_.Tell(&start);
-  if (rc == dos::kOk) rc = file_.Write(text_);
-  if (rc != dos::kOk) file_.Truncate(start);
+  const bool can_cut_back = file_.Tell(&start) == dos::kOk;
+  int rc = file_.Write(text_);
+  if (rc != dos::kOk && can_cut_back) file_.Truncate(start);
   text_.clear();
   return rc;
 }

@@ -27,7 +27,7 @@ std::string HeaderLine(const ImportHeader& header);
 // with "/EX" (in any letter case) ends the message, after which a line
 // beginning with "S" starts another one. A line formed from outside values
 // (a title, a callsign, message text, telvanix.txt) is made safe to write:
-// CR, LF and Ctrl-Z become blanks, and a line that would read as the end mark
+// CR, LF, Ctrl-Z and NUL become blanks, and a line that would read as the end mark
 // gets one blank in front of it. Everything else stays as it is.
 std::string ImportSafe(std::string_view text);
 
@@ -42,8 +42,9 @@ class ImportWriter {
   explicit ImportWriter(dos::File& file) : file_(file) {}
   int Header(const ImportHeader& header) { return Line(HeaderLine(header)); }
   int Line(std::string_view text);
-  // Adds "/EX" and writes the message. When the write fails, the file is cut
-  // back to where the message began; returns the DOS error of the write.
+  // Adds "/EX" and writes the message. When the write fails, a file that has
+  // a position (not a pipe or a terminal) is cut back to where the message
+  // began; returns the DOS error of the write.
   int End();
 
  private:

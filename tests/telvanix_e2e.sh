@@ -151,6 +151,25 @@ case_report_to_standard_output_with_banner_file() {
   expect_missing FBB/mail.in
 }
 
+# The report reaches standard output whatever that is: a pipe and a
+# terminal have no position, so there is nothing to cut back on a failed
+# write, and the report goes out all the same. An empty type (argument 2)
+# shows as a blank, never as a NUL byte.
+case_report_to_standard_output_through_a_pipe() {
+  local got
+  config FBB/TELVANIX.CFG 9=SYSOP 11= 27=1
+  lay FBB/TELVANIX.WRD 'casino\r\n'
+  spam_bulletin FBB/mail/M_000101.MES
+  DOSROOT="$tree" FBBCONF=/no-fbb.conf "$telvanix" '\FBB\mail\M_000101.MES' '' k1aaa ALL 0 2>"$tree.err" | cat >"$tree.out"
+  code=${PIPESTATUS[0]}
+  expect_code 4
+  got=$(od -An -c "$tree.out" | tr -s ' ')
+  grep -q 'SP SYSOP < INSPCT' "$tree.out" || fail "standard output: '$(cat "$tree.out")'"
+  grep -q '^ S  ALL < K1AAA' "$tree.out" || fail "no blank type: $got"
+  (($(tr -dc '\000' <"$tree.out" | wc -c) == 0)) || fail "a NUL byte: $got"
+  expect_missing FBB/mail.in
+}
+
 # A realistic 7plus part: the start line with part number, total and file
 # name, the code lines, the closing line and a greeting after it.
 readonly part2=' go_7+. 002 of 003 PROG.ZIP 0012345 4A5F (7PLUS v2.1)\r\nu4Q3wz!7Aa7pbbQ0tVh1&)nZ2DSS8i7a8vG7kNAN4vbnCd8\r\n stop_7+. (PROG.7PL/4A5F)\r\n73 de K1AAA\r\n'
