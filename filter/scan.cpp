@@ -135,9 +135,13 @@ void Scan::ScanLine() {
     state_.clean = false;
   }
   Designators();
-  BodyStart();
+  // The strip test comes before the hold: a stripped line is never written,
+  // so it is never the line held back either.
+  bool started = body_started_;
   stripped_ = strip_first_line_ && first_line_;
-  if (!stripped_) stripped_ = rewrite_.StripTest(line_, upper_, &body_started_);
+  if (!stripped_) stripped_ = rewrite_.StripTest(line_, upper_, &started);
+  BodyStart();
+  body_started_ = body_started_ || started;
   first_line_ = false;
   CaptureAtTarget(settings_, state_, line_, results_);
   ForwardedHeader();
@@ -207,7 +211,7 @@ void Scan::Designators() {
 
 void Scan::BodyStart() {
   if (routing_ || body_started_) return;
-  if (settings_.drop_leading_line) rewrite_.Hold(line_);
+  if (settings_.drop_leading_line && !stripped_) rewrite_.Hold(line_);
   body_started_ = true;
 }
 
