@@ -59,6 +59,24 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
   return true;
 }
 
+int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size) {
+  int rc = file.Size(size);
+  const std::int64_t start = std::max<std::int64_t>(0, *size - kEofMarkWindow);
+  if (rc == dos::kOk) rc = file.Seek(start);
+  char tail[kEofMarkWindow];
+  std::size_t got = 0;
+  while (rc == dos::kOk && got < sizeof tail) {
+    std::size_t piece = 0;
+    rc = file.Read(tail + got, sizeof tail - got, &piece);
+    if (piece == 0) break;
+    got += piece;
+  }
+  if (rc != dos::kOk) return rc;
+  const char* mark = std::find(tail, tail + got, kCtrlZ);
+  *at = mark != tail + got ? start + (mark - tail) : *size;
+  return dos::kOk;
+}
+
 int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
                   bool* created) {
   if (created != nullptr) *created = false;
@@ -70,23 +88,10 @@ int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
   }
   if (rc != dos::kOk) return rc;
 
+  std::int64_t at = 0;
   std::int64_t size = 0;
-  rc = file->Size(&size);
-  const std::int64_t start = std::max<std::int64_t>(0, size - kEofMarkWindow);
-  if (rc == dos::kOk) rc = file->Seek(start);
-  char tail[kEofMarkWindow];
-  std::size_t got = 0;
-  while (rc == dos::kOk && got < sizeof tail) {
-    std::size_t piece = 0;
-    rc = file->Read(tail + got, sizeof tail - got, &piece);
-    if (piece == 0) break;
-    got += piece;
-  }
-  if (rc == dos::kOk) {
-    const char* mark = std::find(tail, tail + got, kCtrlZ);
-    rc = mark != tail + got ? file->Truncate(start + (mark - tail))
-                            : file->Seek(size);
-  }
+  rc = AppendPoint(*file, &at, &size);
+  if (rc == dos::kOk) rc = at < size ? file->Truncate(at) : file->Seek(size);
   if (rc != dos::kOk) file->Close();
   return rc;
 }

@@ -1,6 +1,7 @@
 #include "filter/counters.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/file.h"
-#include "filter/explain.h"
+#include "filter/effects.h"
 
 namespace filter {
 
@@ -67,17 +68,21 @@ std::optional<std::int64_t> NextCount(const std::string& path) {
 
 // Writes the count into a new file beside the counter file `name` and puts
 // it in the counter's place.
-void WriteCount(const std::string& home, std::string_view name,
-                std::int64_t count) {
+void WriteCount(Effects& effects, const std::string& home,
+                std::string_view name, std::int64_t count) {
   const std::string path = common::Cut(home + std::string(name));
   const std::string temporary =
       common::Cut(home + common::WithExtension(name, "$$$"));
-  dos::File file;
-  bool written = file.Create(temporary) == dos::kOk &&
-                 common::WriteLine(file, std::to_string(count)) == dos::kOk;
-  written = file.Close() == dos::kOk && written;
-  if (!written || dos::Replace(temporary, path) != dos::kOk) {
-    dos::Erase(temporary);
+  std::unique_ptr<Output> out;
+  bool written = effects.Create(temporary, "", &out) == dos::kOk &&
+                 out->WriteLine(std::to_string(count)) == dos::kOk;
+  written = out && out->Close() == dos::kOk && written;
+  if (!written ||
+      effects.Replace(temporary, path,
+                      "add one to the counter " + path + ", making it " +
+                          std::to_string(count)) != dos::kOk) {
+    // A counter left as it was is no reason to stop the run.
+    (void)effects.Erase(temporary, "");
   }
 }
 
@@ -88,13 +93,9 @@ void CountMessage(const Settings& settings, const RunState& state,
   const char* name =
       CountingFile(settings, state.message_type, results.arrl_bulletin);
   if (name == nullptr) return;
-  if (state.explain) {
-    state.explain->Would("add one to the counter " + state.bbs_home + name);
-    return;
-  }
   std::optional<std::int64_t> count =
       NextCount(common::Cut(state.bbs_home + name));
-  if (count) WriteCount(state.bbs_home, name, *count);
+  if (count) WriteCount(*state.effects, state.bbs_home, name, *count);
 }
 
 }  // namespace filter

@@ -23,7 +23,8 @@ void DirRecord::Read(std::int16_t number) {
   read_once_ = true;
 }
 
-void DirRecord::WriteRoute(std::int16_t number, const std::string& text) {
+void DirRecord::WriteRoute(std::int16_t number, const std::string& text,
+                           Effects& effects) {
   const common::RecordLayout& layout = host_.layout;
   dos::File file;
   dos::Check(file.Open(host_.dirmes, dos::Access::kReadWrite));
@@ -31,9 +32,13 @@ void DirRecord::WriteRoute(std::int16_t number, const std::string& text) {
   std::string field = common::Cut(text, layout.route_width - 1);
   field.push_back('\0');
   // Only the bytes that change go back, in one write.
-  dos::Check(file.Seek(static_cast<std::int64_t>(number) * layout.record_size +
-                       layout.route_offset));
-  dos::Check(file.Write(field));
+  dos::Check(effects.WriteAt(
+      file, host_.dirmes,
+      static_cast<std::int64_t>(number) * layout.record_size +
+          layout.route_offset,
+      field,
+      "write " + common::Cut(text, layout.route_width - 1) +
+          " into the @ field of record " + std::to_string(number)));
   dos::Check(file.Close());
   std::copy(field.begin(), field.end(), record.begin() + layout.route_offset);
   bytes_ = std::move(record);

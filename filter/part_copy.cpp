@@ -8,7 +8,6 @@
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
-#include "filter/explain.h"
 
 namespace filter {
 
@@ -25,83 +24,84 @@ std::int16_t AnnouncedParts(std::string_view start_line) {
   return value ? static_cast<std::int16_t>(*value) : 0;
 }
 
+PartTarget OpenPartTarget(const Settings& settings, Effects& effects,
+                          const std::string& file_name) {
+  PartTarget target;
+  const std::string& dest = settings.seven_plus_dest;
+  if (settings.PartCopyToDirectory()) {
+    const std::string path = common::Cut(dest + file_name);
+    target.error = effects.OpenForAppend(
+        path, /*create_missing=*/true,
+        "copy the part, from that line on, into the part file " + path,
+        &target.out);
+    return target;
+  }
+  const std::string what =
+      "copy the part, from that line on, as an import "
+      "message appended to " +
+      dest;
+  target.error =
+      effects.OpenForAppend(dest, /*create_missing=*/false, what, &target.out);
+  // Only a missing file is made; a failure to make it ends the run.
+  if (target.error == dos::kFileNotFound) {
+    target.error = effects.Create(dest, what, &target.out);
+    target.fatal = target.error != dos::kOk;
+  }
+  return target;
+}
+
 void PartCopy::Open(const std::string& line) {
   if (stopped_) return;
   results_.seven_plus_seen = true;
   results_.seven_plus_parts = AnnouncedParts(line);
-  if (settings_.PartCopyToDirectory()) {
-    OpenInDirectory(line);
-  } else {
-    OpenImportMessage();
+  import_form_ = !settings_.PartCopyToDirectory();
+  std::string file_name;
+  if (!import_form_) {
+    common::PartName name = common::PartFileName(line);
+    // In a directory the count is the part's own number.
+    if (!name.text_mode) {
+      results_.seven_plus_parts = static_cast<std::int16_t>(name.part_number);
+    }
+    file_name = name.file_name;
   }
-}
-
-void PartCopy::OpenInDirectory(const std::string& line) {
-  common::PartName name = common::PartFileName(line);
-  // In a directory the count is the part's own number.
-  if (!name.text_mode) {
-    results_.seven_plus_parts = static_cast<std::int16_t>(name.part_number);
-  }
-  if (state_.explain) {
-    ExplainCopy("into the part file " +
-                common::Cut(settings_.seven_plus_dest + name.file_name));
+  state_.trace->AtLine("a 7plus or text part starts, " +
+                       std::to_string(results_.seven_plus_parts) + " part(s)");
+  PartTarget target = OpenPartTarget(settings_, *state_.effects, file_name);
+  if (target.fatal) throw dos::Fatal(target.error);
+  if (!target.out) {
+    state_.trace->AtLine(
+        "the part is not copied: its destination gives DOS "
+        "error " +
+        std::to_string(target.error));
     return;
   }
-  open_ = common::OpenPartFile(
-              common::Cut(settings_.seven_plus_dest + name.file_name),
-              &file_) == dos::kOk;
-  import_form_ = false;
-}
-
-void PartCopy::OpenImportMessage() {
-  const std::string& dest = settings_.seven_plus_dest;
-  if (state_.explain) {
-    ExplainCopy("as an import message appended to " + dest);
-    record_.Read(state_.dir_record_number);
-    return;
-  }
-  int rc = common::OpenForAppend(dest, &file_, /*create_missing=*/false);
-  if (rc == dos::kFileNotFound) {
-    dos::Check(file_.Create(dest));
-  } else if (rc != dos::kOk) {
-    return;
-  }
-  common::ImportHeader header;
-  header.type = state_.message_type;
-  header.to = state_.to_call;
-  header.from = state_.from_call;
-  dos::Check(import_.Header(header));
+  out_ = std::move(target.out);
+  if (!import_form_) return;
+  header_ = common::ImportHeader();
+  header_.type = state_.message_type;
+  header_.to = state_.to_call;
+  header_.from = state_.from_call;
   record_.Read(state_.dir_record_number);
-  dos::Check(import_.Line(record_.title()));
-  open_ = true;
-  import_form_ = true;
-}
-
-void PartCopy::ExplainCopy(const std::string& where) {
-  state_.explain->AtLine("a 7plus or text part starts, " +
-                         std::to_string(results_.seven_plus_parts) +
-                         " part(s)");
-  state_.explain->Would("copy the part, from that line on, " + where);
-  open_ = true;
-  sink_ = true;
+  lines_ = {record_.title()};
 }
 
 void PartCopy::Copy(const std::string& line) {
-  if (!open_ || sink_) return;
-  const int rc =
-      import_form_ ? import_.Line(line) : common::WriteLine(file_, line);
-  if (rc == dos::kOk) return;
-  open_ = false;
+  if (!out_) return;
+  if (import_form_) {
+    lines_.push_back(line);
+    return;
+  }
+  if (out_->WriteLine(line) == dos::kOk) return;
   stopped_ = true;
-  dos::Check(file_.Close());
+  std::unique_ptr<Output> out = std::move(out_);
+  dos::Check(out->Close());
 }
 
 void PartCopy::Close() {
-  if (!open_) return;
-  open_ = false;
-  if (sink_) return;
-  if (import_form_) dos::Check(import_.End());
-  dos::Check(file_.Close());
+  if (!out_) return;
+  std::unique_ptr<Output> out = std::move(out_);
+  if (import_form_) dos::Check(out->WriteMessage(header_, lines_));
+  dos::Check(out->Close());
 }
 
 }  // namespace filter

@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos/file.h"
+#include "filter/effects.h"
 
 namespace filter {
 
@@ -27,6 +29,8 @@ struct ReaderOptions {
   bool white_pages = false;   // the addressee is "WP": never carry over
   // Blocks read in one call; the lines are the same whatever the number.
   std::size_t blocks_per_read = 13;
+  // Through which the working copy is made, written and put in place.
+  Effects* effects = &RealEffects();
 };
 
 // The working-copy name: the message path with the extension of its last
@@ -71,7 +75,7 @@ class MessageReader {
   std::string working_copy_;
   ReaderOptions options_;
   dos::File source_;
-  dos::File output_;
+  std::unique_ptr<Output> output_;
   // Several blocks are read at once, to save calls; the lines come out as
   // block by block.
   std::vector<char> block_;

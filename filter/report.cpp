@@ -8,7 +8,6 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "filter/banner.h"
-#include "filter/explain.h"
 
 namespace filter {
 
@@ -28,17 +27,6 @@ constexpr char kDark = static_cast<char>(0xB1);
 constexpr char kLight = static_cast<char>(0xB0);
 
 }  // namespace
-
-int WriteImportMessage(dos::File& file, const common::ImportHeader& header,
-                       const std::vector<std::string>& lines) {
-  common::ImportWriter out(file);
-  int rc = out.Header(header);
-  for (const std::string& line : lines) {
-    if (rc != dos::kOk) return rc;
-    rc = out.Line(line);
-  }
-  return rc == dos::kOk ? out.End() : rc;
-}
 
 common::ImportHeader ReportHeader(std::string to) {
   common::ImportHeader header;
@@ -114,51 +102,53 @@ std::vector<std::string> ReportTextLines(std::string_view text) {
 }
 
 void SysopReport::Post() {
-  if (state_.explain) {
-    Explain();
-    return;
+  if (settings_.report_to.empty()) {
+    state_.trace->Found("no report is sent: line 9 names no recipient");
   }
-  dos::File file;
-  if (!OpenImportFile(&file)) return;
+  std::unique_ptr<Output> out;
+  if (!OpenImportFile(&out)) return;
   const std::vector<std::string> body = Body();
   std::string_view list = settings_.report_to;
   while (!list.empty()) {
     std::size_t comma = list.find(',');
-    WriteImportMessage(
-        file, ReportHeader(common::Cut(list.substr(0, comma), kNameWidth)),
-        body);
+    // A report that cannot be written is lost; the run goes on.
+    (void)out->WriteMessage(
+        ReportHeader(common::Cut(list.substr(0, comma), kNameWidth)), body);
     list.remove_prefix(comma == std::string_view::npos ? list.size()
                                                        : comma + 1);
   }
-  file.Close();
+  (void)out->Close();
 }
 
-void SysopReport::Explain() const {
-  if (settings_.report_to.empty()) {
-    state_.explain->Would("no report: line 9 names no recipient");
-    return;
-  }
-  std::string where = import_file_;
-  if (where.empty()) {
-    where = "the standard output (line 11 is empty)";
-  } else if (settings_.report_alt_file) {
-    where += " (or " + SideFileName(import_file_) +
-             " when that one waits for the BBS)";
-  }
-  state_.explain->Report(settings_.report_to, where, Body());
+std::string SysopReport::What(const std::string& where) const {
+  if (settings_.report_to.empty()) return "";
+  return "send a report to " + settings_.report_to + ", appended to " + where +
+         ":";
 }
 
-bool SysopReport::OpenImportFile(dos::File* file) {
+bool SysopReport::OpenImportFile(std::unique_ptr<Output>* out) {
+  Effects& effects = *state_.effects;
   // A DOS program reaches its standard output under an empty file name.
-  if (import_file_.empty()) return file->OpenStandardOutput() == dos::kOk;
-  int rc = common::OpenForAppend(import_file_, file, /*create_missing=*/false);
-  if (rc == dos::kFileNotFound) return file->Create(import_file_) == dos::kOk;
+  if (import_file_.empty()) {
+    return effects.OpenStandardOutput(
+               What("the standard output (line 11 is empty)"), out) == dos::kOk;
+  }
+  int rc = effects.OpenForAppend(import_file_, /*create_missing=*/false,
+                                 What(import_file_), out);
+  if (rc == dos::kFileNotFound) {
+    return effects.Create(import_file_, What(import_file_), out) == dos::kOk;
+  }
   if (!settings_.report_alt_file) return rc == dos::kOk;
   // The import file waits for the BBS: leave it alone.
-  if (file->is_open()) file->Close();
+  if (*out) {
+    (void)(*out)->Close();  // nothing was written to it
+    out->reset();
+  }
   import_file_ = SideFileName(import_file_);
-  return common::OpenForAppend(import_file_, file, /*create_missing=*/true) ==
-         dos::kOk;
+  return effects.OpenForAppend(
+             import_file_, /*create_missing=*/true,
+             What(import_file_ + " (the import file waits for the BBS)"),
+             out) == dos::kOk;
 }
 
 std::vector<std::string> SysopReport::Banner() const {

@@ -4,6 +4,7 @@
 #ifndef FILTER_REPORT_H_
 #define FILTER_REPORT_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/import_message.h"
 #include "dos/file.h"
 #include "dos/multitasker.h"
+#include "filter/effects.h"
 #include "filter/run_state.h"
 #include "filter/settings.h"
 
@@ -24,12 +26,6 @@ inline constexpr char kBannerFile[] = "telvanix.txt";
 
 // "SP " + to + " < INSPCT": a private message from the filter.
 common::ImportHeader ReportHeader(std::string to);
-
-// Appends one import message: the header, `lines` in order, then "/EX".
-// Stops at the first write that fails and returns its DOS error (kOk when
-// everything was written).
-int WriteImportMessage(dos::File& file, const common::ImportHeader& header,
-                       const std::vector<std::string>& lines);
 
 // Where reports go while the import file waits for the BBS: `import_file` cut
 // at its first "." with ".001" appended, at most 80 characters
@@ -68,9 +64,9 @@ class SysopReport {
   void Post();
 
  private:
-  bool OpenImportFile(dos::File* file);
-  // Explain mode: the report as it would be sent, and where.
-  void Explain() const;
+  bool OpenImportFile(std::unique_ptr<Output>* out);
+  // The report as its recipients and `where` tell it.
+  std::string What(const std::string& where) const;
   std::vector<std::string> Banner() const;
   std::vector<std::string> Body() const;
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "dos/multitasker.h"
+#include "filter/effects.h"
+#include "filter/trace.h"
 
 namespace filter {
-
-class Explanation;
 
 struct RunState {
   std::string message_file;  // argument 1, 80
@@ -22,8 +22,10 @@ struct RunState {
   std::string bbs_home;
   std::string config_name;
   dos::Multitaskers multitaskers;
-  // Set for the sysop's explain mode: nothing may be written.
-  Explanation* explain = nullptr;
+  // Where the run tells what it finds and decides, and through which every
+  // change to a file goes.
+  Trace* trace = &NoTrace();
+  Effects* effects = &RealEffects();
 
   std::int16_t verdict = 0;
   bool clean = true;

@@ -7,7 +7,6 @@
 #include "common/short_string.h"
 #include "filter/counters.h"
 #include "filter/designators.h"
-#include "filter/explain.h"
 #include "filter/swapcheck.h"
 
 namespace filter {
@@ -66,11 +65,9 @@ ScanResults Scan::Run() {
       first.substr(kReleaseMarkerOffset, kReleaseMarker.size()) ==
           kReleaseMarker) {
     results_.release_marker = true;
-    if (state_.explain) {
-      state_.explain->Found(
-          "the release marker \"KIVO \" at bytes 17 to 21: a message the "
-          "sysop released; it passes once scanned, without word tests");
-    }
+    state_.trace->Found(
+        "the release marker \"KIVO \" at bytes 17 to 21: a message the "
+        "sysop released; it passes once scanned, without word tests");
     settings_.seven_plus_exit_code = 0;
     settings_.seven_plus_limit_exit_code = 0;
     strip_first_line_ = lists_.strip_loaded;
@@ -82,12 +79,8 @@ ScanResults Scan::Run() {
   words_ = WordMatcher(lists_.words);
   realbad_ = WordMatcher(lists_.realbad);
 
-  if (state_.explain && settings_.rewrite_message) {
-    state_.explain->Would("rewrite " + state_.message_file + " through " +
-                          WorkingCopyName(state_.message_file));
-  }
   do {
-    if (state_.explain) state_.explain->NextLine();
+    state_.trace->NextLine();
     reader_.ReadLine(&line_);
     ScanLine();
   } while (reader_.MoreData());
@@ -96,10 +89,8 @@ ScanResults Scan::Run() {
   part_copy_.Close();
   reader_.Close();
   TitleTests();
-  if (state_.explain) {
-    state_.explain->Found(std::to_string(results_.text_lines) +
-                          " text lines counted");
-  }
+  state_.trace->Found(std::to_string(results_.text_lines) +
+                      " text lines counted");
   CountMessage(settings_, state_, results_);
   return results_;
 }
@@ -126,11 +117,9 @@ void Scan::ScanLine() {
   BidCheckRequest();
   Qst();
   if (hits.squeezed >= 0 && state_.clean) {
-    if (state_.explain) {
-      state_.explain->AtLine(
-          Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
-          " in the squeezed line");
-    }
+    state_.trace->AtLine(
+        Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
+        " in the squeezed line");
     state_.report_text = common::Cut("Extrapolated violation from:  " + line_);
     state_.clean = false;
   }
@@ -159,13 +148,11 @@ void Scan::ScanLine() {
 void Scan::MarkWordMatch(const std::string& padded, int index,
                          const std::string& where) {
   const std::string& word = lists_.words[index];
-  if (state_.explain) {
-    const std::string entry = Entry("TELVANIX.WRD", index, word);
-    if (where.empty()) {
-      state_.explain->AtLine(entry);
-    } else {
-      state_.explain->Found(where + ": " + entry);
-    }
+  const std::string entry = Entry("TELVANIX.WRD", index, word);
+  if (where.empty()) {
+    state_.trace->AtLine(entry);
+  } else {
+    state_.trace->Found(where + ": " + entry);
   }
   state_.report_text = MarkWord(padded, padded.find(word), word);
   state_.clean = false;
@@ -174,7 +161,7 @@ void Scan::MarkWordMatch(const std::string& padded, int index,
 }
 
 void Scan::Explain(const std::string& what) const {
-  if (state_.explain) state_.explain->AtLine(what);
+  state_.trace->AtLine(what);
 }
 
 void Scan::Duplicate(const std::string& why) {
@@ -327,10 +314,10 @@ void Scan::TitleTests() {
   if (settings_.duplicate_check && !record_bid.empty() && !last_bid_.empty() &&
       record_bid != last_bid_ && state_.dir_record_number >= 0 &&
       state_.message_type == 'B') {
-    if (!results_.duplicate_flag && state_.explain) {
-      state_.explain->Found("the record's BID " + record_bid +
-                            " differs from the last in the text, " + last_bid_ +
-                            ": a possible duplicate");
+    if (!results_.duplicate_flag) {
+      state_.trace->Found("the record's BID " + record_bid +
+                          " differs from the last in the text, " + last_bid_ +
+                          ": a possible duplicate");
     }
     results_.duplicate_flag = true;
   }
@@ -341,11 +328,9 @@ void Scan::TitleTests() {
   if (settings_.use_realbad && state_.clean) {
     std::string squeezed = Extrapolate(title);
     if (int bad = realbad_.FirstListedIn(squeezed); bad >= 0) {
-      if (state_.explain) {
-        state_.explain->Found(
-            "the title: " + Entry("realbad.wrd", bad, lists_.realbad[bad]) +
-            " in the squeezed title");
-      }
+      state_.trace->Found(
+          "the title: " + Entry("realbad.wrd", bad, lists_.realbad[bad]) +
+          " in the squeezed title");
       state_.report_text =
           common::Cut("Extrapolated violation from: " + squeezed);
       state_.clean = false;

@@ -50,9 +50,14 @@ int Filter(RunState& state, const common::Host& host) {
   std::optional<std::string> config =
       FindFile(state.bbs_home, state.config_name);
   if (!config) {
-    ConfigurationAlarm(host.import_file, state.multitaskers);
+    state.trace->Rule(state.config_name +
+                          " found nowhere (the current directory, " +
+                          state.bbs_home + ", \\TPK\\, \\)",
+                      kNoConfiguration);
+    ConfigurationAlarm(host.import_file, state.multitaskers, *state.effects);
     return kNoConfiguration;
   }
+  state.trace->Found("the configuration " + *config);
   Settings settings = ReadSettings(*config);
   WordLists lists;
   if (std::optional<std::string> words = FindFile(state.bbs_home, kWordFile)) {
@@ -72,7 +77,8 @@ int Filter(RunState& state, const common::Host& host) {
 
   DirRecord record(host);
   ReaderOptions options;
-  options.rewrite = settings.rewrite_message && state.explain == nullptr;
+  options.rewrite = settings.rewrite_message;
+  options.effects = state.effects;
   options.remove_bells = settings.remove_bells;
   options.white_pages = state.ToWhitePages();
   MessageReader reader(state.message_file, options);
@@ -105,7 +111,7 @@ std::int16_t RecordNumber(std::string_view argument) {
 }
 
 int RunTelvanix(const std::vector<std::string>& args,
-                const dos::Environment& env, Explanation* explain) {
+                const dos::Environment& env, Trace* trace, Effects* effects) {
   dos::EnvironmentScope environment(env);
   RunState state;
   state.multitaskers = dos::DetectMultitaskers();
@@ -116,7 +122,8 @@ int RunTelvanix(const std::vector<std::string>& args,
   // The sysop's configuration check; the BBS never names such a message.
   if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
   if (Argument(args, 1) == "--explain") return RunExplain(args, env);
-  state.explain = explain;
+  if (trace != nullptr) state.trace = trace;
+  if (effects != nullptr) state.effects = effects;
   CriticalRegion region(state.multitaskers.in_desqview);
 
   state.message_file = Argument(args, 1);
@@ -131,18 +138,21 @@ int RunTelvanix(const std::vector<std::string>& args,
   state.config_name = ConfigurationName(common::Argument(args, 0));
 
   // The filter's own reports pass untouched.
-  if (state.from_call == kReportSender) return kPass;
+  if (state.from_call == kReportSender) {
+    state.trace->Rule("the sender is " + std::string(kReportSender) +
+                          ": the filter's own report passes untouched",
+                      kPass);
+    return kPass;
+  }
 
   try {
     const common::Host host = common::ResolveHost(env);
     state.bbs_home = host.home;
     return Filter(state, host);
   } catch (const dos::Fatal& error) {
-    if (explain != nullptr) {
-      explain->Rule(
-          "a file error ends the run: " + dos::RuntimeErrorLine(error.code()),
-          error.code());
-    }
+    state.trace->Rule(
+        "a file error ends the run: " + dos::RuntimeErrorLine(error.code()),
+        error.code());
     return dos::RuntimeErrorExit(error.code());
   }
 }

@@ -1,0 +1,183 @@
+#include "filter/recording_effects.h"
+
+#include <utility>
+
+#include "common/import_message.h"
+#include "common/text_file.h"
+#include "dos/directory.h"
+#include "dos/error.h"
+#include "dos/path.h"
+#include "dos/probe.h"
+
+namespace filter {
+
+namespace {
+
+std::string HostName(const std::string& path) {
+  return dos::Resolve(path).path;
+}
+
+}  // namespace
+
+// What reaches an output goes into its recorded change.
+class RecordingOutput : public Output {
+ public:
+  RecordingOutput(RecordingEffects& owner, std::size_t index)
+      : owner_(owner), index_(index) {}
+
+  int Write(std::string_view bytes) override {
+    if (bytes.empty()) return dos::kOk;
+    Touch();
+    // Lines as they would stand in the file; a piece without its line end
+    // is continued by the next write.
+    std::vector<std::string>& lines = change().lines;
+    while (!bytes.empty()) {
+      if (!open_line_) lines.emplace_back();
+      const std::size_t end = bytes.find("\r\n");
+      lines.back().append(bytes.substr(0, end));
+      open_line_ = end == std::string_view::npos;
+      bytes.remove_prefix(open_line_ ? bytes.size() : end + 2);
+    }
+    return dos::kOk;
+  }
+  int WriteLine(std::string_view text) override {
+    Touch();
+    change().lines.emplace_back(text);
+    open_line_ = false;
+    return dos::kOk;
+  }
+  int WriteMessage(const common::ImportHeader& header,
+                   const std::vector<std::string>& lines) override {
+    Touch();
+    RecordedChange& c = change();
+    c.messages = true;
+    c.lines.push_back(common::ImportSafe(common::HeaderLine(header)));
+    for (const std::string& line : lines) {
+      c.lines.push_back(common::ImportSafe(line));
+    }
+    c.lines.emplace_back("/EX");
+    return dos::kOk;
+  }
+  int Commit() override { return dos::kOk; }
+  int Close() override { return dos::kOk; }
+
+ private:
+  RecordedChange& change() { return owner_.changes_[index_]; }
+  void Touch() {
+    const std::string& path = change().path;
+    if (!path.empty()) owner_.Changed(path);
+  }
+
+  RecordingEffects& owner_;
+  std::size_t index_;
+  bool open_line_ = false;
+};
+
+std::vector<std::string> RecordingEffects::ChangedFiles() const {
+  return {changed_.begin(), changed_.end()};
+}
+
+std::size_t RecordingEffects::Record(const std::string& what,
+                                     const std::string& path) {
+  changes_.push_back({what, path, {}, false});
+  return changes_.size() - 1;
+}
+
+void RecordingEffects::Changed(const std::string& path) {
+  changed_.insert(HostName(path));
+}
+
+int RecordingEffects::Opened(const std::string& what, const std::string& path,
+                             std::unique_ptr<Output>* out) {
+  *out = std::make_unique<RecordingOutput>(*this, Record(what, path));
+  return dos::kOk;
+}
+
+int RecordingEffects::OpenForAppend(const std::string& path,
+                                    bool create_missing,
+                                    const std::string& what,
+                                    std::unique_ptr<Output>* out) {
+  // The open of a real run, which changes nothing by itself.
+  dos::File file;
+  int rc = file.Open(path, dos::Access::kReadWrite);
+  if (rc == dos::kFileNotFound && create_missing) {
+    return Create(path, what, out);
+  }
+  if (rc != dos::kOk) return rc;
+  std::int64_t at = 0;
+  std::int64_t size = 0;
+  rc = common::AppendPoint(file, &at, &size);
+  (void)file.Close();  // nothing was written to it
+  if (rc != dos::kOk) return rc;
+  // The append rule cuts the file at its end-of-file mark.
+  if (at < size) Changed(path);
+  return Opened(what, path, out);
+}
+
+int RecordingEffects::Create(const std::string& path, const std::string& what,
+                             std::unique_ptr<Output>* out) {
+  const int rc = dos::ProbeCreate(path);
+  if (rc != dos::kOk) return rc;
+  std::uint8_t attributes;
+  if (dos::GetAttributes(path, &attributes) != dos::kOk) {
+    made_.insert(HostName(path));
+  }
+  Changed(path);
+  return Opened(what, path, out);
+}
+
+int RecordingEffects::OpenStandardOutput(const std::string& what,
+                                         std::unique_ptr<Output>* out) {
+  dos::File file;
+  const int rc = file.OpenStandardOutput();
+  if (rc != dos::kOk) return rc;
+  (void)file.Close();  // a copy of the descriptor, not written to
+  return Opened(what, "", out);
+}
+
+int RecordingEffects::WriteAt(dos::File& file, const std::string& path,
+                              std::int64_t offset, std::string_view bytes,
+                              const std::string& what) {
+  // The seek of a real run, which changes nothing.
+  const int rc = file.Seek(offset);
+  if (rc != dos::kOk) return rc;
+  changes_[Record(what, path)].lines.emplace_back(bytes);
+  Changed(path);
+  return dos::kOk;
+}
+
+int RecordingEffects::Replace(const std::string& from, const std::string& to,
+                              const std::string& what) {
+  const std::string source = HostName(from);
+  if (made_.count(source) == 0) {
+    const int rc = dos::ProbeErase(from);
+    if (rc != dos::kOk) return rc;
+  }
+  Record(what, to);
+  made_.erase(source);
+  changed_.erase(source);
+  Changed(to);
+  return dos::kOk;
+}
+
+int RecordingEffects::Erase(const std::string& path, const std::string& what) {
+  const std::string host = HostName(path);
+  if (made_.erase(host) != 0) {
+    // A file the run made itself: gone again, as if never made.
+    changed_.erase(host);
+    return dos::kOk;
+  }
+  const int rc = dos::ProbeErase(path);
+  if (rc != dos::kOk) return rc;
+  Record(what, path);
+  Changed(path);
+  return dos::kOk;
+}
+
+void RecordingEffects::Tone(int frequency_hz, int duration_ms) {
+  Record("sound a tone of " + std::to_string(frequency_hz) + " Hz for " +
+             std::to_string(duration_ms) + " ms",
+         "");
+}
+
+}  // namespace filter
