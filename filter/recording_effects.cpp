@@ -74,7 +74,22 @@ class RecordingOutput : public Output {
 };
 
 std::vector<std::string> RecordingEffects::ChangedFiles() const {
-  return {changed_.begin(), changed_.end()};
+  std::vector<std::string> changed;
+  for (const auto& [host, file] : files_) {
+    if (file.existed != file.exists || (file.exists && file.written)) {
+      changed.push_back(host);
+    }
+  }
+  return changed;
+}
+
+RecordingEffects::FileState& RecordingEffects::State(const std::string& path) {
+  const std::string host = HostName(path);
+  auto it = files_.find(host);
+  if (it != files_.end()) return it->second;
+  std::uint8_t attributes;
+  const bool existed = dos::GetAttributes(path, &attributes) == dos::kOk;
+  return files_[host] = {existed, existed, false};
 }
 
 std::size_t RecordingEffects::Record(const std::string& what,
@@ -84,7 +99,7 @@ std::size_t RecordingEffects::Record(const std::string& what,
 }
 
 void RecordingEffects::Changed(const std::string& path) {
-  changed_.insert(HostName(path));
+  State(path).written = true;
 }
 
 int RecordingEffects::Opened(const std::string& what, const std::string& path,
@@ -116,13 +131,14 @@ int RecordingEffects::OpenForAppend(const std::string& path,
 
 int RecordingEffects::Create(const std::string& path, const std::string& what,
                              std::unique_ptr<Output>* out) {
-  const int rc = dos::ProbeCreate(path);
-  if (rc != dos::kOk) return rc;
-  std::uint8_t attributes;
-  if (dos::GetAttributes(path, &attributes) != dos::kOk) {
-    made_.insert(HostName(path));
+  FileState& file = State(path);
+  // A file this run has erased is made anew where it stood.
+  if (file.exists || !file.existed) {
+    const int rc = dos::ProbeCreate(path);
+    if (rc != dos::kOk) return rc;
   }
-  Changed(path);
+  file.exists = true;
+  file.written = true;
   return Opened(what, path, out);
 }
 
@@ -148,29 +164,32 @@ int RecordingEffects::WriteAt(dos::File& file, const std::string& path,
 
 int RecordingEffects::Replace(const std::string& from, const std::string& to,
                               const std::string& what) {
-  const std::string source = HostName(from);
-  if (made_.count(source) == 0) {
-    const int rc = dos::ProbeErase(from);
-    if (rc != dos::kOk) return rc;
-  }
+  const int rc = Gone(from);
+  if (rc != dos::kOk) return rc;
   Record(what, to);
-  made_.erase(source);
-  changed_.erase(source);
-  Changed(to);
+  FileState& target = State(to);
+  target.exists = true;
+  target.written = true;
   return dos::kOk;
 }
 
 int RecordingEffects::Erase(const std::string& path, const std::string& what) {
-  const std::string host = HostName(path);
-  if (made_.erase(host) != 0) {
-    // A file the run made itself: gone again, as if never made.
-    changed_.erase(host);
-    return dos::kOk;
-  }
-  const int rc = dos::ProbeErase(path);
+  const int rc = Gone(path);
   if (rc != dos::kOk) return rc;
   Record(what, path);
-  Changed(path);
+  return dos::kOk;
+}
+
+int RecordingEffects::Gone(const std::string& path) {
+  FileState& file = State(path);
+  if (!file.exists) return dos::kFileNotFound;
+  // A file the run made itself can go again; one that was there asks the
+  // file system.
+  if (file.existed && !file.written) {
+    const int rc = dos::ProbeErase(path);
+    if (rc != dos::kOk) return rc;
+  }
+  file.exists = false;
   return dos::kOk;
 }
 

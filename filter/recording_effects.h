@@ -6,7 +6,7 @@
 #ifndef FILTER_RECORDING_EFFECTS_H_
 #define FILTER_RECORDING_EFFECTS_H_
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,12 +55,21 @@ class RecordingEffects : public Effects {
   // Records a change and returns its index.
   std::size_t Record(const std::string& what, const std::string& path);
   void Changed(const std::string& path);
+  // Takes the file away for the run (erased, or moved by Replace).
+  int Gone(const std::string& path);
   int Opened(const std::string& what, const std::string& path,
              std::unique_ptr<Output>* out);
 
+  // A file as the run would leave it, by host path.
+  struct FileState {
+    bool existed = false;  // before the run
+    bool exists = false;   // after the changes so far
+    bool written = false;
+  };
+  FileState& State(const std::string& path);
+
   std::vector<RecordedChange> changes_;
-  std::set<std::string> changed_;  // host paths
-  std::set<std::string> made_;     // host paths of files the run would make
+  std::map<std::string, FileState> files_;
 };
 
 }  // namespace filter
