@@ -106,7 +106,10 @@ void SysopReport::Post() {
     state_.trace->Found("no report is sent: line 9 names no recipient");
   }
   std::unique_ptr<Output> out;
-  if (!OpenImportFile(&out)) return;
+  if (OpenReportFile(settings_, *state_.effects, &import_file_, &out) !=
+      dos::kOk) {
+    return;
+  }
   const std::vector<std::string> body = Body();
   std::string_view list = settings_.report_to;
   while (!list.empty()) {
@@ -120,35 +123,40 @@ void SysopReport::Post() {
   (void)out->Close();
 }
 
-std::string SysopReport::What(const std::string& where) const {
-  if (settings_.report_to.empty()) return "";
-  return "send a report to " + settings_.report_to + ", appended to " + where +
+namespace {
+
+// The report as its recipients and `where` tell it.
+std::string What(const Settings& settings, const std::string& where) {
+  if (settings.report_to.empty()) return "";
+  return "send a report to " + settings.report_to + ", appended to " + where +
          ":";
 }
 
-bool SysopReport::OpenImportFile(std::unique_ptr<Output>* out) {
-  Effects& effects = *state_.effects;
+}  // namespace
+
+int OpenReportFile(const Settings& settings, Effects& effects,
+                   std::string* import_file, std::unique_ptr<Output>* out) {
   // A DOS program reaches its standard output under an empty file name.
-  if (import_file_.empty()) {
+  if (import_file->empty()) {
     return effects.OpenStandardOutput(
-               What("the standard output (line 11 is empty)"), out) == dos::kOk;
+        What(settings, "the standard output (line 11 is empty)"), out);
   }
-  int rc = effects.OpenForAppend(import_file_, /*create_missing=*/false,
-                                 What(import_file_), out);
+  int rc = effects.OpenForAppend(*import_file, /*create_missing=*/false,
+                                 What(settings, *import_file), out);
   if (rc == dos::kFileNotFound) {
-    return effects.Create(import_file_, What(import_file_), out) == dos::kOk;
+    return effects.Create(*import_file, What(settings, *import_file), out);
   }
-  if (!settings_.report_alt_file) return rc == dos::kOk;
+  if (!settings.report_alt_file) return rc;
   // The import file waits for the BBS: leave it alone.
   if (*out) {
     (void)(*out)->Close();  // nothing was written to it
     out->reset();
   }
-  import_file_ = SideFileName(import_file_);
+  *import_file = SideFileName(*import_file);
   return effects.OpenForAppend(
-             import_file_, /*create_missing=*/true,
-             What(import_file_ + " (the import file waits for the BBS)"),
-             out) == dos::kOk;
+      *import_file, /*create_missing=*/true,
+      What(settings, *import_file + " (the import file waits for the BBS)"),
+      out);
 }
 
 std::vector<std::string> SysopReport::Banner() const {

@@ -47,6 +47,14 @@ std::vector<std::string> PlainBanner(const dos::Multitaskers& found);
 // A report text as report lines: each CR LF pair in it starts a new line.
 std::vector<std::string> ReportTextLines(std::string_view text);
 
+// Opens where the reports of a run go, through `effects`: the standard output
+// when `*import_file` is empty; else the import file, made when missing;
+// with ReportAltFile on, an import file that is there waits for the BBS, and
+// `*import_file` becomes the side file, which is opened instead. Returns the
+// DOS error of the last open tried.
+int OpenReportFile(const Settings& settings, Effects& effects,
+                   std::string* import_file, std::unique_ptr<Output>* out);
+
 // The reports of one run. Once a report has found the import file waiting
 // (with ReportAltFile on) and gone to the side file, every later report of
 // the run goes to the side file too.
@@ -64,9 +72,6 @@ class SysopReport {
   void Post();
 
  private:
-  bool OpenImportFile(std::unique_ptr<Output>* out);
-  // The report as its recipients and `where` tell it.
-  std::string What(const std::string& where) const;
   std::vector<std::string> Banner() const;
   std::vector<std::string> Body() const;
 
