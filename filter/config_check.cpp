@@ -1,9 +1,9 @@
 #include "filter/config_check.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -53,8 +53,8 @@ struct Settings {
   bool bidchk_check = false;
   std::int16_t seven_plus_exit_code = 0;
 
-  // The 7plus destination turns the copy of parts on when it holds more than two
-  // characters; ending in a backslash it names a directory, else a file.
+  // The 7plus destination turns the copy of parts on when it holds more than
+  // two characters; ending in a backslash it names a directory, else a file.
   bool PartCopyOn() const { return seven_plus_dest.size() > 2; }
   bool PartCopyToDirectory() const { return seven_plus_dest.ends_with('\\'); }
 };
