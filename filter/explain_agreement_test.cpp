@@ -63,15 +63,15 @@ std::set<std::string> Differences(
 // One case: the tree's files, the configuration and the message.
 struct RunCase {
   std::string what;
-  Config config;
-  V message;
+  Config config = {};
+  V message = {};
   std::string type = "B";
   std::string to = "ALL";
   std::string record = "1";
   testing_bbs::RecordFields fields = {"EU", "K1AAA", "ALL", "1_K1AAA", "Hi"};
-  std::map<std::string, std::string> files;  // below the root: bytes
-  V dirs;                                    // below the root
-  V read_only;                               // below the root
+  std::map<std::string, std::string> files = {};  // below the root: bytes
+  V dirs = {};                                    // below the root
+  V read_only = {};                               // below the root
 };
 
 const Config kBase = {{1, "11"},    {2, "12"},     {3, "13"},
@@ -149,99 +149,75 @@ TEST_F(ExplainAgreement, DestinationsAndRecords) {
     RunCase setup;
     int code;
   } rows[] = {
-      {{"a missing part directory: the second start line tries again, and "
-        "the part limit decides",
-        {{7, "100000"}, {8, "1"}, {31, "\\FBB\\NODIR\\"}},
-        kTwoStarts},
+      {{.what = "a missing part directory: the second start line tries "
+                "again, and the part limit decides",
+        .config = {{7, "100000"}, {8, "1"}, {31, "\\FBB\\NODIR\\"}},
+        .message = kTwoStarts},
        16},
-      {{"a part directory that exists: the first start line opens the copy",
-        {{7, "100000"}, {8, "1"}, {31, "\\FBB\\7PLUS\\"}},
-        kTwoStarts,
-        "B",
-        "ALL",
-        "1",
-        {"EU", "K1AAA", "ALL", "1_K1AAA", "Hi"},
-        {},
-        {"FBB/7PLUS"}},
+      {{.what = "a part directory that exists: the first start line opens "
+                "the copy",
+        .config = {{7, "100000"}, {8, "1"}, {31, "\\FBB\\7PLUS\\"}},
+        .message = kTwoStarts,
+        .dirs = {"FBB/7PLUS"}},
        0},
-      {{"a file-form destination that is a directory: no copy, and the "
-        "record past the end is never read",
-        {{31, "\\FBB\\MAIL"}},
-        kTwoStarts,
-        "B",
-        "ALL",
-        "99"},
+      {{.what = "a file-form destination that is a directory: no copy, and "
+                "the record past the end is never read",
+        .config = {{31, "\\FBB\\MAIL"}},
+        .message = kTwoStarts,
+        .record = "99"},
        0},
-      {{"a file-form destination that exists: the record past the end ends "
-        "the run",
-        {{31, "\\FBB\\PARTS.IN"}},
-        kTwoStarts,
-        "B",
-        "ALL",
-        "99",
-        {"EU", "K1AAA", "ALL", "1_K1AAA", "Hi"},
-        {{"FBB/PARTS.IN", "SP X < Y\r\nold\r\n/EX\r\n\x1a"}}},
+      {{.what = "a file-form destination that exists: the record past the "
+                "end ends the run",
+        .config = {{31, "\\FBB\\PARTS.IN"}},
+        .message = kTwoStarts,
+        .record = "99",
+        .files = {{"FBB/PARTS.IN", "SP X < Y\r\nold\r\n/EX\r\n\x1a"}}},
        100},
-      {{"a file-form destination in a missing directory: nothing copied, "
-        "no run-time error",
-        {{31, "\\FBB\\NODIR\\PARTS.IN"}},
-        kTwoStarts},
+      {{.what = "a file-form destination in a missing directory: nothing "
+                "copied, no run-time error",
+        .config = {{31, "\\FBB\\NODIR\\PARTS.IN"}},
+        .message = kTwoStarts},
        0},
-      {{"a missing file-form destination is made",
-        {{31, "\\FBB\\PARTS.IN"}},
-        kTwoStarts},
+      {{.what = "a missing file-form destination is made",
+        .config = {{31, "\\FBB\\PARTS.IN"}},
+        .message = kTwoStarts},
        0},
-      {{"a read-only file-form destination copies nothing",
-        {{31, "\\FBB\\PARTS.IN"}},
-        kTwoStarts,
-        "B",
-        "ALL",
-        "1",
-        {"EU", "K1AAA", "ALL", "1_K1AAA", "Hi"},
-        {{"FBB/PARTS.IN", "old\r\n"}},
-        {},
-        {"FBB/PARTS.IN"}},
+      {{.what = "a read-only file-form destination copies nothing",
+        .config = {{31, "\\FBB\\PARTS.IN"}},
+        .message = kTwoStarts,
+        .files = {{"FBB/PARTS.IN", "old\r\n"}},
+        .read_only = {"FBB/PARTS.IN"}},
        0},
-      {{"a report while the import file waits goes to the side file",
-        {{23, "1"}, {25, "5"}, {27, "2"}},
-        {"R:261222/0400Z @:N0BBS.EU", "short"},
-        "B",
-        "ALL",
-        "1",
-        {"EU", "K1AAA", "ALL", "1_K1AAA", "Hi"},
-        {{"FBB/MAIL.IN", "SP A < B\r\nx\r\n/EX\r\n\x1a"}}},
+      {{.what = "a report while the import file waits goes to the side file",
+        .config = {{23, "1"}, {25, "5"}, {27, "2"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "short"},
+        .files = {{"FBB/MAIL.IN", "SP A < B\r\nx\r\n/EX\r\n\x1a"}}},
        13},
-      {{"no recipient: the import file is made all the same",
-        {{9, ""}, {25, "5"}, {27, "2"}},
-        {"R:261222/0400Z @:N0BBS.EU", "short"}},
+      {{.what = "no recipient: the import file is made all the same",
+        .config = {{9, ""}, {25, "5"}, {27, "2"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "short"}},
        13},
-      {{"a redirected white-pages update writes the record",
-        {},
-        {"On 261222 N0CALL/U @ EU zip 12345 Bob"},
-        "B",
-        "WP",
-        "1",
-        {"EU", "K1AAA", "WP", "1_K1AAA", "WP Update"},
-        {{"FBB/wpkill.lst", "EU\r\n"}}},
+      {{.what = "a redirected white-pages update writes the record",
+        .message = {"On 261222 N0CALL/U @ EU zip 12345 Bob"},
+        .to = "WP",
+        .fields = {"EU", "K1AAA", "WP", "1_K1AAA", "WP Update"},
+        .files = {{"FBB/wpkill.lst", "EU\r\n"}}},
        1},
-      {{"a rewrite with a working copy left by a run cut short",
-        {{29, "1"}},
-        {"R:261222/0400Z @:N0BBS.EU", "text"},
-        "B",
-        "ALL",
-        "1",
-        {"EU", "K1AAA", "ALL", "1_K1AAA", "Hi"},
-        {{"FBB/mail/M_000123.TEL", "half"}}},
+      {{.what = "a rewrite with a working copy left by a run cut short",
+        .config = {{29, "1"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "text"},
+        .files = {{"FBB/mail/M_000123.TEL", "half"}}},
        0},
-      {{"a counter over a stale temporary file",
-        {{17, "1"}},
-        {"R:261222/0400Z @:N0BBS.EU", "text"},
-        "B",
-        "ALL",
-        "1",
-        {"EU", "K1AAA", "ALL", "1_K1AAA", "Hi"},
-        {{"FBB/bulletin.cnt", "41\r\n"}, {"FBB/bulletin.$$$", "9"}}},
+      {{.what = "a counter over a stale temporary file",
+        .config = {{17, "1"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "text"},
+        .files = {{"FBB/bulletin.cnt", "41\r\n"}, {"FBB/bulletin.$$$", "9"}}},
        0},
+      {{.what = "a NUL-free report for an empty type",
+        .config = {{25, "5"}, {27, "2"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "short"},
+        .type = ""},
+       13},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Agree(row.setup), row.code) << row.setup.what;
