@@ -62,7 +62,8 @@ void PartCopy::OpenImportMessage() {
   }
   int rc = common::OpenForAppend(dest, &file_, /*create_missing=*/false);
   if (rc == dos::kFileNotFound) {
-    dos::Check(file_.Create(dest));
+    // Made without truncating: another run may create it at the same moment.
+    dos::Check(common::OpenForAppend(dest, &file_, /*create_missing=*/true));
   } else if (rc != dos::kOk) {
     return;
   }
