@@ -190,7 +190,9 @@ int File::Create(const std::string& dos_path) {
   const HostPath host = Resolve(dos_path);
   struct stat st;
   const bool existed = stat(host.path.c_str(), &st) == 0;
-  if (existed && (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+  // What Open takes for writing, Create takes too.
+  if (existed && (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
+                  S_ISSOCK(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
     return kAccessDenied;
   }
   int fd;

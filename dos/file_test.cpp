@@ -219,6 +219,8 @@ TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
       {"read-only file refused, also for root", "\\RO.TXT", kAccessDenied,
        nullptr, "RO.TXT"},
       {"directory refused", "DIR", kAccessDenied, nullptr, "DATA.TXT"},
+      {"FIFO refused: nothing would take the bytes", "FIFO", kAccessDenied,
+       nullptr, "DATA.TXT"},
       {"missing directory", "\\NOPE\\X.TXT", kPathNotFound, nullptr,
        "DATA.TXT"},
       {"new file in a subdirectory", "dir\\X.TXT", kOk, "DIR/X.TXT",
@@ -228,6 +230,7 @@ TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
     SCOPED_TRACE(c.comment);
     testing::TempTree tree;
     LayFiles(tree);
+    ASSERT_EQ(mkfifo(tree.Host("FIFO").c_str(), 0666), 0);
     const std::string before = tree.Read(c.unchanged);
     File f;
     ASSERT_EQ(f.Create(c.path), c.code);
