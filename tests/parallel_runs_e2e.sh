@@ -26,6 +26,15 @@ lane() {
   done >"$1"
 }
 
+# Runs all lanes at once and waits for them; the exit codes, counted, as
+# "N x CODE; ...".
+all_lanes() {
+  local n
+  for ((n = 0; n < lanes; n++)); do lane "codes.$n" & done
+  wait
+  cat codes.* | sort | uniq -c | awk '{printf "%s x %s; ", $1, $2}'
+}
+
 # How many times the bytes of file UNIT stand, one after the other and
 # never overlapping, in file FILE (0 when FILE is missing).
 copies() {
@@ -51,11 +60,8 @@ case_parallel_runs_keep_every_report_part_and_count() {
   mv FBB/mail/7plus/LOGGER.P01 part.one
   rm FBB/bulletin.cnt
 
-  local n
-  for ((n = 0; n < lanes; n++)); do lane "codes.$n" & done
-  wait
   local codes reports parts count
-  codes=$(cat codes.* | sort | uniq -c | awk '{printf "%s x %s; ", $1, $2}')
+  codes=$(all_lanes)
   reports=$(copies report.one FBB/mail.in)
   parts=$(copies part.one FBB/mail/7plus/LOGGER.P01)
   count=$(tr -d '\r\n' <FBB/bulletin.cnt 2>/dev/null)
@@ -72,6 +78,20 @@ case_parallel_runs_keep_every_report_part_and_count() {
   [[ $count == "$runs" ]] || fail "counter $count, want $runs"
   [[ -z $(ls FBB | grep -v -x -e TELVANIX.CFG -e TELVANIX.WRD -e mail \
     -e mail.in -e bulletin.cnt) ]] || fail "left in the home: $(ls FBB)"
+}
+
+# Without a configuration every run posts its alarm to the import file.
+case_parallel_alarms_all_arrive_whole() {
+  lay FBB/mail/M_000101.MES 'x\r\n'
+  printf "$alarm" >alarm.one
+  local codes alarms
+  codes=$(all_lanes)
+  alarms=$(copies alarm.one FBB/mail.in)
+  echo "  $runs runs without a configuration: alarms whole $alarms / $runs"
+  [[ $codes == "$runs x 3; " ]] || fail "exit codes: $codes"
+  ((alarms == runs)) || fail "$alarms whole alarms of $runs"
+  (($(stat -c %s FBB/mail.in) == runs * $(stat -c %s alarm.one))) ||
+    fail "the import file holds more than the whole alarms"
 }
 
 run_cases
