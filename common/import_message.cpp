@@ -36,12 +36,7 @@ int ImportWriter::Line(std::string_view text) {
 
 int ImportWriter::End() {
   text_ += "/EX\r\n";
-  // Standard output through a pipe or a terminal has no position: the
-  // message goes out all the same, only there is nothing to cut back.
-  std::int64_t start = 0;
-  const bool can_cut_back = file_.Tell(&start) == dos::kOk;
-  int rc = file_.Write(text_);
-  if (rc != dos::kOk && can_cut_back) file_.Truncate(start);
+  const int rc = AppendWhole(file_, text_);
   text_.clear();
   return rc;
 }

@@ -42,9 +42,8 @@ class ImportWriter {
   explicit ImportWriter(dos::File& file) : file_(file) {}
   int Header(const ImportHeader& header) { return Line(HeaderLine(header)); }
   int Line(std::string_view text);
-  // Adds "/EX" and writes the message. When the write fails, a file that has
-  // a position (not a pipe or a terminal) is cut back to where the message
-  // began; returns the DOS error of the write.
+  // Adds "/EX" and writes the message. When the write fails, the file is cut
+  // back to where the message began; returns the DOS error of the write.
   int End();
 
  private:

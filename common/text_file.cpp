@@ -72,27 +72,61 @@ int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size) {
     got += piece;
   }
   if (rc != dos::kOk) return rc;
+  *size = start + static_cast<std::int64_t>(got);
   const char* mark = std::find(tail, tail + got, kCtrlZ);
   *at = mark != tail + got ? start + (mark - tail) : *size;
   return dos::kOk;
 }
 
-int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
-                  bool* created) {
-  if (created != nullptr) *created = false;
-  int rc = file->Open(path, dos::Access::kReadWrite);
-  if (rc == dos::kFileNotFound && create_missing) {
-    rc = file->Create(path);
-    if (rc == dos::kOk && created != nullptr) *created = true;
-    return rc;
-  }
-  if (rc != dos::kOk) return rc;
+namespace {
 
+// The Ctrl-Z rule of OpenForAppend, with the file locked: cuts the file at
+// the first Ctrl-Z of its last 128 bytes and leaves the position at the end.
+int CutAtEndMark(dos::File& file) {
   std::int64_t at = 0;
   std::int64_t size = 0;
-  rc = AppendPoint(*file, &at, &size);
-  if (rc == dos::kOk) rc = at < size ? file->Truncate(at) : file->Seek(size);
+  const int rc = AppendPoint(file, &at, &size);
+  if (rc != dos::kOk) return rc;
+  return at < size ? file.Truncate(at) : file.Seek(size);
+}
+
+}  // namespace
+
+int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
+                  bool* created, dos::Links links) {
+  int rc = file->OpenAppend(path, create_missing, created, links);
+  if (rc != dos::kOk) return rc;
+  rc = file->Lock();
+  if (rc == dos::kOk) {
+    rc = CutAtEndMark(*file);
+    const int unlocked = file->Unlock();
+    if (rc == dos::kOk) rc = unlocked;
+  }
   if (rc != dos::kOk) file->Close();
+  return rc;
+}
+
+int AppendWhole(dos::File& file, std::string_view text) {
+  int rc = file.Lock();
+  if (rc != dos::kOk) return rc;
+  // Where the text begins: the end of the file in append mode, where no
+  // other run can add anything while the lock is held; the position of a
+  // file written in place (the standard output); unknown on a pipe, which
+  // cannot be cut back.
+  std::int64_t start = -1;
+  if (file.appending()) {
+    rc = CutAtEndMark(file);
+    if (rc == dos::kOk) rc = file.Tell(&start);
+  } else if (file.Tell(&start) != dos::kOk) {
+    start = -1;
+  }
+  if (rc == dos::kOk) {
+    rc = file.Write(text.data(), text.size());
+    // What the failed write left is taken back; a cut that fails too leaves
+    // the write's error to tell.
+    if (rc != dos::kOk && start >= 0) (void)file.Truncate(start);
+  }
+  (void)file.Unlock();  // closing the file lets go as well
   return rc;
 }
 

@@ -50,7 +50,9 @@ std::string FirstItem(common::TextReader& reader) {
 // cannot be read.
 std::optional<std::int64_t> NextCount(const std::string& path) {
   dos::File file;
-  const int opened = file.Open(path, dos::Access::kRead);
+  // A counter that is a symbolic link is left alone, as one that cannot be
+  // read: its update would put a plain file in the link's place.
+  const int opened = file.Open(path, dos::Access::kRead, dos::Links::kRefuse);
   if (opened == dos::kFileNotFound) return 1;
   if (opened != dos::kOk) return std::nullopt;
   std::string item;
@@ -67,14 +69,17 @@ std::optional<std::int64_t> NextCount(const std::string& path) {
 }
 
 // Writes the count into a new file beside the counter file `name` and puts
-// it in the counter's place.
+// it in the counter's place. Called under the directory's lock, so the
+// temporary name is this run's alone; one left by a run that was cut short
+// goes first, and a link of that name is removed, never written through.
 void WriteCount(Effects& effects, const std::string& home,
                 std::string_view name, std::int64_t count) {
   const std::string path = common::Cut(home + std::string(name));
   const std::string temporary =
       common::Cut(home + common::WithExtension(name, "$$$"));
+  (void)effects.Erase(temporary, "");  // mostly there is none
   std::unique_ptr<Output> out;
-  bool written = effects.Create(temporary, "", &out) == dos::kOk &&
+  bool written = effects.CreateNew(temporary, "", &out) == dos::kOk &&
                  out->WriteLine(std::to_string(count)) == dos::kOk;
   written = out && out->Close() == dos::kOk && written;
   if (!written ||
@@ -93,6 +98,11 @@ void CountMessage(const Settings& settings, const RunState& state,
   const char* name =
       CountingFile(settings, state.message_type, results.arrl_bulletin);
   if (name == nullptr) return;
+  // Runs that count at the same moment take turns, each reading what the
+  // one before it wrote; a run that cannot get its turn leaves the counter
+  // as it is rather than write a count that may lag behind.
+  dos::DirectoryLock turn;
+  if (turn.Take(state.bbs_home) != dos::kOk) return;
   std::optional<std::int64_t> count =
       NextCount(common::Cut(state.bbs_home + name));
   if (count) WriteCount(*state.effects, state.bbs_home, name, *count);

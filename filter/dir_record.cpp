@@ -31,12 +31,16 @@ void DirRecord::WriteRoute(std::int16_t number, const std::string& text,
   std::vector<std::uint8_t> record = ReadFrom(file, number);
   std::string field = common::Cut(text, layout.route_width - 1);
   field.push_back('\0');
-  // Only the bytes that change go back, in one write.
-  dos::Check(effects.WriteAt(
+  // Only the bytes that change go back, in one write; the old ones are
+  // put back when it fails.
+  dos::Check(effects.PatchRecord(
       file, host_.dirmes,
       static_cast<std::int64_t>(number) * layout.record_size +
           layout.route_offset,
       field,
+      std::string_view(
+          reinterpret_cast<const char*>(record.data()) + layout.route_offset,
+          field.size()),
       "write " + common::Cut(text, layout.route_width - 1) +
           " into the @ field of record " + std::to_string(number)));
   dos::Check(file.Close());

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/record_patch.h"
 #include "common/text_file.h"
 #include "dos/console.h"
 #include "dos/directory.h"
@@ -20,6 +21,9 @@ class FileOutput : public Output {
   }
   int WriteLine(std::string_view text) override {
     return common::WriteLine(file_, text);
+  }
+  int AppendWhole(std::string_view text) override {
+    return common::AppendWhole(file_, text);
   }
   int WriteMessage(const common::ImportHeader& header,
                    const std::vector<std::string>& lines) override {
@@ -46,25 +50,32 @@ int Opened(int rc, dos::File& file, std::unique_ptr<Output>* out) {
 class Real : public Effects {
  public:
   int OpenForAppend(const std::string& path, bool create_missing,
-                    const std::string&, std::unique_ptr<Output>* out) override {
+                    dos::Links links, const std::string&,
+                    std::unique_ptr<Output>* out) override {
     dos::File file;
-    return Opened(common::OpenForAppend(path, &file, create_missing), file,
-                  out);
+    return Opened(
+        common::OpenForAppend(path, &file, create_missing, nullptr, links),
+        file, out);
   }
   int Create(const std::string& path, const std::string&,
              std::unique_ptr<Output>* out) override {
     dos::File file;
     return Opened(file.Create(path), file, out);
   }
+  int CreateNew(const std::string& path, const std::string&,
+                std::unique_ptr<Output>* out) override {
+    dos::File file;
+    return Opened(file.CreateNew(path), file, out);
+  }
   int OpenStandardOutput(const std::string&,
                          std::unique_ptr<Output>* out) override {
     dos::File file;
     return Opened(file.OpenStandardOutput(), file, out);
   }
-  int WriteAt(dos::File& file, const std::string&, std::int64_t offset,
-              std::string_view bytes, const std::string&) override {
-    int rc = file.Seek(offset);
-    return rc == dos::kOk ? file.Write(bytes.data(), bytes.size()) : rc;
+  int PatchRecord(dos::File& file, const std::string&, std::int64_t offset,
+                  std::string_view bytes, std::string_view old,
+                  const std::string&) override {
+    return common::PatchRecord(file, offset, bytes, old);
   }
   int Replace(const std::string& from, const std::string& to,
               const std::string&) override {

@@ -25,6 +25,8 @@ class Output {
   [[nodiscard]] virtual int Write(std::string_view bytes) = 0;
   // `text` and CR LF.
   [[nodiscard]] virtual int WriteLine(std::string_view text) = 0;
+  // `text` appended whole, or taken back out (common::AppendWhole).
+  [[nodiscard]] virtual int AppendWhole(std::string_view text) = 0;
   // One import message, header, lines and "/EX", whole or not at all
   // (common::ImportWriter).
   [[nodiscard]] virtual int WriteMessage(
@@ -45,20 +47,28 @@ class Effects {
   // (common::OpenForAppend), creating a missing file when `create_missing`.
   [[nodiscard]] virtual int OpenForAppend(const std::string& path,
                                           bool create_missing,
+                                          dos::Links links,
                                           const std::string& what,
                                           std::unique_ptr<Output>* out) = 0;
   // Makes `path` new and empty (dos::File::Create).
   [[nodiscard]] virtual int Create(const std::string& path,
                                    const std::string& what,
                                    std::unique_ptr<Output>* out) = 0;
+  // Makes `path`, which must not exist yet (dos::File::CreateNew).
+  [[nodiscard]] virtual int CreateNew(const std::string& path,
+                                      const std::string& what,
+                                      std::unique_ptr<Output>* out) = 0;
   // The standard output, which a DOS program reaches under an empty name.
   [[nodiscard]] virtual int OpenStandardOutput(
       const std::string& what, std::unique_ptr<Output>* out) = 0;
   // Writes `bytes` at `offset` into `file`, opened for reading and writing
-  // as `path`.
-  [[nodiscard]] virtual int WriteAt(dos::File& file, const std::string& path,
-                                    std::int64_t offset, std::string_view bytes,
-                                    const std::string& what) = 0;
+  // as `path`, where `old` stands now (common::PatchRecord).
+  [[nodiscard]] virtual int PatchRecord(dos::File& file,
+                                        const std::string& path,
+                                        std::int64_t offset,
+                                        std::string_view bytes,
+                                        std::string_view old,
+                                        const std::string& what) = 0;
   // Puts `from` in the place of `to` in one step (dos::Replace).
   [[nodiscard]] virtual int Replace(const std::string& from,
                                     const std::string& to,

@@ -29,22 +29,25 @@ PartTarget OpenPartTarget(const Settings& settings, Effects& effects,
   PartTarget target;
   const std::string& dest = settings.seven_plus_dest;
   if (settings.PartCopyToDirectory()) {
+    // A part file is never written through a link: it would change a file
+    // outside the BBS's own tree.
     const std::string path = common::Cut(dest + file_name);
     target.error = effects.OpenForAppend(
-        path, /*create_missing=*/true,
+        path, /*create_missing=*/true, dos::Links::kRefuse,
         "copy the part, from that line on, into the part file " + path,
         &target.out);
     return target;
   }
   const std::string what =
-      "copy the part, from that line on, as an import "
-      "message appended to " +
+      "copy the part, from that line on, as an import message appended to " +
       dest;
-  target.error =
-      effects.OpenForAppend(dest, /*create_missing=*/false, what, &target.out);
-  // Only a missing file is made; a failure to make it ends the run.
+  target.error = effects.OpenForAppend(dest, /*create_missing=*/false,
+                                       dos::Links::kFollow, what, &target.out);
+  // Only a missing file is made, without truncating one another run makes
+  // at the same moment; a failure to make it ends the run.
   if (target.error == dos::kFileNotFound) {
-    target.error = effects.Create(dest, what, &target.out);
+    target.error = effects.OpenForAppend(
+        dest, /*create_missing=*/true, dos::Links::kFollow, what, &target.out);
     target.fatal = target.error != dos::kOk;
   }
   return target;
@@ -89,18 +92,22 @@ void PartCopy::Copy(const std::string& line) {
   if (!out_) return;
   if (import_form_) {
     lines_.push_back(line);
-    return;
+  } else {
+    part_text_ += line + "\r\n";
   }
-  if (out_->WriteLine(line) == dos::kOk) return;
-  stopped_ = true;
-  std::unique_ptr<Output> out = std::move(out_);
-  dos::Check(out->Close());
 }
 
 void PartCopy::Close() {
   if (!out_) return;
   std::unique_ptr<Output> out = std::move(out_);
-  if (import_form_) dos::Check(out->WriteMessage(header_, lines_));
+  if (import_form_) {
+    dos::Check(out->WriteMessage(header_, lines_));
+  } else {
+    // A part that cannot be written whole is taken back out again; as
+    // after any failed write, copying stops and the message is judged all
+    // the same.
+    (void)out->AppendWhole(part_text_);
+  }
   dos::Check(out->Close());
 }
 

@@ -46,6 +46,7 @@ class RecordingOutput : public Output {
     open_line_ = false;
     return dos::kOk;
   }
+  int AppendWhole(std::string_view text) override { return Write(text); }
   int WriteMessage(const common::ImportHeader& header,
                    const std::vector<std::string>& lines) override {
     Touch();
@@ -109,14 +110,15 @@ int RecordingEffects::Opened(const std::string& what, const std::string& path,
 }
 
 int RecordingEffects::OpenForAppend(const std::string& path,
-                                    bool create_missing,
+                                    bool create_missing, dos::Links links,
                                     const std::string& what,
                                     std::unique_ptr<Output>* out) {
-  // The open of a real run, which changes nothing by itself.
+  // The open of a real run, which changes nothing as long as it makes
+  // nothing.
   dos::File file;
-  int rc = file.Open(path, dos::Access::kReadWrite);
+  int rc = file.OpenAppend(path, /*create=*/false, nullptr, links);
   if (rc == dos::kFileNotFound && create_missing) {
-    return Create(path, what, out);
+    return CreateNew(path, what, out);
   }
   if (rc != dos::kOk) return rc;
   std::int64_t at = 0;
@@ -142,6 +144,13 @@ int RecordingEffects::Create(const std::string& path, const std::string& what,
   return Opened(what, path, out);
 }
 
+int RecordingEffects::CreateNew(const std::string& path,
+                                const std::string& what,
+                                std::unique_ptr<Output>* out) {
+  if (State(path).exists) return dos::kFileExists;
+  return Create(path, what, out);
+}
+
 int RecordingEffects::OpenStandardOutput(const std::string& what,
                                          std::unique_ptr<Output>* out) {
   dos::File file;
@@ -151,9 +160,10 @@ int RecordingEffects::OpenStandardOutput(const std::string& what,
   return Opened(what, "", out);
 }
 
-int RecordingEffects::WriteAt(dos::File& file, const std::string& path,
-                              std::int64_t offset, std::string_view bytes,
-                              const std::string& what) {
+int RecordingEffects::PatchRecord(dos::File& file, const std::string& path,
+                                  std::int64_t offset, std::string_view bytes,
+                                  std::string_view /*old*/,
+                                  const std::string& what) {
   // The seek of a real run, which changes nothing.
   const int rc = file.Seek(offset);
   if (rc != dos::kOk) return rc;

@@ -37,14 +37,17 @@ class RecordingEffects : public Effects {
   std::vector<std::string> ChangedFiles() const;
 
   int OpenForAppend(const std::string& path, bool create_missing,
-                    const std::string& what,
+                    dos::Links links, const std::string& what,
                     std::unique_ptr<Output>* out) override;
   int Create(const std::string& path, const std::string& what,
              std::unique_ptr<Output>* out) override;
+  int CreateNew(const std::string& path, const std::string& what,
+                std::unique_ptr<Output>* out) override;
   int OpenStandardOutput(const std::string& what,
                          std::unique_ptr<Output>* out) override;
-  int WriteAt(dos::File& file, const std::string& path, std::int64_t offset,
-              std::string_view bytes, const std::string& what) override;
+  int PatchRecord(dos::File& file, const std::string& path, std::int64_t offset,
+                  std::string_view bytes, std::string_view old,
+                  const std::string& what) override;
   int Replace(const std::string& from, const std::string& to,
               const std::string& what) override;
   int Erase(const std::string& path, const std::string& what) override;

@@ -142,9 +142,13 @@ int OpenReportFile(const Settings& settings, Effects& effects,
         What(settings, "the standard output (line 11 is empty)"), out);
   }
   int rc = effects.OpenForAppend(*import_file, /*create_missing=*/false,
+                                 dos::Links::kFollow,
                                  What(settings, *import_file), out);
+  // Made without truncating: another run may create it at the same moment.
   if (rc == dos::kFileNotFound) {
-    return effects.Create(*import_file, What(settings, *import_file), out);
+    return effects.OpenForAppend(*import_file, /*create_missing=*/true,
+                                 dos::Links::kFollow,
+                                 What(settings, *import_file), out);
   }
   if (!settings.report_alt_file) return rc;
   // The import file waits for the BBS: leave it alone.
@@ -154,7 +158,7 @@ int OpenReportFile(const Settings& settings, Effects& effects,
   }
   *import_file = SideFileName(*import_file);
   return effects.OpenForAppend(
-      *import_file, /*create_missing=*/true,
+      *import_file, /*create_missing=*/true, dos::Links::kFollow,
       What(settings, *import_file + " (the import file waits for the BBS)"),
       out);
 }
