@@ -87,6 +87,28 @@ int File::Create(const std::string& dos_path) {
   return kOk;
 }
 
+int File::Append(const std::string& dos_path) {
+  if (fd_ >= 0) Close();
+  const HostPath host = Resolve(dos_path);
+  struct stat st;
+  const bool existed = stat(host.path.c_str(), &st) == 0;
+  if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+    return kAccessDenied;
+  }
+  int fd;
+  do {
+    fd = ::open(host.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOENT) return kPathNotFound;
+    return PathError(errno, host, kAccessDenied);
+  }
+  if (!existed) NoteEntryAdded(host.path);
+  fd_ = fd;
+  return kOk;
+}
+
 int File::OpenStandardOutput() {
   if (fd_ >= 0) Close();
   const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);

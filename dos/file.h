@@ -26,6 +26,11 @@ class File {
   // Creates the file (truncating an existing one) for reading and writing,
   // under the name as written when no name matches.
   int Create(const std::string& dos_path);
+  // Opens the file for writing at its end, creating it when missing. Every
+  // Write goes to the end of the file as it is at that moment, in one host
+  // write, so that lines written by several processes at once never mix.
+  // A read-only file or a directory is refused with error 5.
+  int Append(const std::string& dos_path);
   // Opens the process's standard output for writing, the file that a DOS
   // program reaches under an empty file name. Closing it leaves the
   // process's standard output open.

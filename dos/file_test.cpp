@@ -104,6 +104,40 @@ TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
   }
 }
 
+TEST(DosFileTest, AppendWritesAtTheEndOrMakesTheFile) {
+  struct Case {
+    const char* comment;
+    const char* path;
+    int code;
+    const char* host;  // the file that ends with the new bytes
+    const char* want;  // its whole content afterwards
+  };
+  const Case kCases[] = {
+      {"existing file in other case grows", "data.txt", kOk, "DATA.TXT",
+       "hellonew"},
+      {"missing file made under the name as written", "\Log.Txt", kOk,
+       "Log.Txt", "new"},
+      {"read-only file refused, also for root", "RO.TXT", kAccessDenied,
+       "RO.TXT", "keep"},
+      {"directory refused", "DIR", kAccessDenied, nullptr, nullptr},
+      {"missing directory", "\NOPE\X.LOG", kPathNotFound, nullptr, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    testing::TempTree tree;
+    LayFiles(tree);
+    File f;
+    ASSERT_EQ(f.Append(c.path), c.code);
+    if (c.code == kOk) {
+      // Even after a seek back, a write lands at the end.
+      ASSERT_EQ(f.Seek(0), kOk);
+      ASSERT_EQ(f.Write("new"), kOk);
+      ASSERT_EQ(f.Close(), kOk);
+    }
+    if (c.host != nullptr) EXPECT_EQ(tree.Read(c.host), c.want);
+  }
+}
+
 TEST(DosFileTest, CreateHonoursTheUmask) {
   testing::TempTree tree;
   const mode_t saved = umask(022);
