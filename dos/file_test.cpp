@@ -115,12 +115,12 @@ TEST(DosFileTest, AppendWritesAtTheEndOrMakesTheFile) {
   const Case kCases[] = {
       {"existing file in other case grows", "data.txt", kOk, "DATA.TXT",
        "hellonew"},
-      {"missing file made under the name as written", "\Log.Txt", kOk,
+      {"missing file made under the name as written", "\\Log.Txt", kOk,
        "Log.Txt", "new"},
       {"read-only file refused, also for root", "RO.TXT", kAccessDenied,
        "RO.TXT", "keep"},
       {"directory refused", "DIR", kAccessDenied, nullptr, nullptr},
-      {"missing directory", "\NOPE\X.LOG", kPathNotFound, nullptr, nullptr},
+      {"missing directory", "\\NOPE\\X.LOG", kPathNotFound, nullptr, nullptr},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.comment);
@@ -134,7 +134,9 @@ TEST(DosFileTest, AppendWritesAtTheEndOrMakesTheFile) {
       ASSERT_EQ(f.Write("new"), kOk);
       ASSERT_EQ(f.Close(), kOk);
     }
-    if (c.host != nullptr) EXPECT_EQ(tree.Read(c.host), c.want);
+    if (c.host != nullptr) {
+      EXPECT_EQ(tree.Read(c.host), c.want);
+    }
   }
 }
 
