@@ -95,6 +95,34 @@ LogSettings ReadLogSettings(const std::string& config_path) {
   return ParseLogLine(line, true);
 }
 
+LogLineCheck CheckLogLine(const LogSettings& s) {
+  LogLineCheck check;
+  if (!s.problem.empty()) check.warnings.push_back(s.problem);
+  if (s.path.empty()) {
+    check.value = "off";
+    return check;
+  }
+  check.value = "on, " + std::to_string(s.max_bytes / 1024) + " KB";
+  const dos::HostPath where = dos::Resolve(s.path);
+  std::uint8_t attributes = 0;
+  if (!where.parent_exists) {
+    check.warnings.push_back("the directory of " + s.path +
+                             " does not exist: no verdict is logged");
+  } else if (dos::GetAttributes(s.path, &attributes) == dos::kOk) {
+    if (attributes & dos::kAttrDirectory) {
+      check.warnings.push_back(s.path +
+                               " is a directory: no verdict is logged");
+    } else if (attributes & dos::kAttrReadOnly) {
+      check.warnings.push_back(s.path +
+                               " is read-only: no verdict is logged");
+    }
+  }
+  check.notes.push_back("each verdict is appended to " + s.path +
+                        "; at the size limit it becomes " +
+                        OlderLogName(s.path) + ", replacing that file");
+  return check;
+}
+
 std::string OlderLogName(std::string_view log_path) {
   const std::string_view name = dos::LastComponent(log_path);
   const std::size_t dot = name.find('.');

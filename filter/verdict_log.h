@@ -41,6 +41,15 @@ LogSettings ParseLogLine(std::string_view line, bool given);
 // has no such line or cannot be read.
 LogSettings ReadLogSettings(const std::string& config_path);
 
+// What the configuration check shows of line 35: the value used, and
+// warnings for a log that would not be written as the sysop meant.
+struct LogLineCheck {
+  std::string value;
+  std::vector<std::string> warnings;
+  std::vector<std::string> notes;
+};
+LogLineCheck CheckLogLine(const LogSettings& settings);
+
 // The name of the one older file: the log's name with the extension "OLD"
 // (".OL$" for a log that is itself called *.OLD).
 std::string OlderLogName(std::string_view log_path);
