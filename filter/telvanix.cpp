@@ -15,6 +15,7 @@
 #include "filter/dir_record.h"
 #include "filter/exit_codes.h"
 #include "filter/explain.h"
+#include "filter/held_explain.h"
 #include "filter/reader.h"
 #include "filter/report.h"
 #include "filter/run_state.h"
@@ -81,6 +82,12 @@ int Filter(RunState& state, const common::Host& host) {
 
   DirRecord record(host);
   ReaderOptions options;
+  // A held message: its text and its record come from the held copy.
+  if (const HeldInput* held = state.explain ? state.explain->held() : nullptr) {
+    const std::string bytes = common::RecordBytes(held->fields, host.layout);
+    record.Give(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    options.text = &held->text;
+  }
   options.rewrite = settings.rewrite_message && state.explain == nullptr;
   options.remove_bells = settings.remove_bells;
   options.white_pages = state.ToWhitePages();
