@@ -16,6 +16,7 @@
 #include "filter/exit_codes.h"
 #include "filter/explain.h"
 #include "filter/held_explain.h"
+#include "filter/log_summary.h"
 #include "filter/reader.h"
 #include "filter/report.h"
 #include "filter/run_state.h"
@@ -189,6 +190,7 @@ int RunTelvanix(const std::vector<std::string>& args,
   // The sysop's configuration check; the BBS never names such a message.
   if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
   if (Argument(args, 1) == "--explain") return RunExplain(args, env);
+  if (Argument(args, 1) == "--log") return RunLogSummary(args, env);
   state.explain = explain;
   CriticalRegion region(state.multitaskers.in_desqview);
 
