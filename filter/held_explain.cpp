@@ -99,7 +99,9 @@ int RunHeldExplain(const std::vector<std::string>& args,
         "  the start line \" go_7+.\" that the BBS overwrote is put back");
   }
   dos::ConsoleLine("  judged as it came in, with today's configuration and "
-                   "lists, its record taken from the held header");
+                   "lists, its record taken from the held header; what a run "
+                   "would write concerns the message as it came in, not the "
+                   "held copy");
   std::vector<std::string> filter_args = {
       args[0], path, std::string(f.type ? 1 : 0, f.type), f.from, f.to, "0"};
   Explanation explanation;

@@ -167,7 +167,9 @@ std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
     const std::string& rule = col[kRule];
     ++rules[rule];
     codes[rule].insert(col[kExit]);
-    if (!col[kReason].empty() && rule != kRulePass) {
+    // The entries and lines of the rules that reject; a pass has none.
+    if (!col[kReason].empty() && rule != kRulePass && rule != kRuleReleased &&
+        rule != kRuleOwnReport) {
       ++entries[{rule, Entry(col[kReason])}];
     }
     if (*day >= first && *day <= last) {
