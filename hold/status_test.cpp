@@ -170,5 +170,45 @@ TEST_F(Status, AnEmptyHoldAreaAndTheAgeLimitGiven) {
   EXPECT_EQ(Snapshot(tree_), before);
 }
 
+// Beside Debian's BBS: the held header of its layout, the start line it
+// damages read whole, the released messages kivo keeps, and the age limit
+// from cron.sys in its configuration directory.
+TEST_F(Status, BesideTheBbsOnLinux) {
+  dos::Environment env = tree_.LinuxEnv();
+  tree_.Write("etc/fbb.conf",
+              "data = /bbs/data\nmessages = /bbs/mail\nimport = "
+              "/bbs/mail/mail.in\nconfig = /bbs/etc\n");
+  tree_.Write("bbs/etc/cron.sys",
+              "X /usr/bin/tansik /usr/local/bin/7plus 365\n");
+  const common::HeldLayout linux_layout =
+      common::HeldLayoutFor(common::WideRecordLayout(), false);
+  const std::string text =
+      " go_7+. 001 of 001 TOOL.ZIP 0012345 4A5F (7PLUS v2.1)\r\ncode\r\n";
+  tree_.Write("bbs/mail/6B29AC65.H7P",
+              testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T1",
+                                     "Tool"},
+                                    text, linux_layout));
+  tree_.Write("bbs/mail/6B29AC66.R7P",
+              testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T0",
+                                     "Old tool"},
+                                    text, linux_layout));
+  tree_.Write("bbs/mail/7plus/finished/TOOL.ZIP", "tool");
+  const auto before = Snapshot(tree_);
+  EXPECT_EQ(RunTansik({"--status"}, env), 0);
+  for (const char* shown : {
+           "Age limit: 365 days (the tansik line of CRON.SYS)\n",
+           "  TOOL.ZIP, 4 bytes: carried by 6B29AC65.H7P\n",
+           "  6B29AC65.H7P: B from N0DEF to ALL, BID T1, \"Tool\"\n"
+           "    TOOL.ZIP part 1 of 1; waits for PG KIVO: carries the finished "
+           "TOOL.ZIP\n",
+           "  6B29AC66.R7P: B from N0DEF to ALL, BID T0, \"Old tool\"\n"
+           "    TOOL.ZIP part 1 of 1; released, kept until the age pass",
+       }) {
+    EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
+                                                       << console_;
+  }
+  EXPECT_EQ(Snapshot(tree_), before);
+}
+
 }  // namespace
 }  // namespace hold
