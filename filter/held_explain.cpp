@@ -43,8 +43,7 @@ bool IsHeldFileName(std::string_view path) {
          dos::EqualFold(ext, "r7p");
 }
 
-common::HeldLayout DetectHeldLayout(std::string_view bytes,
-                                    const char** name) {
+common::HeldLayout DetectHeldLayout(std::string_view bytes, const char** name) {
   const common::HeldLayout wide =
       common::HeldLayoutFor(common::WideRecordLayout(), false);
   const std::string_view overrun =
@@ -63,16 +62,15 @@ common::HeldLayout DetectHeldLayout(std::string_view bytes,
 HeldInput ReadHeldInput(std::string_view bytes) {
   HeldInput held;
   const common::HeldLayout layout = DetectHeldLayout(bytes, &held.layout_name);
-  const common::RecordFields r =
-      common::ReadRecordFields(bytes, layout.record);
+  const common::RecordFields r = common::ReadRecordFields(bytes, layout.record);
   held.fields = r;
   held.fields.title = common::Cut(r.title, layout.title_width);
   const std::string_view body = bytes.size() > layout.header_size
                                     ? bytes.substr(layout.header_size)
                                     : std::string_view();
   held.text = common::MendHeldText(layout, body);
-  held.start_line_mended = body.starts_with('\0') &&
-                           held.text.starts_with(" go_7+.");
+  held.start_line_mended =
+      body.starts_with('\0') && held.text.starts_with(" go_7+.");
   return held;
 }
 
@@ -87,21 +85,23 @@ int RunHeldExplain(const std::vector<std::string>& args,
   }
   const HeldInput held = ReadHeldInput(bytes);
   const common::RecordFields& f = held.fields;
-  dos::ConsoleLine("TELVANIX explains the verdict a held message got; no file "
-                   "is changed.");
+  dos::ConsoleLine(
+      "TELVANIX explains the verdict a held message got; no file "
+      "is changed.");
   dos::ConsoleLine("Held message " + path + " (" + held.layout_name + "):");
   dos::ConsoleLine("  type \"" + std::string(f.type ? 1 : 0, f.type) +
-                   "\", from " + Shown(f.from) + " to " + Shown(f.to) +
-                   " @ " + Shown(f.route) + ", BID " + Shown(f.bid));
+                   "\", from " + Shown(f.from) + " to " + Shown(f.to) + " @ " +
+                   Shown(f.route) + ", BID " + Shown(f.bid));
   dos::ConsoleLine("  title \"" + f.title + "\"");
   if (held.start_line_mended) {
     dos::ConsoleLine(
         "  the start line \" go_7+.\" that the BBS overwrote is put back");
   }
-  dos::ConsoleLine("  judged as it came in, with today's configuration and "
-                   "lists, its record taken from the held header; what a run "
-                   "would write concerns the message as it came in, not the "
-                   "held copy");
+  dos::ConsoleLine(
+      "  judged as it came in, with today's configuration and "
+      "lists, its record taken from the held header; what a run "
+      "would write concerns the message as it came in, not the "
+      "held copy");
   std::vector<std::string> filter_args = {
       args[0], path, std::string(f.type ? 1 : 0, f.type), f.from, f.to, "0"};
   Explanation explanation;

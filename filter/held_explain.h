@@ -19,8 +19,8 @@ namespace filter {
 // A held message as the filter saw it.
 struct HeldInput {
   const char* layout_name = "";
-  common::RecordFields fields;  // type, from, to, @ field, BID, title
-  std::string text;             // the body, its start line mended
+  common::RecordFields fields;     // type, from, to, @ field, BID, title
+  std::string text;                // the body, its start line mended
   bool start_line_mended = false;  // " go_7+." put back
 };
 

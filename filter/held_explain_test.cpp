@@ -103,11 +103,11 @@ class HeldExplain : public ::testing::Test {
   std::string console_;
 };
 
-const Config kConfig = {{1, "3"},           {2, "12"},  {3, "13"},
-                        {4, "14"},          {5, "15"},  {6, "16"},
-                        {10, "N0BBS"},      {11, "\\FBB\\MAIL.IN"},
-                        {9, "SYSOP"},       {22, "1"},  {27, "1"},
-                        {31, "\\FBB\\7PLUS\\"}, {34, "3"}};
+const Config kConfig = {
+    {1, "3"},     {2, "12"}, {3, "13"},     {4, "14"},
+    {5, "15"},    {6, "16"}, {10, "N0BBS"}, {11, "\\FBB\\MAIL.IN"},
+    {9, "SYSOP"}, {22, "1"}, {27, "1"},     {31, "\\FBB\\7PLUS\\"},
+    {34, "3"}};
 
 // The verdicts the BBS held these messages for: a listed word in the title
 // (which a held copy has no record for), and a 7plus bulletin whose start
@@ -135,7 +135,10 @@ TEST_F(HeldExplain, GivesTheVerdictTheMessageGot) {
        {"line 1: a 7plus or text part starts, 1 part(s)",
         "a bulletin with 7plus or binary content (exit code of configuration "
         "line 34): exit code 3"}},
-      {"a clean bulletin", "Hello", "Hello all.\r\n", 0,
+      {"a clean bulletin",
+       "Hello",
+       "Hello all.\r\n",
+       0,
        {"no rule rejects the message", "Exit code 0"}},
   };
   tree_.Config(kConfig);
@@ -143,9 +146,9 @@ TEST_F(HeldExplain, GivesTheVerdictTheMessageGot) {
   tree_.MakeDir("FBB/7PLUS");
   for (const common::HeldLayout& layout : {kDos, kLinux}) {
     for (const Case& c : cases) {
-      const std::string where = c.what + std::string(layout.text_overrun
-                                                         ? ", Linux layout"
-                                                         : ", DOS layout");
+      const std::string where =
+          c.what +
+          std::string(layout.text_overrun ? ", Linux layout" : ", DOS layout");
       tree_.Message("6B29AC65.hld",
                     common::HeldFileBytes(Fields(c.title), c.text, layout));
       const auto before = Snapshot(tree_);

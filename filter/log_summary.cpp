@@ -217,18 +217,18 @@ std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
   }
 
   out.push_back("");
-  out.push_back("What decided, in the whole log (log term, messages, exit "
-                "codes, meaning, the report's words):");
-  std::vector<std::pair<std::string, int>> by_count(rules.begin(),
-                                                    rules.end());
-  std::stable_sort(by_count.begin(), by_count.end(),
-                   [](const auto& a, const auto& b) {
-                     return a.second > b.second;
-                   });
+  out.push_back(
+      "What decided, in the whole log (log term, messages, exit "
+      "codes, meaning, the report's words):");
+  std::vector<std::pair<std::string, int>> by_count(rules.begin(), rules.end());
+  std::stable_sort(
+      by_count.begin(), by_count.end(),
+      [](const auto& a, const auto& b) { return a.second > b.second; });
   if (by_count.empty()) out.push_back("  nothing yet");
   for (const auto& [rule, n] : by_count) {
     std::string exit;
-    for (const std::string& c : codes[rule]) exit += (exit.empty() ? "" : ",") + c;
+    for (const std::string& c : codes[rule])
+      exit += (exit.empty() ? "" : ",") + c;
     const RuleTerm* t = Term(rule);
     std::string row = "  " + Padded(rule, 14) + Right(std::to_string(n), 6) +
                       "  exit " + Padded(exit, 6) + " " +
@@ -261,9 +261,8 @@ int RunLogSummary(const std::vector<std::string>& args,
     std::optional<std::int64_t> n = common::ParseInteger(args[2]);
     if (!n || *n < 1 || *n > kMaxSummaryDays || args.size() > 3) {
       dos::ConsoleLine(kUsage);
-      dos::ConsoleLine("DAYS: 1 to " + std::to_string(kMaxSummaryDays) +
-                       ", " + std::to_string(kDefaultSummaryDays) +
-                       " when not given");
+      dos::ConsoleLine("DAYS: 1 to " + std::to_string(kMaxSummaryDays) + ", " +
+                       std::to_string(kDefaultSummaryDays) + " when not given");
       return 1;
     }
     days = static_cast<int>(*n);
@@ -278,7 +277,8 @@ int RunLogSummary(const std::vector<std::string>& args,
     }
     const LogSettings log = ReadLogSettings(*config);
     if (log.path.empty()) {
-      dos::ConsoleLine(*config + " names no verdict log (line 35): nothing is "
+      dos::ConsoleLine(*config +
+                       " names no verdict log (line 35): nothing is "
                        "logged.");
       return 1;
     }

@@ -34,8 +34,10 @@ std::string Joined(const V& lines) {
 TEST(SummariseLogTest, PerDayAndWhatDecided) {
   const V log = {
       Line("2000-02-27", 0, "pass", ""),  // before the window
-      Line("2000-02-28", 3, "word", "TELVANIX.WRD entry 2 \"CASINO\" in line 4"),
-      Line("2000-02-28", 3, "word", "TELVANIX.WRD entry 2 \"CASINO\" in the title"),
+      Line("2000-02-28", 3, "word",
+           "TELVANIX.WRD entry 2 \"CASINO\" in line 4"),
+      Line("2000-02-28", 3, "word",
+           "TELVANIX.WRD entry 2 \"CASINO\" in the title"),
       Line("2000-02-29", 14, "duplicate",
            "a routing line without its date in place in line 1"),
       "a line that is none of the log's",
@@ -56,7 +58,8 @@ TEST(SummariseLogTest, PerDayAndWhatDecided) {
            "of line 1); report: \"Line picked up by the Inspector:\" and the "
            "line, marked\n",
            "  pass               2  exit 0      no rule rejects the message\n",
-           "  duplicate          1  exit 14     a possible duplicate (exit code "
+           "  duplicate          1  exit 14     a possible duplicate (exit "
+           "code "
            "of line 4); report: \"Message may be a duplicate.\"\n",
            "Entries and lines that decided most:\n"
            "      2  word          TELVANIX.WRD entry 2 \"CASINO\"\n"
@@ -68,8 +71,8 @@ TEST(SummariseLogTest, PerDayAndWhatDecided) {
 }
 
 TEST(SummariseLogTest, WindowAcrossAYearEnd) {
-  const std::string out =
-      Joined(SummariseLog({Line("1999-12-31", 0, "pass", "")}, {2000, 1, 1}, 2));
+  const std::string out = Joined(
+      SummariseLog({Line("1999-12-31", 0, "pass", "")}, {2000, 1, 1}, 2));
   EXPECT_NE(out.find("  1999-12-31      1     1\n  2000-01-01      0     0\n"),
             std::string::npos)
       << out;
@@ -89,9 +92,9 @@ TEST_F(LogSummaryRun, ReadsTheLogAndTheOlderFileNamedOnLine35) {
   filter_testing::Config config = filter_testing::kBaseConfig;
   config[35] = "\\FBB\\VERDICT.LOG";
   tree_.Config(config, 35);
-  tree_.Write("FBB/VERDICT.OLD",
-              Line("1997-06-02", 11, "word", "TELVANIX.WRD entry 1 \"X\"") +
-                  "\r\n");
+  tree_.Write(
+      "FBB/VERDICT.OLD",
+      Line("1997-06-02", 11, "word", "TELVANIX.WRD entry 1 \"X\"") + "\r\n");
   tree_.Write("FBB/VERDICT.LOG", Line("1997-06-03", 0, "pass", "") + "\r\n");
   dos::SetClockForTesting([] { return dos::DateTime{1997, 6, 3, 12, 0, 0}; });
   EXPECT_EQ(Summary({"2"}), 0) << console_;

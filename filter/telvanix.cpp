@@ -149,12 +149,12 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
     entry.rule = state.outcome.rule ? state.outcome.rule : kRulePass;
     entry.reason = state.outcome.reason;
     entry.wrote = state.outcome.wrote;
-    (void)AppendToLog(log, entry);  // a log that cannot be written is no verdict
+    (void)AppendToLog(log,
+                      entry);  // a log that cannot be written is no verdict
   } catch (const dos::Fatal&) {
     // The same: the verdict stands.
   }
 }
-
 
 }  // namespace
 

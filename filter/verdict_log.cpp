@@ -55,12 +55,11 @@ LogSettings ParseLogLine(std::string_view line, bool given) {
   if (blank != std::string_view::npos) {
     const std::string_view size = line.substr(blank + 1);
     if (!AllDigits(size)) {
-      s.problem =
-          "not \"PATH\" or \"PATH KILOBYTES\": the verdict log is off";
+      s.problem = "not \"PATH\" or \"PATH KILOBYTES\": the verdict log is off";
       return s;
     }
-    const std::int64_t kb = size.size() > 8 ? kMaxLogKilobytes + 1
-                                            : std::stoll(std::string(size));
+    const std::int64_t kb =
+        size.size() > 8 ? kMaxLogKilobytes + 1 : std::stoll(std::string(size));
     if (kb < 1 || kb > kMaxLogKilobytes) {
       s.problem = "the size must be 1 to " + std::to_string(kMaxLogKilobytes) +
                   " kilobytes: " + std::to_string(kDefaultLogKilobytes) +
@@ -113,8 +112,7 @@ LogLineCheck CheckLogLine(const LogSettings& s) {
       check.warnings.push_back(s.path +
                                " is a directory: no verdict is logged");
     } else if (attributes & dos::kAttrReadOnly) {
-      check.warnings.push_back(s.path +
-                               " is read-only: no verdict is logged");
+      check.warnings.push_back(s.path + " is read-only: no verdict is logged");
     }
   }
   check.notes.push_back("each verdict is appended to " + s.path +
@@ -126,12 +124,11 @@ LogLineCheck CheckLogLine(const LogSettings& s) {
 std::string OlderLogName(std::string_view log_path) {
   const std::string_view name = dos::LastComponent(log_path);
   const std::size_t dot = name.find('.');
-  const bool is_old =
-      dot != std::string_view::npos &&
-      dos::EqualFold(name.substr(dot + 1), "OLD");
-  const std::string_view dir = log_path.substr(0, log_path.size() - name.size());
-  return std::string(dir) +
-         common::WithExtension(name, is_old ? "OL$" : "OLD");
+  const bool is_old = dot != std::string_view::npos &&
+                      dos::EqualFold(name.substr(dot + 1), "OLD");
+  const std::string_view dir =
+      log_path.substr(0, log_path.size() - name.size());
+  return std::string(dir) + common::WithExtension(name, is_old ? "OL$" : "OLD");
 }
 
 std::string FormatLogLine(const VerdictEntry& e) {

@@ -88,9 +88,8 @@ inline constexpr char kRuleRuntimeError[] = "runtime-error";
 
 // The columns of a log line, in their order, separated by one tab.
 inline constexpr const char* kLogColumns[] = {
-    "date and time", "message file", "record", "type", "from",
-    "to",            "BID",          "title",  "exit", "rule",
-    "reason",        "wrote"};
+    "date and time", "message file", "record", "type", "from",   "to",
+    "BID",           "title",        "exit",   "rule", "reason", "wrote"};
 inline constexpr std::size_t kLogColumnCount = std::size(kLogColumns);
 
 // The line without its line end: the columns above, a tab between two;

@@ -71,11 +71,12 @@ TEST(FormatLogLineTest, ValuesNeverSplitALineOrAColumn) {
   e.reason = "TELVANIX.WRD entry 1 \"BAD\" in line 2";
   e.wrote = {"report to SYSOP in \\FBB\\MAIL.IN", "rewrite"};
   const std::string line = FormatLogLine(e);
-  EXPECT_EQ(line,
-            "1997-06-03 09:05:07\t\\FBB\\MAIL\\M.MES\t12\tB\tN0CALL\tALL\tBID1\t"
-            "tab here  and a line end\t11\tword\t"
-            "TELVANIX.WRD entry 1 \"BAD\" in line 2\t"
-            "report to SYSOP in \\FBB\\MAIL.IN; rewrite");
+  EXPECT_EQ(
+      line,
+      "1997-06-03 09:05:07\t\\FBB\\MAIL\\M.MES\t12\tB\tN0CALL\tALL\tBID1\t"
+      "tab here  and a line end\t11\tword\t"
+      "TELVANIX.WRD entry 1 \"BAD\" in line 2\t"
+      "report to SYSOP in \\FBB\\MAIL.IN; rewrite");
   EXPECT_EQ(SplitLogLine(line).size(), kLogColumnCount);
   EXPECT_EQ(SplitLogLine(line)[7], "tab here  and a line end");
 }
@@ -152,8 +153,16 @@ struct LogCase {
 TEST_F(VerdictLogRun, OneLineForEachKindOfVerdict) {
   const LogCase cases[] = {
       {"clean", {}, kRouted, 0, "pass", "", ""},
-      {"the filter's own report", {}, {"a report"}, 0, "own-report",
-       "the sender INSPCT", "", "INSPCT", "SYSOP", "P"},
+      {"the filter's own report",
+       {},
+       {"a report"},
+       0,
+       "own-report",
+       "the sender INSPCT",
+       "",
+       "INSPCT",
+       "SYSOP",
+       "P"},
       {"released by the sysop",
        {{25, "5"}},
        {"R:980214/0905Z @:KIVO [KIVO 1.0]", "BAD"},
@@ -235,7 +244,12 @@ TEST_F(VerdictLogRun, OneLineForEachKindOfVerdict) {
        "bid-check",
        "a BID check request in line 2",
        ""},
-      {"rewritten clean message", {{29, "1"}}, kRouted, 0, "pass", "",
+      {"rewritten clean message",
+       {{29, "1"}},
+       kRouted,
+       0,
+       "pass",
+       "",
        "rewrite"},
   };
   for (const LogCase& c : cases) {
@@ -270,9 +284,8 @@ TEST_F(VerdictLogRun, OneLineForEachKindOfVerdict) {
 
 TEST_F(VerdictLogRun, BidAndTitleComeFromTheRecord) {
   tree_.Record(3, {"WW", "N0CALL", "ALL", "12345_N0CALL", "Field day"});
-  EXPECT_EQ(filter::RunLogged(tree_, kLogged, kRouted, "B", "N0CALL", "ALL",
-                              "3"),
-            0);
+  EXPECT_EQ(
+      filter::RunLogged(tree_, kLogged, kRouted, "B", "N0CALL", "ALL", "3"), 0);
   const V log = LogLines();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(SplitLogLine(log[0])[6], "12345_N0CALL");

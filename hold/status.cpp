@@ -124,8 +124,8 @@ Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
   held.name = entry.name;
   held.time = AgeClock(entry.time);
   dos::File file;
-  dos::Check(file.Open(common::Cut(area.mail_dir + entry.name),
-                       dos::Access::kRead));
+  dos::Check(
+      file.Open(common::Cut(area.mail_dir + entry.name), dos::Access::kRead));
   common::TextReader reader(file);
   held.header = common::ReadHeldHeader(reader, area.held);
   std::string line;
@@ -161,8 +161,8 @@ std::string Span(std::int64_t seconds) {
 std::string Erasing(std::int64_t time, std::int64_t now,
                     std::optional<std::int16_t> limit) {
   if (!limit) return "the age limit is not known";
-  if (*limit <= 0) return "never erased by age (age limit " +
-                          std::to_string(*limit) + ")";
+  if (*limit <= 0)
+    return "never erased by age (age limit " + std::to_string(*limit) + ")";
   if (TooOld(time, now, *limit)) return "due: the next tansik run erases it";
   return "erased by the first tansik run after " +
          Span(time + *limit * kSecondsPerDay - now + 1) + " from now";
@@ -206,8 +206,8 @@ std::optional<StartLine> ReadStartLine(std::string_view line) {
 
 std::optional<std::int16_t> CronAgeLimit(const common::Host& host,
                                          const dos::Environment& env) {
-  std::vector<std::string> places = {common::Cut(host.home +
-                                                 "system\\CRON.SYS")};
+  std::vector<std::string> places = {
+      common::Cut(host.home + "system\\CRON.SYS")};
   if (host.kind == common::HostKind::kLinux) {
     if (std::optional<common::FbbConf> conf =
             common::FbbConf::Read(common::FbbConfPath(env))) {
@@ -220,8 +220,7 @@ std::optional<std::int16_t> CronAgeLimit(const common::Host& host,
     for (const std::string& line : ReadLines(place)) {
       const std::vector<std::string> words = Words(line);
       if (words.size() < 3 || dos::UpperAscii(words[0]) != "X") continue;
-      const std::string program =
-          dos::UpperAscii(dos::LastComponent(words[1]));
+      const std::string program = dos::UpperAscii(dos::LastComponent(words[1]));
       if (!program.starts_with("TANSIK")) continue;
       return AgeLimit(words.back());
     }
@@ -277,23 +276,23 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
     if (a.total > 0) {
       head += "parts " + Listed(present) + " of " + std::to_string(a.total) +
               " present; " +
-              (missing.empty() ? "none missing"
-                               : "missing " + Listed(missing));
+              (missing.empty() ? "none missing" : "missing " + Listed(missing));
     } else {
       head += "parts " + Listed(present) +
               " present; the total is not known (no start line read)";
     }
     out.push_back(head);
     if (missing.empty() && a.total > 0) {
-      out.push_back("    all parts are here: the next tansik run has the "
-                    "decoder assemble it");
+      out.push_back(
+          "    all parts are here: the next tansik run has the "
+          "decoder assemble it");
     } else if (!missing.empty() &&
                std::find(missing.begin(), missing.end(), 1) != missing.end()) {
       out.push_back("    without part 1 the decoder is not started for it");
     }
     out.push_back("    oldest part " + oldest->name + ", " +
-                  Span(now - oldest->time) + " old: " +
-                  Erasing(oldest->time, now, limit));
+                  Span(now - oldest->time) +
+                  " old: " + Erasing(oldest->time, now, limit));
   }
 
   // The held messages, and the finished files they carry.
@@ -361,11 +360,11 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
     std::string why;
     if (ext == "HLD") {
       why = "not yet taken: the next tansik run " +
-            std::string(carried.empty() ? "marks it taken"
-                                        : "copies its part");
+            std::string(carried.empty() ? "marks it taken" : "copies its part");
     } else if (ext == common::kKeptExtension) {
-      why = "released, kept until the age pass (the BBS on Linux may drop "
-            "the re-import as a duplicate)";
+      why =
+          "released, kept until the age pass (the BBS on Linux may drop "
+          "the re-import as a duplicate)";
     } else {
       std::string finished_name;
       for (const dos::FindEntry& f : finished) {
@@ -375,7 +374,8 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
       for (const std::string& line : h.start_lines) {
         if (std::optional<StartLine> s = ReadStartLine(line)) {
           for (const auto& [base, a] : assemblies) {
-            assembling = assembling || dos::EqualFold(a.file_name, s->file_name);
+            assembling =
+                assembling || dos::EqualFold(a.file_name, s->file_name);
           }
         }
       }

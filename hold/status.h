@@ -20,8 +20,8 @@ namespace hold {
 // What a 7plus or text start line announces.
 struct StartLine {
   bool text_mode = false;
-  int part = 0;   // 7plus: the part's number
-  int total = 0;  // 7plus: the number of parts of the file; text: 1
+  int part = 0;           // 7plus: the part's number
+  int total = 0;          // 7plus: the number of parts of the file; text: 1
   std::string file_name;  // the file the parts make up
 };
 
@@ -40,8 +40,7 @@ std::optional<std::int16_t> CronAgeLimit(const common::Host& host,
 // The status lines for the hold area of `host` at `now` (on the age clock),
 // with the age limit of the age pass (0 or less: nothing is erased by age;
 // nothing: not known).
-std::vector<std::string> HoldStatus(const common::Host& host,
-                                    std::int64_t now,
+std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
                                     std::optional<std::int16_t> limit_days,
                                     const std::string& limit_source);
 

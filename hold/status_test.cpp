@@ -77,7 +77,8 @@ class Status : public ::testing::Test {
  protected:
   void SetUp() override {
     dos::SetConsoleForTesting(&console_);
-    dos::SetClockForTesting([] { return dos::DateTime{2026, 12, 23, 12, 0, 0}; });
+    dos::SetClockForTesting(
+        [] { return dos::DateTime{2026, 12, 23, 12, 0, 0}; });
   }
   void TearDown() override {
     dos::SetClockForTesting(nullptr);
@@ -92,9 +93,9 @@ class Status : public ::testing::Test {
                   " go_7+. %03d of %03d %s 0012345 4A5F (7PLUS v2.1)", part,
                   total, file.c_str());
     tree_.Message(name,
-                  testing_bbs::HeldFile({'B', 'N', "WW", "N0DEF", "ALL", bid,
-                                         "Files: " + file},
-                                        std::string(start) + "\r\ncode\r\n"));
+                  testing_bbs::HeldFile(
+                      {'B', 'N', "WW", "N0DEF", "ALL", bid, "Files: " + file},
+                      std::string(start) + "\r\ncode\r\n"));
   }
 
   testing_bbs::BbsTree tree_;
@@ -124,29 +125,30 @@ TEST_F(Status, TheHoldAreaAtAGlanceChangesNothing) {
   const auto before = Snapshot(tree_);
 
   EXPECT_EQ(RunTansik({"--status"}, tree_.Env()), 0);
-  for (const char* shown : {
-           "Age limit: 30 days (the tansik line of CRON.SYS)\n",
-           "Files being assembled, in \\FBB\\MAIL\\7PLUS:\n",
-           "  OLD.ZIP: parts 2 of 2 present; missing 1\n"
-           "    without part 1 the decoder is not started for it\n"
-           "    oldest part OLD.P02, 52 days old: due: the next tansik run "
-           "erases it\n",
-           "  PROG.ZIP: parts 1 of 3 present; missing 2, 3\n"
-           "    oldest part PROG.P01, 3 days old: erased by the first tansik "
-           "run after 27 days from now\n",
-           "  DONE.ZIP, 5 bytes: carried by 6B29AC65.H7P, 6B29AC66.H7P\n",
-           "  6B29AC65.H7P: B from N0DEF to ALL, BID BID1, \"Files: DONE.ZIP\"\n"
-           "    DONE.ZIP part 1 of 2; waits for PG KIVO: carries the finished "
-           "DONE.ZIP\n"
-           "    erased by the first tansik run after 29 days from now\n",
-           "  6B29AC67.H7P: B from N0DEF to ALL, BID BID3, \"Files: PROG.ZIP\"\n"
-           "    PROG.ZIP part 1 of 3; waits for the missing parts of its file\n",
-           "  6B29AC68.hld: B from N0DEF to ALL, BID BID4, \"Files: PROG.ZIP\"\n"
-           "    PROG.ZIP part 2 of 3; not yet taken: the next tansik run copies "
-           "its part\n",
-           "What the decoder wrote last, in \\FBB\\TANSIK.RES:\n"
-           "  | 7PLUS: DONE.ZIP decoded\n",
-       }) {
+  for (
+      const char* shown : {
+          "Age limit: 30 days (the tansik line of CRON.SYS)\n",
+          "Files being assembled, in \\FBB\\MAIL\\7PLUS:\n",
+          "  OLD.ZIP: parts 2 of 2 present; missing 1\n"
+          "    without part 1 the decoder is not started for it\n"
+          "    oldest part OLD.P02, 52 days old: due: the next tansik run "
+          "erases it\n",
+          "  PROG.ZIP: parts 1 of 3 present; missing 2, 3\n"
+          "    oldest part PROG.P01, 3 days old: erased by the first tansik "
+          "run after 27 days from now\n",
+          "  DONE.ZIP, 5 bytes: carried by 6B29AC65.H7P, 6B29AC66.H7P\n",
+          "  6B29AC65.H7P: B from N0DEF to ALL, BID BID1, \"Files: DONE.ZIP\"\n"
+          "    DONE.ZIP part 1 of 2; waits for PG KIVO: carries the finished "
+          "DONE.ZIP\n"
+          "    erased by the first tansik run after 29 days from now\n",
+          "  6B29AC67.H7P: B from N0DEF to ALL, BID BID3, \"Files: PROG.ZIP\"\n"
+          "    PROG.ZIP part 1 of 3; waits for the missing parts of its file\n",
+          "  6B29AC68.hld: B from N0DEF to ALL, BID BID4, \"Files: PROG.ZIP\"\n"
+          "    PROG.ZIP part 2 of 3; not yet taken: the next tansik run copies "
+          "its part\n",
+          "What the decoder wrote last, in \\FBB\\TANSIK.RES:\n"
+          "  | 7PLUS: DONE.ZIP decoded\n",
+      }) {
     EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
                                                        << console_;
   }
@@ -184,14 +186,14 @@ TEST_F(Status, BesideTheBbsOnLinux) {
       common::HeldLayoutFor(common::WideRecordLayout(), false);
   const std::string text =
       " go_7+. 001 of 001 TOOL.ZIP 0012345 4A5F (7PLUS v2.1)\r\ncode\r\n";
-  tree_.Write("bbs/mail/6B29AC65.H7P",
-              testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T1",
-                                     "Tool"},
-                                    text, linux_layout));
-  tree_.Write("bbs/mail/6B29AC66.R7P",
-              testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T0",
-                                     "Old tool"},
-                                    text, linux_layout));
+  tree_.Write(
+      "bbs/mail/6B29AC65.H7P",
+      testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T1", "Tool"},
+                            text, linux_layout));
+  tree_.Write(
+      "bbs/mail/6B29AC66.R7P",
+      testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T0", "Old tool"},
+                            text, linux_layout));
   tree_.Write("bbs/mail/7plus/finished/TOOL.ZIP", "tool");
   const auto before = Snapshot(tree_);
   EXPECT_EQ(RunTansik({"--status"}, env), 0);

@@ -221,9 +221,8 @@ TEST(KivoTest, ReleaseLeavesTheFilesAsTheSysopExpects) {
 
   // The next step starts again with the first file.
   got = Step(tree, {"N0CALL", "0", "8", "0"});
-  EXPECT_EQ(got.out,
-            CrLf({kBanner, "", "1 file waits for release.",
-                  "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+  EXPECT_EQ(got.out, CrLf({kBanner, "", "1 file waits for release.",
+                           "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
 }
 
 // A finished file that cannot be deleted stops the step before anything is
@@ -355,9 +354,8 @@ TEST(KivoTest, QuestionStaysOneLine) {
   BbsTree tree;
   Lay(tree, {{"A\nB.ZIP"}, {}});
   Result got = Step(tree, {"N0CALL", "0", "8", "0"});
-  EXPECT_EQ(got.out,
-            CrLf({kBanner, "", "1 file waits for release.",
-                  "Release the file \"A B.ZIP\"?  (Y/N/K/Q)"}));
+  EXPECT_EQ(got.out, CrLf({kBanner, "", "1 file waits for release.",
+                           "Release the file \"A B.ZIP\"?  (Y/N/K/Q)"}));
 }
 
 }  // namespace
