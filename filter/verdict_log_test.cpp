@@ -310,6 +310,24 @@ TEST_F(VerdictLogRun, LinesFollowEachOther) {
   EXPECT_EQ(SplitLogLine(log[1])[9], "pass");
 }
 
+// A file error ends the run with its own code, and the log says so; the
+// explain mode, which writes nothing, writes no line either.
+TEST_F(VerdictLogRun, RuntimeErrorLoggedExplainNot) {
+  tree_.Config(kLogged, 35);
+  EXPECT_EQ(Run({"\\FBB\\MAIL\\NONE.MES", "B", "N0CALL", "ALL", "0"}), 2);
+  V log = LogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(SplitLogLine(log[0])[8], "2");
+  EXPECT_EQ(SplitLogLine(log[0])[9], "runtime-error");
+  EXPECT_EQ(SplitLogLine(log[0])[10], "Runtime error 002");
+  tree_.Message("M.MES", "text\r\n");
+  EXPECT_EQ(Run({"--explain", "\\FBB\\MAIL\\M.MES", "B", "N0CALL", "ALL"}),
+            0);
+  tree_.Message("M.HLD", std::string(256, '\0') + "text\r\n");
+  EXPECT_EQ(Run({"--explain", "\\FBB\\MAIL\\M.HLD"}), 0);
+  EXPECT_EQ(LogLines().size(), 1u);
+}
+
 // The line that takes the log past its limit moves it to the older file;
 // the next run starts a new log, and no line is split between the two.
 TEST_F(VerdictLogRun, RotatesToOneOlderFile) {
