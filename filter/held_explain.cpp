@@ -102,6 +102,10 @@ int RunHeldExplain(const std::vector<std::string>& args,
       "lists, its record taken from the held header; what a run "
       "would write concerns the message as it came in, not the "
       "held copy");
+  if (args.size() > 3) {
+    dos::ConsoleLine("  (the words after the held file are not used: its "
+                     "header gives them)");
+  }
   std::vector<std::string> filter_args = {
       args[0], path, std::string(f.type ? 1 : 0, f.type), f.from, f.to, "0"};
   Explanation explanation;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/multitasker.h"
+#include "filter/verdict_log.h"
 
 namespace filter {
 
@@ -23,6 +24,7 @@ struct RunOutcome {
   std::string request_found;
   std::vector<std::string> wrote;
   std::string config_path;  // where the configuration was found
+  LogSettings log;          // its line 35, read once the config is found
   std::string bid;          // of the message's record, when it was read
   std::string title;
 };

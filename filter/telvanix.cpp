@@ -64,6 +64,7 @@ int Filter(RunState& state, const common::Host& host) {
     return kNoConfiguration;
   }
   state.outcome.config_path = *config;
+  state.outcome.log = ReadLogSettings(*config);
   Settings settings = ReadSettings(*config);
   WordLists lists;
   if (std::optional<std::string> words = FindFile(state.bbs_home, kWordFile)) {
@@ -112,7 +113,7 @@ int Filter(RunState& state, const common::Host& host) {
 void NoteRecord(RunState& state, DirRecord& record) {
   if (state.explain != nullptr) return;
   if (!record.read_once() && state.record_number_given &&
-      !ReadLogSettings(state.outcome.config_path).path.empty()) {
+      !state.outcome.log.path.empty()) {
     try {
       record.Read(state.dir_record_number);
     } catch (const dos::Fatal&) {
@@ -133,8 +134,9 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
           FindFile(common::ResolveHost(env).home, state.config_name);
       if (!config) return;
       state.outcome.config_path = *config;
+      state.outcome.log = ReadLogSettings(*config);
     }
-    const LogSettings log = ReadLogSettings(state.outcome.config_path);
+    const LogSettings& log = state.outcome.log;
     if (log.path.empty()) return;
     VerdictEntry entry;
     entry.when = dos::Now();
