@@ -172,7 +172,9 @@ bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry) {
   if (settings.path.empty()) return false;
   const std::string line = FormatLogLine(entry) + "\r\n";
   dos::File file;
-  if (file.Append(settings.path) != dos::kOk) return false;
+  if (file.OpenAppend(settings.path, /*create=*/true, nullptr) != dos::kOk) {
+    return false;
+  }
   // One write: the host puts the whole line at the end in one step.
   if (file.Write(line) != dos::kOk) {
     (void)file.Close();  // the failed write is what counts
