@@ -46,8 +46,7 @@ class Effects {
   // Opens `path` to append to it under the append rule
   // (common::OpenForAppend), creating a missing file when `create_missing`.
   [[nodiscard]] virtual int OpenForAppend(const std::string& path,
-                                          bool create_missing,
-                                          dos::Links links,
+                                          bool create_missing, dos::Links links,
                                           const std::string& what,
                                           std::unique_ptr<Output>* out) = 0;
   // Makes `path` new and empty (dos::File::Create).

@@ -1,6 +1,7 @@
 #include "filter/explain.h"
 
 #include "dos/console.h"
+#include "filter/held_explain.h"
 #include "filter/telvanix.h"
 
 namespace filter {
@@ -8,7 +9,9 @@ namespace filter {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: telvanix --explain FILE TYPE FROM TO [RECORD]";
+    "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n"
+    "       telvanix --explain HELD-FILE (a held message: *.hld, *.H7P, "
+    "*.R7P)";
 constexpr std::size_t kFilterWords = 4;  // FILE TYPE FROM TO
 
 void Section(const std::string& heading, const std::vector<std::string>& lines,
@@ -76,6 +79,9 @@ std::string ExitCodeMeaning(int exit_code) {
 
 int RunExplain(const std::vector<std::string>& args,
                const dos::Environment& env) {
+  if (args.size() >= 3 && IsHeldFileName(args[2])) {
+    return RunHeldExplain(args, env);
+  }
   if (args.size() < 2 + kFilterWords) {
     dos::ConsoleLine(kUsage);
     return kExplainUsage;
@@ -91,8 +97,14 @@ int RunExplain(const std::vector<std::string>& args,
   dos::ConsoleLine(line);
 
   Explanation explanation;
+  return ExplainFilterRun(filter_args, env, explanation);
+}
+
+int ExplainFilterRun(const std::vector<std::string>& filter_args,
+                     const dos::Environment& env, Explanation& explanation) {
   RecordingEffects writes;
-  const int code = RunTelvanix(filter_args, env, &explanation, &writes);
+  const int code =
+      RunTelvanix(filter_args, env, &explanation, &writes, explanation.held());
   explanation.Print(code, writes);
   return code;
 }

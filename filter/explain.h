@@ -19,8 +19,14 @@ inline constexpr int kExplainUsage = 255;
 // The explanation of one run: what it found and decided, told through the
 // run's trace, and what it would have written, which the recording side of
 // its effects received.
+struct HeldInput;
+
 class Explanation : public Trace {
  public:
+  // A held message read in place of the message file and its record.
+  void SetHeld(const HeldInput* held) { held_ = held; }
+  const HeldInput* held() const { return held_; }
+
   void NextLine() override { ++line_; }
   void AtLine(const std::string& what) override;
   void Found(const std::string& what) override;
@@ -31,6 +37,7 @@ class Explanation : public Trace {
   void Print(int exit_code, const RecordingEffects& writes) const;
 
  private:
+  const HeldInput* held_ = nullptr;
   int line_ = 0;
   std::vector<std::string> found_;
   std::vector<std::string> rules_;
@@ -48,6 +55,13 @@ std::string ExitCodeMeaning(int exit_code);
 // exit code the filter would have ended with, or kExplainUsage.
 int RunExplain(const std::vector<std::string>& args,
                const dos::Environment& env);
+
+// The filter run of the explain mode on the filter's own command line
+// (`filter_args`, args[0] the program's path), told to `explanation` with
+// its writes recorded, and printed; returns the exit code the filter would
+// have ended with.
+int ExplainFilterRun(const std::vector<std::string>& filter_args,
+                     const dos::Environment& env, Explanation& explanation);
 
 }  // namespace filter
 

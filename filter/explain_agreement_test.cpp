@@ -37,9 +37,10 @@ std::map<std::string, std::string> Snapshot(const testing_bbs::BbsTree& tree) {
     struct stat st;
     std::string time = "?";
     if (stat(entry.path().c_str(), &st) == 0) {
+      // The inode shows a file put in place anew with the same bytes.
       time = std::to_string(st.st_mtim.tv_sec) + "." +
              std::to_string(st.st_mtim.tv_nsec) + "/" +
-             std::to_string(st.st_mode);
+             std::to_string(st.st_mode) + "/" + std::to_string(st.st_ino);
     }
     entries[name] = time + ":" + tree.Read(name);
   }

@@ -79,6 +79,10 @@ void PartCopy::Open(const std::string& line) {
     return;
   }
   out_ = std::move(target.out);
+  state_.outcome.wrote.push_back(
+      "part copy to " +
+      (import_form_ ? settings_.seven_plus_dest
+                    : common::Cut(settings_.seven_plus_dest + file_name)));
   if (!import_form_) return;
   header_ = common::ImportHeader();
   header_.type = state_.message_type;

@@ -31,6 +31,9 @@ struct ReaderOptions {
   std::size_t blocks_per_read = 13;
   // Through which the working copy is made, written and put in place.
   Effects* effects = &RealEffects();
+  // The text to read in place of the message file (a held message that the
+  // explain mode reads from its held copy); the file is then not opened.
+  const std::string* text = nullptr;
 };
 
 // The working-copy name: the message path with the extension of its last
@@ -79,9 +82,10 @@ class MessageReader {
   // Several blocks are read at once, to save calls; the lines come out as
   // block by block.
   std::vector<char> block_;
-  std::size_t count_ = 0;  // bytes the last read delivered
-  std::size_t pos_ = 0;    // next byte, 0-based
-  bool full_ = false;      // the last block read was a whole one
+  std::size_t count_ = 0;    // bytes the last read delivered
+  std::size_t pos_ = 0;      // next byte, 0-based
+  bool full_ = false;        // the last block read was a whole one
+  std::size_t text_at_ = 0;  // in options_.text, when given
   std::string carry_;
   std::string first_block_;
   std::string out_buffer_;

@@ -121,6 +121,10 @@ void SysopReport::Post() {
                                                        : comma + 1);
   }
   (void)out->Close();
+  state_.outcome.wrote.push_back("report to " + settings_.report_to + " in " +
+                                 (import_file_.empty()
+                                      ? std::string("the standard output")
+                                      : import_file_));
 }
 
 namespace {

@@ -52,6 +52,9 @@ void WhitePagesStep(const Settings& settings, RunState& state,
   state.trace->Found("a white-pages update for " + area +
                      ", an area wpkill.lst lists");
   record.WriteRoute(state.dir_record_number, settings.own_call, *state.effects);
+  state.outcome.wrote.push_back("white pages: @ field " + area + " of record " +
+                                std::to_string(state.dir_record_number) +
+                                " now " + settings.own_call);
   state.clean = false;
 }
 
