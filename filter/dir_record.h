@@ -49,6 +49,8 @@ class DirRecord {
     return Field(host_.layout.title_offset, host_.layout.title_width);
   }
   bool read_once() const { return read_once_; }
+  // Where the BBS keeps its files, the message directory among them.
+  const common::Host& host() const { return host_; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:

@@ -8,6 +8,7 @@
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
+#include "dos/path.h"
 #include "filter/explain.h"
 
 namespace filter {
@@ -55,6 +56,16 @@ void PartCopy::OpenInDirectory(const std::string& line) {
 
 void PartCopy::OpenImportMessage() {
   const std::string& dest = settings_.seven_plus_dest;
+  // The BBS would take each copy in as a new bulletin, filter it, hold it
+  // and copy it there again, without end: nothing is copied there.
+  if (IntoBbsImportFile(dest)) {
+    if (state_.explain) {
+      state_.explain->AtLine(
+          "a 7plus or text part starts; line 31 names the BBS's import "
+          "file " + dest + ": nothing is copied there");
+    }
+    return;
+  }
   if (state_.explain) {
     ExplainCopy("as an import message appended to " + dest);
     record_.Read(state_.dir_record_number);
@@ -75,6 +86,11 @@ void PartCopy::OpenImportMessage() {
   dos::Check(import_.Line(record_.title()));
   open_ = true;
   import_form_ = true;
+}
+
+bool PartCopy::IntoBbsImportFile(const std::string& dest) const {
+  return common::IsBbsImportFile(record_.host(), dest) ||
+         dos::SameFile(dest, settings_.import_file);
 }
 
 void PartCopy::ExplainCopy(const std::string& where) {

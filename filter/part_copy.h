@@ -48,6 +48,9 @@ class PartCopy {
  private:
   void OpenInDirectory(const std::string& line);
   void OpenImportMessage();
+  // `dest` is a file the BBS takes messages in from: its import file, as
+  // the host or line 11 names it.
+  bool IntoBbsImportFile(const std::string& dest) const;
   // Explain mode: tells what would be copied where, and copies nothing.
   void ExplainCopy(const std::string& where);
 
