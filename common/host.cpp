@@ -136,8 +136,8 @@ HostChoice ChooseHost(const dos::Environment& env) {
       dos::Environment without = env;
       without.erase("FBB");
       choice.host = DosHost(without);
-      choice.reason = why + "; fbb.conf (from " + found.named_by +
-                      ") cannot be read";
+      choice.reason =
+          why + "; fbb.conf (from " + found.named_by + ") cannot be read";
     }
   }
   choice.host.env_import_file = Cut(dos::GetEnv(env, "MAILIN"));

@@ -71,8 +71,8 @@ struct Host {
   // The import file as the environment names it besides (MAILIN, exported
   // by Debian's start script); empty when unset.
   std::string env_import_file;
-  std::string pg_dir;        // PG programs (empty under the DOS layout)
-  std::string tool_dir;      // where CRON.SYS commands run (empty under DOS)
+  std::string pg_dir;    // PG programs (empty under the DOS layout)
+  std::string tool_dir;  // where CRON.SYS commands run (empty under DOS)
   RecordLayout layout;
   HeldLayout held;
 };
@@ -90,10 +90,10 @@ bool FbbNamesHome(const dos::Environment& env);
 
 // The host a run works with. When FBB names a home (FbbNamesHome) the DOS
 // layout. Else, when the BBS's configuration file (FindFbbConf) can be read,
-// the BBS on Linux: its keys data, messages, import, pg and tdir give the directories
-// (the BBS's built-in values where a key is missing); the home and dirmes.sys
-// lie in the data directory, the held messages and the part store below the
-// messages directory; the record layout is the machine's build
+// the BBS on Linux: its keys data, messages, import, pg and tdir give the
+// directories (the BBS's built-in values where a key is missing); the home and
+// dirmes.sys lie in the data directory, the held messages and the part store
+// below the messages directory; the record layout is the machine's build
 // (MachineRecordLayout). Without the file, the DOS layout. Paths are taken
 // as the platform layer takes them, so a DOSROOT puts them below it.
 Host ResolveHost(const dos::Environment& env);

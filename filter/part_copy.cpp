@@ -62,7 +62,8 @@ void PartCopy::OpenImportMessage() {
     if (state_.explain) {
       state_.explain->AtLine(
           "a 7plus or text part starts; line 31 names the BBS's import "
-          "file " + dest + ": nothing is copied there");
+          "file " +
+          dest + ": nothing is copied there");
     }
     return;
   }

@@ -155,6 +155,36 @@ TEST(TansikTest, BesideTheBbsOnLinux) {
   EXPECT_TRUE(tree.Exists("bbs/mail/YOUNG.R7P"));
 }
 
+// Started from the cron.sys of a BBS that Debian's start script started:
+// FBB names the daemon's program, which is no home, and the BBS's own
+// configuration gives the directories all the same.
+TEST(TansikTest, BesideTheBbsStartedByDebiansStartScript) {
+  testing_bbs::BbsTree tree;
+  dos::Environment env = tree.DebianEnv();
+  const common::Host host = common::ResolveHost(env);
+  tree.Write(
+      "bbs/mail/5F3A.hld",
+      testing_bbs::HeldFile(
+          {'B', 'H', "WW", "N0CALL", "ALL", "B1", "Prog"},
+          CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"}), host.held));
+  const std::string decoder =
+      testing_bbs::InstallProgram(tree, STAND_IN_DECODER, "7PLUS.EXE");
+  env["STAND_IN_LOG"] = tree.Host("decoder.log");
+  env["STAND_IN_OUTPUT"] = "ZIP";
+  std::string console;
+  dos::SetConsoleForTesting(&console);
+  EXPECT_EQ(RunTansik({decoder, "30"}, env), 0);
+  dos::SetConsoleForTesting(nullptr);
+  EXPECT_EQ(console, "BH ALL @ WW < N0CALL $B1\nProg\n0\n");
+  EXPECT_EQ(tree.Read("bbs/mail/7plus/finished/PROG.ZIP"),
+            CrLf({" go_7+. 001 of 001 PROG.ZIP 0012 4A5F", "data"}));
+  EXPECT_EQ(tree.Read("decoder.log"),
+            tree.Host("bbs/mail/7plus/finished") + " -k -y ../PROG >> " +
+                tree.Host("bbs/data") + "/TANSIK.RES\n");
+  EXPECT_TRUE(tree.Exists("bbs/mail/5F3A.H7P"));
+  EXPECT_FALSE(tree.Exists("usr/sbin/xfbbd/MAIL"));
+}
+
 // Beside the BBS on Linux the part directory lies below the messages
 // directory, and the error line names it there.
 TEST(TansikTest, DirectoryErrorBesideTheBbsOnLinux) {
