@@ -26,6 +26,12 @@ std::int16_t AnnouncedParts(std::string_view start_line) {
   return value ? static_cast<std::int16_t>(*value) : 0;
 }
 
+bool IsBbsImportFile(const common::Host& host, const Settings& settings,
+                     const std::string& dest) {
+  return common::IsBbsImportFile(host, dest) ||
+         dos::SameFile(dest, settings.import_file);
+}
+
 void PartCopy::Open(const std::string& line) {
   if (stopped_) return;
   results_.seven_plus_seen = true;
@@ -58,7 +64,7 @@ void PartCopy::OpenImportMessage() {
   const std::string& dest = settings_.seven_plus_dest;
   // The BBS would take each copy in as a new bulletin, filter it, hold it
   // and copy it there again, without end: nothing is copied there.
-  if (IntoBbsImportFile(dest)) {
+  if (IsBbsImportFile(record_.host(), settings_, dest)) {
     if (state_.explain) {
       state_.explain->AtLine(
           "a 7plus or text part starts; line 31 names the BBS's import "
@@ -87,11 +93,6 @@ void PartCopy::OpenImportMessage() {
   dos::Check(import_.Line(record_.title()));
   open_ = true;
   import_form_ = true;
-}
-
-bool PartCopy::IntoBbsImportFile(const std::string& dest) const {
-  return common::IsBbsImportFile(record_.host(), dest) ||
-         dos::SameFile(dest, settings_.import_file);
 }
 
 void PartCopy::ExplainCopy(const std::string& where) {
