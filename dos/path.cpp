@@ -226,6 +226,8 @@ HostPath Resolve(std::string_view dos_path) {
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
+  // An empty path names no file (it would resolve to the current directory).
+  if (a.empty() || b.empty()) return false;
   const HostPath host_a = Resolve(a), host_b = Resolve(b);
   struct stat stat_a, stat_b;
   if (stat(host_a.path.c_str(), &stat_a) == 0 &&

@@ -70,7 +70,7 @@ HostPath Resolve(std::string_view dos_path);
 // True when two DOS paths name one file, whether or not it exists yet: the
 // same existing file (a link counts as the file it names), or the same name
 // (letter case aside, as it is looked up) in the same directory once links
-// are followed.
+// are followed. An empty path names no file.
 bool SameFile(std::string_view a, std::string_view b);
 
 // The DOS error for a host error met while working on `where`: FromErrno,

@@ -283,6 +283,9 @@ TEST(DosSameFileTest, OneFileWhateverTheName) {
       {"the same name elsewhere", "\\FBB\\MAIL\\mail.in", "\\FBB\\NEW\\mail.in",
        false},
       {"the directory itself", "\\FBB\\MAIL", "\\FBB\\MAIL\\mail.in", false},
+      // An empty line 11 names no import file, not the current directory.
+      {"an empty path", "", "\\FBB\\MAIL\\mail.in", false},
+      {"an empty path beside the current directory", "", ".", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SameFile(c.a, c.b), c.want) << c.what;
