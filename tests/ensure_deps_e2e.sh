@@ -47,7 +47,7 @@ for a; do
 done
 EOF
   printf '#!/bin/sh\necho "cmake version 3.25.1"\n' >bin/cmake
-  chmod 755 bin/* . "$tree"
+  chmod 755 bin/* "$tree"
   chmod 644 installed calls apt-fails
 }
 
