@@ -60,11 +60,11 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
 }
 
 int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
-                  bool* created) {
+                  bool* created, dos::Links links) {
   if (created != nullptr) *created = false;
-  int rc = file->Open(path, dos::Access::kReadWrite);
+  int rc = file->Open(path, dos::Access::kReadWrite, links);
   if (rc == dos::kFileNotFound && create_missing) {
-    rc = file->Create(path);
+    rc = file->Create(path, links);
     if (rc == dos::kOk && created != nullptr) *created = true;
     return rc;
   }

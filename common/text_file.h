@@ -53,10 +53,12 @@ class TextReader {
 // Opens a text file for appending: when one of its last 128 bytes is a
 // Ctrl-Z, the file is first cut at the first such byte, so new text follows
 // the old text directly. A missing file (error 2) is created when
-// `create_missing` is set; `*created` tells whether that happened. Returns the
-// DOS error of the open, or of the create when one was tried.
+// `create_missing` is set; `*created` tells whether that happened. `links`
+// as in dos::File::Open. Returns the DOS error of the open, or of the create
+// when one was tried.
 int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
-                  bool* created = nullptr);
+                  bool* created = nullptr,
+                  dos::Links links = dos::Links::kFollow);
 
 // Writes `text` and CR LF.
 int WriteLine(dos::File& file, std::string_view text);

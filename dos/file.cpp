@@ -27,10 +27,12 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-int File::Open(const std::string& dos_path, Access access) {
+int File::Open(const std::string& dos_path, Access access, Links links) {
   if (fd_ >= 0) Close();
   const HostPath host = Resolve(dos_path);
   int flags = O_CLOEXEC;
+  // A link met is ELOOP; a FIFO must not block the open.
+  if (links == Links::kRefuse) flags |= O_NOFOLLOW | O_NONBLOCK;
   switch (access) {
     case Access::kRead:
       flags |= O_RDONLY;
@@ -46,7 +48,10 @@ int File::Open(const std::string& dos_path, Access access) {
   do {
     fd = ::open(host.path.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return PathError(errno, host, kAccessDenied);
+  if (fd < 0) {
+    if (links == Links::kRefuse && errno == ELOOP) return kAccessDenied;
+    return PathError(errno, host, kAccessDenied);
+  }
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int error = errno;
@@ -56,28 +61,38 @@ int File::Open(const std::string& dos_path, Access access) {
   // The host lets root write anything and reads directories as files; DOS
   // does neither.
   if (S_ISDIR(st.st_mode) ||
-      (access != Access::kRead && (st.st_mode & S_IWUSR) == 0)) {
+      (access != Access::kRead && (st.st_mode & S_IWUSR) == 0) ||
+      (links == Links::kRefuse && !S_ISREG(st.st_mode))) {
     ::close(fd);
     return kAccessDenied;
+  }
+  if (links == Links::kRefuse) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   fd_ = fd;
   return kOk;
 }
 
-int File::Create(const std::string& dos_path) {
+int File::Create(const std::string& dos_path, Links links) {
   if (fd_ >= 0) Close();
   const HostPath host = Resolve(dos_path);
   struct stat st;
-  const bool existed = stat(host.path.c_str(), &st) == 0;
-  if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+  const bool refuse = links == Links::kRefuse;
+  const bool existed = (refuse ? lstat(host.path.c_str(), &st)
+                               : stat(host.path.c_str(), &st)) == 0;
+  if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0 ||
+                  (refuse && !S_ISREG(st.st_mode)))) {
     return kAccessDenied;
   }
   int fd;
   do {
-    fd =
-        ::open(host.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = ::open(host.path.c_str(),
+                O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC |
+                    (refuse ? O_NOFOLLOW : 0),
+                0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
+    if (refuse && errno == ELOOP) return kAccessDenied;
     // Creating in a missing directory: DOS says path not found.
     if (errno == ENOENT) return kPathNotFound;
     return PathError(errno, host, kAccessDenied);

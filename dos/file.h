@@ -11,6 +11,12 @@ namespace dos {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
+// Whether an open may go through a symbolic link that the path's last
+// component names. kRefuse refuses a link (dangling or not) and anything but
+// a plain file (a device, a pipe) with error 5, so that a file of the BBS
+// tree read or written by name is that file and never one elsewhere.
+enum class Links { kFollow, kRefuse };
+
 class File {
  public:
   File() = default;
@@ -22,10 +28,11 @@ class File {
 
   // Opens an existing file. A read-only file (no owner write bit) cannot be
   // opened for writing: error 5, also for root.
-  int Open(const std::string& dos_path, Access access);
+  int Open(const std::string& dos_path, Access access,
+           Links links = Links::kFollow);
   // Creates the file (truncating an existing one) for reading and writing,
   // under the name as written when no name matches.
-  int Create(const std::string& dos_path);
+  int Create(const std::string& dos_path, Links links = Links::kFollow);
   // Opens the process's standard output for writing, the file that a DOS
   // program reaches under an empty file name. Closing it leaves the
   // process's standard output open.

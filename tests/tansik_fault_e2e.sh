@@ -133,8 +133,9 @@ case_full_disk_leaves_no_half_part() {
   lay FBB/mail/7plus/BIG.TXT 'earlier part\r\n'
   fill_fs FBB/mail
   run_tansik
-  [[ $err == *"Runtime error 101"* ]] || fail "console: $(tail -c 300 <<<"$err")"
-  ((code == 101)) || fail "exit code $code"
+  [[ $err == *"Cannot write the part file \FBB\mail\7plus\BIG.TXT: error 101; the message waits"* ]] ||
+    fail "console: $(tail -c 300 <<<"$err")"
+  ((code == 0)) || fail "exit code $code"
   cmp -s FBB/mail/BIG.hld BIG.held || fail "BIG.hld changed or gone"
   expect_file FBB/mail/7plus/BIG.TXT 'earlier part\r\n'
   rm FBB/mail/filler
@@ -147,18 +148,19 @@ case_full_disk_leaves_no_half_part() {
 
 # Between two runs a held message vanishes or is cut short; the run takes
 # what is there, and the messages around it are taken whole. Columns: what |
-# the change after the setup | the message | bytes of it kept | its part
-# file | the part file's bytes (printf escapes), - when there is none.
+# the change after the setup | the message | its name afterwards (one with
+# no start line left is the sysop's and keeps it) | bytes of it kept | its
+# part file | the part file's bytes (printf escapes), - when there is none.
 case_held_messages_vanish_or_are_cut_short_between_runs() {
-  local what change name kept file bytes
-  while IFS='|' read -r what change name kept file bytes; do
+  local what change name as kept file bytes
+  while IFS='|' read -r what change name as kept file bytes; do
     find . -mindepth 1 -delete
     hold_setup
     eval "$change"
     run_tansik
     [[ $code == 0 ]] || fail "$what: exit code $code, console '$err'"
-    cmp -s "FBB/mail/$name.H7P" <(head -c "$kept" "$name.held") ||
-      fail "$what: $name.H7P holds '$(cat -v "FBB/mail/$name.H7P")'"
+    cmp -s "FBB/mail/$name.$as" <(head -c "$kept" "$name.held") ||
+      fail "$what: $name.$as holds '$(cat -v "FBB/mail/$name.$as")'"
     if [[ $bytes == - ]]; then
       expect_missing "FBB/mail/7plus/$file"
     else
@@ -166,10 +168,10 @@ case_held_messages_vanish_or_are_cut_short_between_runs() {
     fi
     expect_held_kept C3 "$what"
   done <<'ROWS'
-message gone|rm FBB/mail/A1.hld|B2|999|PROG.P01|-
-message cut to nothing|truncate -s 0 FBB/mail/A1.hld|A1|0|PROG.P01|-
-message cut in its header|truncate -s 100 FBB/mail/B2.hld|B2|100|PROG.P02|-
-message cut in its part|truncate -s 300 FBB/mail/B2.hld|B2|300|PROG.P02| go_7+. 002 of 002 PROG.ZIP 0001234 1A2B (7P\r\n
+message gone|rm FBB/mail/A1.hld|B2|H7P|999|PROG.P01|-
+message cut to nothing|truncate -s 0 FBB/mail/A1.hld|A1|hld|0|PROG.P01|-
+message cut in its header|truncate -s 100 FBB/mail/B2.hld|B2|hld|100|PROG.P02|-
+message cut in its part|truncate -s 300 FBB/mail/B2.hld|B2|H7P|300|PROG.P02| go_7+. 002 of 002 PROG.ZIP 0001234 1A2B (7P\r\n
 ROWS
 }
 
