@@ -8,6 +8,7 @@
 #include "common/hold_area.h"
 #include "common/import_message.h"
 #include "common/part_file.h"
+#include "common/piece_writer.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/directory.h"
@@ -34,7 +35,10 @@ class HeldReader {
  public:
   HeldReader(const common::Host& host, const std::string& name)
       : host_(host), name_(name), path_(common::Cut(host.mail_dir + name)) {
-    CheckStep(file_.Open(path_, dos::Access::kRead), "read", name_);
+    // Never through a link: a held message is a file of the mail directory,
+    // not whatever a link there names.
+    CheckStep(file_.Open(path_, dos::Access::kRead, dos::Links::kRefuse),
+              "read", name_);
   }
 
   // Starts again at the header and gives it; the body follows.
@@ -69,19 +73,18 @@ class HeldReader {
     return false;
   }
 
-  // Closes and deletes the held file.
-  void Delete() {
+  // Closes and deletes the held file; gives the DOS error.
+  int Delete() {
     reader_.reset();
-    file_.Close();
-    CheckStep(dos::Erase(path_), "delete", name_);
+    (void)file_.Close();  // read only
+    return dos::Erase(path_);
   }
 
   // Closes the held file and renames it to its kept name.
-  void Keep() {
+  int Keep() {
     reader_.reset();
-    file_.Close();
-    CheckStep(dos::Rename(path_, common::Cut(host_.mail_dir + KeptName(name_))),
-              "keep", name_);
+    (void)file_.Close();  // read only
+    return dos::Rename(path_, common::Cut(host_.mail_dir + KeptName(name_)));
   }
 
  private:
@@ -93,11 +96,15 @@ class HeldReader {
   std::optional<common::TextReader> reader_;
 };
 
-// Writes the whole re-import and gives the header it was made from; the
-// first failed write is thrown.
-common::HeldHeader WriteReimport(HeldReader& held, dos::File& import,
+// Writes the whole re-import in pieces of bounded size and gives the header
+// it was made from; the first failed write is thrown. Every line but the end
+// mark is made safe for the import file, as the import-message writer does.
+common::HeldHeader WriteReimport(HeldReader& held, common::PieceWriter& writer,
                                  const std::string& import_name,
                                  const std::string& routing_line) {
+  const auto line = [&](std::string_view text) {
+    CheckStep(writer.Line(common::ImportSafe(text)), "write", import_name);
+  };
   const common::HeldHeader header = held.Header();
   common::ImportHeader to_bbs;
   to_bbs.type = header.type;
@@ -105,51 +112,60 @@ common::HeldHeader WriteReimport(HeldReader& held, dos::File& import,
   to_bbs.at = header.route;
   to_bbs.from = header.sender;
   to_bbs.bid = header.bid;
-  common::ImportWriter writer(import);
-  CheckStep(writer.Header(to_bbs), "write", import_name);
-  CheckStep(writer.Line(header.title), "write", import_name);
-  CheckStep(writer.Line(routing_line), "write", import_name);
-  std::string line;
-  while (held.NextLine(&line)) {
-    CheckStep(writer.Line(line), "write", import_name);
-  }
-  CheckStep(writer.End(), "write", import_name);
+  line(common::HeaderLine(to_bbs));
+  line(header.title);
+  line(routing_line);
+  std::string text;
+  while (held.NextLine(&text)) line(text);
+  CheckStep(writer.Line("/EX"), "write", import_name);
+  CheckStep(writer.Flush(), "write", import_name);
   return header;
 }
 
-// Takes an unfinished message out of the import file again, so that it does
-// not run into whatever is appended next: the file is cut back to `size`
-// bytes, or erased when this run created it.
+// Takes a message out of the import file again: the file is cut back to
+// `size` bytes, or erased when this run created it.
 void CutBack(const std::string& import_name, std::int64_t size, bool created) {
   if (created) {
-    dos::Erase(import_name);
+    (void)dos::Erase(import_name);  // best effort: already failing
     return;
   }
   dos::File file;
   if (file.Open(import_name, dos::Access::kReadWrite) == dos::kOk) {
-    file.Truncate(size);
-    file.Close();
+    (void)file.Truncate(size);
+    (void)file.Close();
   }
 }
 
-// Appends the held message to the import file and gives its BID.
-std::string AppendToImport(const common::Host& host, HeldReader& held,
-                           const std::string& routing_line) {
+// Where one re-import stands in the import file, to take it back.
+struct Appended {
+  std::string bid;
+  std::int64_t start = 0;
+  bool created = false;
+};
+
+// Appends the held message to the import file and forces it to the disk,
+// so that the held copy may go: a power cut after that leaves the message in
+// the import file, never in neither.
+Appended AppendToImport(const common::Host& host, HeldReader& held,
+                        const std::string& routing_line) {
   const std::string& import_name = host.import_file;
   dos::File import;
-  bool created = false;
-  CheckStep(common::OpenForAppend(import_name, &import, true, &created), "open",
-            import_name);
-  std::int64_t start = 0;
-  CheckStep(import.Tell(&start), "open", import_name);
+  Appended appended;
+  CheckStep(common::OpenForAppend(import_name, &import, true,
+                                  &appended.created),
+            "open", import_name);
+  common::PieceWriter writer(import);
   try {
-    const common::HeldHeader header =
-        WriteReimport(held, import, import_name, routing_line);
+    CheckStep(writer.Begin(), "open", import_name);
+    CheckStep(import.Tell(&appended.start), "open", import_name);
+    appended.bid =
+        WriteReimport(held, writer, import_name, routing_line).bid;
+    CheckStep(import.Commit(), "write", import_name);
     CheckStep(import.Close(), "write", import_name);
-    return header.bid;
+    return appended;
   } catch (const Failure&) {
-    import.Close();
-    CutBack(import_name, start, created);
+    (void)import.Close();  // the failure is what counts
+    CutBack(import_name, appended.start, appended.created);
     throw;
   }
 }
@@ -171,20 +187,33 @@ std::optional<std::string> ReleaseHeld(const common::Host& host,
                                        const std::string& routing_line) {
   HeldReader held(host, name);
   if (!held.Carries(chosen)) return std::nullopt;
-  std::string bid = AppendToImport(host, held, routing_line);
-  if (host.kind == common::HostKind::kLinux) {
-    held.Keep();
-  } else {
-    held.Delete();
+  const Appended appended = AppendToImport(host, held, routing_line);
+  const bool keep = host.kind == common::HostKind::kLinux;
+  const int rc = keep ? held.Keep() : held.Delete();
+  if (rc != dos::kOk) {
+    // The held copy stays: the message must not stay in the import file
+    // too, or the next release would import it a second time.
+    CutBack(host.import_file, appended.start, appended.created);
+    throw Failure(keep ? "keep" : "delete", name, rc);
   }
-  return bid;
+  return appended.bid;
 }
 
 bool KillHeld(const common::Host& host, const std::string& name,
               const std::string& chosen) {
   HeldReader held(host, name);
   if (!held.Carries(chosen)) return false;
-  held.Delete();
+  CheckStep(held.Delete(), "delete", name);
+  return true;
+}
+
+bool CarriesChosen(const common::Host& host, const std::string& name,
+                   const std::string& chosen) {
+  HeldReader held(host, name);
+  if (!held.Carries(chosen)) return false;
+  const bool keep = host.kind == common::HostKind::kLinux;
+  CheckStep(dos::CheckErasable(common::Cut(host.mail_dir + name)),
+            keep ? "keep" : "delete", name);
   return true;
 }
 
