@@ -96,3 +96,15 @@ run_unprivileged() {
     { echo "  cannot drop privileges with setpriv"; return 1; }
   run setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
 }
+
+# Writes a message text to FILE: START_LINE, then LINES lines of 62
+# characters ended by LF (1600000 make 100 MB).
+long_text() {
+  { printf '%s\r\n' "$3"; yes "$(printf '%062d' 0)" | head -n "$2"; } >"$1"
+}
+
+# True when PROGRAM was built with the address sanitizer, which reserves
+# more address space than any limit on the data a test would set.
+sanitized() {
+  grep -q __asan_init "$1"
+}

@@ -215,6 +215,25 @@ import file cut to nothing|truncate -s 0 FBB/mail.in; before=|3|H3H7P|B1B2
 ROWS
 }
 
+# A held message far longer than the memory a step may take is released
+# whole: the re-import goes in pieces of bounded size.
+case_long_message_in_bounded_memory() {
+  sanitized "$kivo" && { skip "a sanitized build needs more memory"; return 0; }
+  release_setup
+  rm FBB/mail/H1.H7P FBB/mail/H2.H7P H1.held H2.held
+  long_text big.text 1600000 ' go_7+. 001 of 001 PROG.ZIP 0000100 1234 (7PLUS v2.1)'
+  held_file FBB/mail/BIG.H7P B N WW N0CALL ALL BIG Big big.text
+  (ulimit -d 49152 && release_step && expect_code 3) ||
+    fail "standard output '$(cat -v <<<"${out:-}")'"
+  [[ $(imported_bids "long message") == BIG ]] || fail "not imported"
+  # The text, each line with CR LF, and the end mark close the import file.
+  local size=$(($(wc -c <big.text) + $(wc -l <big.text) - 1 + 5))
+  cmp -s <(tail -c "$size" FBB/mail.in) \
+    <(tr -d '\r' <big.text | sed 's/$/\r/'; printf '/EX\r\n') ||
+    fail "the text did not reach mail.in whole"
+  expect_missing FBB/mail/BIG.H7P
+}
+
 # A kill loses no held message and leaves no part of a message in the import
 # file. The next release takes the held messages that are left; one taken in
 # the killed run may be imported a second time, never not at all.

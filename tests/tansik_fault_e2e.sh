@@ -175,6 +175,49 @@ message cut in its part|truncate -s 300 FBB/mail/B2.hld|B2|H7P|300|PROG.P02| go_
 ROWS
 }
 
+# Nothing is read or written through a link: a part file that links to a
+# file elsewhere is not appended to (nor cut at its Ctrl-Z), and a held
+# message that links elsewhere is not read, moved or copied from. Each waits
+# with one line; the other messages are taken.
+case_links_are_refused() {
+  hold_setup
+  mkdir -p FBB/mail/7plus/finished OUT
+  printf 'outside\r\n\032tail' >OUT/target
+  cp OUT/target target.was
+  ln -s ../../../OUT/target FBB/mail/7plus/PROG.P01
+  printf ' go_text. SECRET.TXT\r\nsecret\r\n' >OUT/secret
+  ln -s ../../OUT/secret FBB/mail/LEAK.hld
+  run_tansik
+  expect_code 0
+  cmp -s OUT/target target.was || fail "the linked part file changed"
+  [[ -L FBB/mail/LEAK.hld && ! -e FBB/mail/LEAK.H7P ]] ||
+    fail "the linked held message was moved"
+  expect_missing FBB/mail/7plus/SECRET.TXT
+  [[ $err == *'Cannot open the part file \FBB\mail\7plus\PROG.P01: error 5; the message waits'* ]] ||
+    fail "console: '$err'"
+  [[ $err == *'Cannot read \FBB\mail\LEAK.hld: error 5; the message waits'* ]] ||
+    fail "console: '$err'"
+  expect_held_kept A1 "linked part file"
+  cmp -s FBB/mail/B2.H7P B2.held || fail "B2 not taken"
+  cmp -s FBB/mail/C3.H7P C3.held || fail "C3 not taken"
+}
+
+# A held message far longer than the memory a run may take is copied whole
+# into its part file: the copy goes in pieces of bounded size.
+case_long_message_in_bounded_memory() {
+  sanitized "$tansik" && { skip "a sanitized build needs more memory"; return 0; }
+  mkdir -p FBB/mail/7plus/finished
+  long_text big.text 1600000 ' go_text. BIG.TXT'
+  held_file FBB/mail/BIG.hld B N WW N0CALL ALL BIG_BID Big big.text
+  (ulimit -d 49152 && run_tansik && expect_code 0 &&
+    [[ $err == 'BN ALL @ WW < N0CALL $BIG_BID'$'\n''Big' ]]) ||
+    fail "console: $(head -c 300 <<<"$err")"
+  # Each LF line is written with CR LF.
+  local want=$(($(wc -c <big.text) + $(wc -l <big.text) - 1))
+  (($(wc -c <FBB/mail/7plus/BIG.TXT) == want)) || fail "BIG.TXT has $(wc -c <FBB/mail/7plus/BIG.TXT) bytes, want $want"
+  [[ -e FBB/mail/BIG.H7P ]] || fail "BIG.hld not taken"
+}
+
 # A kill at any file operation loses no held message and leaves no half
 # part; the run after it takes every message and assembles the file.
 hold_check() {
