@@ -211,7 +211,7 @@ case_long_message_in_bounded_memory() {
   held_file FBB/mail/BIG.hld B N WW N0CALL ALL BIG_BID Big big.text
   (ulimit -d 49152 && run_tansik && expect_code 0 &&
     [[ $err == 'BN ALL @ WW < N0CALL $BIG_BID'$'\n''Big' ]]) ||
-    fail "console: $(head -c 300 <<<"$err")"
+    fail "console: $(head -c 300 <<<"${err:-}")"
   # Each LF line is written with CR LF.
   local want=$(($(wc -c <big.text) + $(wc -l <big.text) - 1))
   (($(wc -c <FBB/mail/7plus/BIG.TXT) == want)) || fail "BIG.TXT has $(wc -c <FBB/mail/7plus/BIG.TXT) bytes, want $want"
