@@ -17,19 +17,18 @@ TEST(HeaderLineTest, Forms) {
     std::string want;
   } const cases[] = {
       // The report: private, no area, no BID.
-      {{'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt},
-       "SP SYSOP < INSPCT"},
-      {{'B', "ALL", "WW", "N0CALL", std::nullopt}, "SB ALL @ WW < N0CALL"},
-      {{'B', "ALL", std::nullopt, "N0CALL", "12345_N0CALL"},
+      {{{'P', 0, "", "INSPCT", "SYSOP"}, false, false}, "SP SYSOP < INSPCT"},
+      {{{'B', 0, "WW", "N0CALL", "ALL"}, true, false}, "SB ALL @ WW < N0CALL"},
+      {{{'B', 0, "WW", "N0CALL", "ALL", "12345_N0CALL"}, false, true},
        "SB ALL < N0CALL $12345_N0CALL"},
-      {{'B', "ALL", "EU", "N0CALL", "12345_N0CALL"},
+      {{{'B', 0, "EU", "N0CALL", "ALL", "12345_N0CALL"}, true, true},
        "SB ALL @ EU < N0CALL $12345_N0CALL"},
       // An empty recipient leaves the two spaces side by side.
-      {{'P', "", std::nullopt, "INSPCT", std::nullopt}, "SP  < INSPCT"},
+      {{{'P', 0, "", "INSPCT", ""}, false, false}, "SP  < INSPCT"},
       // An empty area or BID is still written when the message has one.
-      {{'B', "ALL", "", "N0CALL", ""}, "SB ALL @  < N0CALL $"},
+      {{{'B', 0, "", "N0CALL", "ALL", ""}, true, true}, "SB ALL @  < N0CALL $"},
       // A header line is a short string.
-      {{'P', std::string(300, 'X'), std::nullopt, "INSPCT", std::nullopt},
+      {{{'P', 0, "", "INSPCT", std::string(300, 'X')}, false, false},
        "SP " + std::string(252, 'X')},
   };
   for (const Case& c : cases) EXPECT_EQ(HeaderLine(c.header), c.want);
@@ -41,7 +40,7 @@ TEST(ImportWriterTest, AppendsAfterEarlierMessage) {
   dos::File file;
   ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
   ImportWriter writer(file);
-  EXPECT_EQ(writer.Header({'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt}),
+  EXPECT_EQ(writer.Header({{'P', 0, "", "INSPCT", "SYSOP"}}),
             dos::kOk);
   EXPECT_EQ(writer.Line("TELVANIX Report"), dos::kOk);
   EXPECT_EQ(writer.Line(""), dos::kOk);
@@ -60,7 +59,7 @@ TEST(ImportWriterTest, TheMessageReachesTheFileWholeAtItsEnd) {
   dos::File file;
   ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
   ImportWriter writer(file);
-  writer.Header({'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt});
+  writer.Header({{'P', 0, "", "INSPCT", "SYSOP"}});
   writer.Line("half of a report");
   EXPECT_EQ(tree.Read("MAIL.IN"), "SP A < B\r\nt\r\n/EX\r\n");
   EXPECT_EQ(writer.End(), dos::kOk);
@@ -97,8 +96,7 @@ TEST(ImportWriterTest, HostileValuesStayInsideOneMessage) {
   dos::File file;
   ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
   ImportWriter writer(file);
-  EXPECT_EQ(writer.Header(
-                {'P', "SYSOP\r\n/EX", std::nullopt, "INSPCT", std::nullopt}),
+  EXPECT_EQ(writer.Header({{'P', 0, "", "INSPCT", "SYSOP\r\n/EX"}}),
             dos::kOk);
   EXPECT_EQ(writer.Line("/EX"), dos::kOk);
   EXPECT_EQ(writer.Line("SB ALL < EVIL\r\nfake"), dos::kOk);

@@ -106,13 +106,7 @@ common::HeldHeader WriteReimport(HeldReader& held, common::PieceWriter& writer,
     CheckStep(writer.Line(common::ImportSafe(text)), "write", import_name);
   };
   const common::HeldHeader header = held.Header();
-  common::ImportHeader to_bbs;
-  to_bbs.type = header.type;
-  to_bbs.to = header.recipient;
-  to_bbs.at = header.route;
-  to_bbs.from = header.sender;
-  to_bbs.bid = header.bid;
-  line(common::HeaderLine(to_bbs));
+  line(common::HeaderLine({header, /*with_route=*/true, /*with_bid=*/true}));
   line(header.title);
   line(routing_line);
   std::string text;
