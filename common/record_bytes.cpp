@@ -46,7 +46,7 @@ std::string RecordBytes(const RecordFields& fields,
 std::string HeldFileBytes(const MessageFields& fields, std::string_view text,
                           const HeldLayout& layout) {
   std::string bytes(layout.header_size, '\0');
-  PutRecord(bytes, {fields}, layout.record, layout.title_width);
+  PutRecord(bytes, {fields, /*number=*/0}, layout.record, layout.title_width);
   const std::size_t lost = std::min(layout.text_overrun, text.size());
   bytes.append(lost, '\0');
   bytes.append(text.substr(lost));

@@ -35,7 +35,8 @@ TEST(RecordBytesTest, FieldsComeBackInBothLayouts) {
     EXPECT_EQ(std::string() + got.type + got.second_code, "BH") << c.what;
     EXPECT_EQ(got.number, f.number) << c.what;
     EXPECT_EQ(got.route, f.route) << c.what;
-    EXPECT_EQ(got.sender + "|" + got.recipient + "|" + got.title, "N0CALL|ALL|A title")
+    EXPECT_EQ(got.sender + "|" + got.recipient + "|" + got.title,
+              "N0CALL|ALL|A title")
         << c.what;
     EXPECT_EQ(got.bid, f.bid) << c.what;
   }

@@ -86,10 +86,10 @@ int File::Create(const std::string& dos_path, Links links) {
   }
   int fd;
   do {
-    fd = ::open(host.path.c_str(),
-                O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC |
-                    (refuse ? O_NOFOLLOW : 0),
-                0666);
+    fd = ::open(
+        host.path.c_str(),
+        O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | (refuse ? O_NOFOLLOW : 0),
+        0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     if (refuse && errno == ELOOP) return kAccessDenied;

@@ -44,9 +44,8 @@ int CopyPart(common::TextReader& reader, const std::string& start_line,
   if (rc == dos::kOk) rc = writer.Line(start_line);
   std::string line;
   try {
-    while (rc == dos::kOk &&
-           reader.ReadLine(&line, common::kShortStringMax,
-                           common::LongLine::kDrop)) {
+    while (rc == dos::kOk && reader.ReadLine(&line, common::kShortStringMax,
+                                             common::LongLine::kDrop)) {
       rc = writer.Line(line);
     }
   } catch (const dos::Fatal& e) {

@@ -249,8 +249,7 @@ TEST(HeldMessageTest, BesideTheBbsOnLinux) {
     tree.MakeDir("bbs/mail/7plus/finished");
     std::string console;
     dos::SetConsoleForTesting(&console);
-    EXPECT_EQ(ProcessHeldMessage(MakeHoldArea(host), "M1234.hld"),
-              c.name_after)
+    EXPECT_EQ(ProcessHeldMessage(MakeHoldArea(host), "M1234.hld"), c.name_after)
         << c.what;
     dos::SetConsoleForTesting(nullptr);
     EXPECT_EQ(console, c.console) << c.what;

@@ -8,8 +8,8 @@ namespace hold {
 
 void ReportSkipped(std::string_view action, const std::string& what, int code,
                    std::string_view outcome) {
-  std::string line = "Cannot " + std::string(action) + " " + what +
-                     ": error " + std::to_string(code);
+  std::string line = "Cannot " + std::string(action) + " " + what + ": error " +
+                     std::to_string(code);
   if (!outcome.empty()) line += "; " + std::string(outcome);
   dos::ConsoleLine(common::Cut(line));
 }

@@ -187,30 +187,30 @@ TEST(TansikTest, DosLayoutLeavesOtherFilesInTheMailDirectory) {
 // passes, run after run. `old` files are 400 days old; the age limit is 30.
 TEST(TansikTest, OneFileNeverStopsTheRun) {
   const std::string part = " go_7+. 001 of 002 PROG.ZIP 0012 4A5F";
-  const std::string m1 =
-      testing_bbs::HeldFile({'B', 'N', "WW", "N0CALL", "ALL", "B1", "One"},
-                            CrLf({part, "data"}));
+  const std::string m1 = testing_bbs::HeldFile(
+      {'B', 'N', "WW", "N0CALL", "ALL", "B1", "One"}, CrLf({part, "data"}));
   const std::string n2 = testing_bbs::HeldFile(
       {'B', 'N', "WW", "N0CALL", "ALL", "B2", "Two"},
       CrLf({" go_7+. 002 of 002 PROG.ZIP 0012 4A5F", "more"}));
   const std::string sysop = testing_bbs::HeldFile(
       {'P', 'N', "", "K1AAA", "SYSOP", "", "Held for you"}, CrLf({"hello"}));
-  const std::string never = testing_bbs::HeldFile(
-      {'B', 'N', "WW", "K1AAA", "ALL", "B3", "Never"},
-      CrLf({" go_text. finished", "text"}));
+  const std::string never =
+      testing_bbs::HeldFile({'B', 'N', "WW", "K1AAA", "ALL", "B3", "Never"},
+                            CrLf({" go_text. finished", "text"}));
   using Files = std::map<std::string, std::string>;
   struct Case {
     const char* what;
-    Files files;             // below the root
+    Files files;                   // below the root
     std::vector<std::string> old;  // made old, below the root
     std::vector<std::string> read_only;
-    std::string console;     // of the first run
-    std::string again;       // of the second run, on what the first left
-    Files after;             // every file below FBB/ and OUT/ afterwards
+    std::string console;  // of the first run
+    std::string again;    // of the second run, on what the first left
+    Files after;          // every file below FBB/ and OUT/ afterwards
   };
   const Case cases[] = {
       {"the processed name is taken: the message waits, the next is taken",
-       {{"FBB/mail/M1.hld", m1}, {"FBB/mail/M1.H7P", "earlier"},
+       {{"FBB/mail/M1.hld", m1},
+        {"FBB/mail/M1.H7P", "earlier"},
         {"FBB/mail/N2.hld", n2}},
        {},
        {},
@@ -316,9 +316,9 @@ TEST(TansikTest, RelativeHome) {
   EXPECT_EQ(console, "BN ALL @ WW < N0CALL $B1\nProg\n0\n");
   EXPECT_TRUE(tree.Exists("FBB/mail/M1.H7P"));
   EXPECT_FALSE(tree.Exists("FBB/mail/7plus/PROG.P01"));
-  EXPECT_EQ(tree.Read("decoder.log"),
-            tree.Host("FBB/mail/7plus/finished") + " -k -y ../PROG >> " +
-                tree.Host("FBB/TANSIK.RES") + "\n");
+  EXPECT_EQ(tree.Read("decoder.log"), tree.Host("FBB/mail/7plus/finished") +
+                                          " -k -y ../PROG >> " +
+                                          tree.Host("FBB/TANSIK.RES") + "\n");
 }
 
 }  // namespace

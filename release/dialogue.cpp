@@ -69,8 +69,8 @@ std::vector<std::string> CheckedCarriers(const common::Host& host,
 // again, with the held messages that were not released. Returns false when
 // the step ended so.
 bool ReleaseCarriers(const common::Host& host,
-                    const std::vector<std::string>& carriers,
-                    const std::string& chosen) {
+                     const std::vector<std::string>& carriers,
+                     const std::string& chosen) {
   const std::string routing_line = RoutingLine(dos::Now());
   std::size_t released = 0;
   try {

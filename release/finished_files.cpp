@@ -16,7 +16,8 @@ std::optional<std::string> FinishedFileAt(const common::Host& host,
 }
 
 std::vector<std::string> TakenHeldMessages(const common::Host& host) {
-  return common::PlainFiles(common::Cut(host.mail_dir + common::kTakenHeldPattern));
+  return common::PlainFiles(
+      common::Cut(host.mail_dir + common::kTakenHeldPattern));
 }
 
 }  // namespace release

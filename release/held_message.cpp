@@ -145,15 +145,14 @@ Appended AppendToImport(const common::Host& host, HeldReader& held,
   const std::string& import_name = host.import_file;
   dos::File import;
   Appended appended;
-  CheckStep(common::OpenForAppend(import_name, &import, true,
-                                  &appended.created),
-            "open", import_name);
+  CheckStep(
+      common::OpenForAppend(import_name, &import, true, &appended.created),
+      "open", import_name);
   common::PieceWriter writer(import);
   try {
     CheckStep(writer.Begin(), "open", import_name);
     CheckStep(import.Tell(&appended.start), "open", import_name);
-    appended.bid =
-        WriteReimport(held, writer, import_name, routing_line).bid;
+    appended.bid = WriteReimport(held, writer, import_name, routing_line).bid;
     CheckStep(import.Commit(), "write", import_name);
     CheckStep(import.Close(), "write", import_name);
     return appended;

@@ -30,8 +30,8 @@ std::string RoutingLine(const dos::DateTime& t) {
   // Six date and four time digits always put the marker at its offset.
   static_assert(std::string_view("R:yymmdd/hhmmZ @:").size() ==
                 common::kReleaseMarkerOffset);
-  return "R:" + DateText(t) + "/" + TimeText(t) + "Z @:" +
-         std::string(common::kReleaseMarker) + "[" + kBanner + "]";
+  return "R:" + DateText(t) + "/" + TimeText(t) +
+         "Z @:" + std::string(common::kReleaseMarker) + "[" + kBanner + "]";
 }
 
 }  // namespace release
