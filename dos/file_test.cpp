@@ -66,6 +66,47 @@ TEST(DosFileTest, OpenRefusesWhatDosRefuses) {
   EXPECT_EQ(tree.Read("RO.TXT"), "keep");
 }
 
+// Refusing links: a link to a file, a dangling link and a FIFO are refused
+// by name, for opening and creating alike; the plain file is not, and the
+// files the links name stay as they were.
+TEST(DosFileTest, RefusingLinksRefusesAllButPlainFiles) {
+  struct Case {
+    const char* comment;
+    const char* path;
+    bool create;
+    int code;
+  };
+  const Case kCases[] = {
+      {"plain file opened", "DATA.TXT", false, kOk},
+      {"plain file created", "NEW.TXT", true, kOk},
+      {"link to a file opened", "LINK.TXT", false, kAccessDenied},
+      {"link to a file created", "LINK.TXT", true, kAccessDenied},
+      {"dangling link opened", "DANGLING.TXT", false, kAccessDenied},
+      {"dangling link created", "DANGLING.TXT", true, kAccessDenied},
+      {"FIFO opened", "FIFO", false, kAccessDenied},
+      {"missing file opened", "NOPE.TXT", false, kFileNotFound},
+  };
+  testing::TempTree tree;
+  LayFiles(tree);
+  tree.Write("OUT/TARGET", "outside");
+  ASSERT_EQ(symlink("OUT/TARGET", tree.Host("LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("OUT/MADE", tree.Host("DANGLING.TXT").c_str()), 0);
+  ASSERT_EQ(mkfifo(tree.Host("FIFO").c_str(), 0666), 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    File f;
+    EXPECT_EQ(c.create ? f.Create(c.path, Links::kRefuse)
+                       : f.Open(c.path, Access::kReadWrite, Links::kRefuse),
+              c.code);
+    EXPECT_EQ(f.is_open(), c.code == kOk);
+  }
+  EXPECT_EQ(tree.Read("OUT/TARGET"), "outside");
+  EXPECT_FALSE(tree.Exists("OUT/MADE"));
+  // Followed as before where nothing asks otherwise.
+  File f;
+  EXPECT_EQ(f.Open("LINK.TXT", Access::kRead), kOk);
+}
+
 TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
   struct Case {
     const char* comment;
