@@ -116,52 +116,54 @@ common::HeldHeader WriteReimport(HeldReader& held, common::PieceWriter& writer,
   return header;
 }
 
-// Takes a message out of the import file again: the file is cut back to
-// `size` bytes, or erased when this run created it.
-void CutBack(const std::string& import_name, std::int64_t size, bool created) {
-  if (created) {
-    (void)dos::Erase(import_name);  // best effort: already failing
-    return;
-  }
-  dos::File file;
-  if (file.Open(import_name, dos::Access::kReadWrite) == dos::kOk) {
-    (void)file.Truncate(size);
-    (void)file.Close();
-  }
-}
+// One re-import appended to the import file, which stays open until the
+// held copy is gone, so that the message can be taken out again.
+class Reimport {
+ public:
+  explicit Reimport(const std::string& import_name)
+      : import_name_(import_name), writer_(import_) {}
+  ~Reimport() { (void)import_.Close(); }  // when a failure passes through
 
-// Where one re-import stands in the import file, to take it back.
-struct Appended {
-  std::string bid;
-  std::int64_t start = 0;
-  bool created = false;
+  // Appends the held message and forces it to the disk, so that the held
+  // copy may go: a power cut after that leaves the message in the import
+  // file, never in neither. Gives its BID. A failure takes back what was
+  // written and is thrown.
+  std::string Append(HeldReader& held, const std::string& routing_line) {
+    CheckStep(common::OpenForAppend(import_name_, &import_, true, &created_),
+              "open", import_name_);
+    try {
+      CheckStep(writer_.Begin(), "open", import_name_);
+      const std::string bid =
+          WriteReimport(held, writer_, import_name_, routing_line).bid;
+      CheckStep(import_.Commit(), "write", import_name_);
+      return bid;
+    } catch (const Failure&) {
+      TakeBack();
+      throw;
+    }
+  }
+
+  // Takes the message out of the import file again (not what another run
+  // appended behind it); an import file this step created and left empty
+  // goes.
+  void TakeBack() {
+    writer_.CutBack();
+    std::int64_t size = -1;
+    const bool empty = import_.Size(&size) == dos::kOk && size == 0;
+    (void)import_.Close();  // the failure is what counts
+    if (created_ && empty) (void)dos::Erase(import_name_);
+  }
+
+  // The message reached the disk at the commit, and its held copy is gone:
+  // nothing a failing close could report changes that.
+  void Close() { (void)import_.Close(); }
+
+ private:
+  const std::string& import_name_;
+  dos::File import_;
+  common::PieceWriter writer_;
+  bool created_ = false;
 };
-
-// Appends the held message to the import file and forces it to the disk,
-// so that the held copy may go: a power cut after that leaves the message in
-// the import file, never in neither.
-Appended AppendToImport(const common::Host& host, HeldReader& held,
-                        const std::string& routing_line) {
-  const std::string& import_name = host.import_file;
-  dos::File import;
-  Appended appended;
-  CheckStep(
-      common::OpenForAppend(import_name, &import, true, &appended.created),
-      "open", import_name);
-  common::PieceWriter writer(import);
-  try {
-    CheckStep(writer.Begin(), "open", import_name);
-    CheckStep(import.Tell(&appended.start), "open", import_name);
-    appended.bid = WriteReimport(held, writer, import_name, routing_line).bid;
-    CheckStep(import.Commit(), "write", import_name);
-    CheckStep(import.Close(), "write", import_name);
-    return appended;
-  } catch (const Failure&) {
-    (void)import.Close();  // the failure is what counts
-    CutBack(import_name, appended.start, appended.created);
-    throw;
-  }
-}
 
 }  // namespace
 
@@ -180,16 +182,18 @@ std::optional<std::string> ReleaseHeld(const common::Host& host,
                                        const std::string& routing_line) {
   HeldReader held(host, name);
   if (!held.Carries(chosen)) return std::nullopt;
-  const Appended appended = AppendToImport(host, held, routing_line);
+  Reimport reimport(host.import_file);
+  std::string bid = reimport.Append(held, routing_line);
   const bool keep = host.kind == common::HostKind::kLinux;
   const int rc = keep ? held.Keep() : held.Delete();
   if (rc != dos::kOk) {
     // The held copy stays: the message must not stay in the import file
     // too, or the next release would import it a second time.
-    CutBack(host.import_file, appended.start, appended.created);
+    reimport.TakeBack();
     throw Failure(keep ? "keep" : "delete", name, rc);
   }
-  return appended.bid;
+  reimport.Close();
+  return bid;
 }
 
 bool KillHeld(const common::Host& host, const std::string& name,
