@@ -12,6 +12,7 @@
 #include "hold/directories.h"
 #include "hold/old_files.h"
 #include "hold/passes.h"
+#include "hold/status.h"
 
 namespace hold {
 
@@ -24,6 +25,8 @@ constexpr int kDone = 0;
 int RunTansik(const std::vector<std::string>& args,
               const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
+  // The sysop's look at the hold area; CRON.SYS never starts it so.
+  if (!args.empty() && args[0] == "--status") return RunStatus(args, env);
   if (args.size() < 2 || args[1].empty()) {
     WriteUsage();
     return kDone;
