@@ -44,7 +44,7 @@ class DirRecord {
     return Field(host_.layout.route_offset, host_.layout.route_width);
   }
   std::string to() const {
-    return Field(host_.layout.to_offset, host_.layout.to_width);
+    return Field(host_.layout.recipient_offset, host_.layout.recipient_width);
   }
   std::string bid() const {
     return Field(host_.layout.bid_offset, host_.layout.bid_width);

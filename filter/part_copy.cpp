@@ -87,9 +87,9 @@ void PartCopy::OpenImportMessage() {
     return;
   }
   common::ImportHeader header;
-  header.type = state_.message_type;
-  header.to = state_.to_call;
-  header.from = state_.from_call;
+  header.fields.type = state_.message_type;
+  header.fields.recipient = state_.to_call;
+  header.fields.sender = state_.from_call;
   dos::Check(import_.Header(header));
   record_.Read(state_.dir_record_number);
   dos::Check(import_.Line(record_.title()));
