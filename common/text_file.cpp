@@ -78,10 +78,6 @@ int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size) {
   return dos::kOk;
 }
 
-namespace {
-
-// The Ctrl-Z rule of OpenForAppend, with the file locked: cuts the file at
-// the first Ctrl-Z of its last 128 bytes and leaves the position at the end.
 int CutAtEndMark(dos::File& file) {
   std::int64_t at = 0;
   std::int64_t size = 0;
@@ -89,8 +85,6 @@ int CutAtEndMark(dos::File& file) {
   if (rc != dos::kOk) return rc;
   return at < size ? file.Truncate(at) : file.Seek(size);
 }
-
-}  // namespace
 
 int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
                   bool* created, dos::Links links) {

@@ -46,10 +46,17 @@ class Report {
     ++warnings_;
     dos::ConsoleLine("    warning: " + text);
   }
+  // A setting that does harm as it stands.
+  void Error(const std::string& text) {
+    ++errors_;
+    dos::ConsoleLine("    error: " + text);
+  }
   int warnings() const { return warnings_; }
+  int errors() const { return errors_; }
 
  private:
   int warnings_ = 0;
+  int errors_ = 0;
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -201,11 +208,12 @@ void CheckReportLevel(const Settings& s, Report& r) {
 
 // What the first 7plus part of a message would meet, asked of the part
 // copy's own opening with the writes recorded.
-void CheckDestination(const Settings& s, Report& r) {
+// A file the BBS imports is the error of CheckPartCopyLoop.
+void CheckDestination(const Settings& s, const common::Host& host, Report& r) {
   if (!s.PartCopyOn()) return;
   RecordingEffects probe;
-  const PartTarget target = OpenPartTarget(s, probe, "TELVANIX.P01");
-  if (target.out) return;
+  const PartTarget target = OpenPartTarget(s, host, probe, "TELVANIX.P01");
+  if (target.out || target.own_import) return;
   if (target.fatal) {
     r.Warn("cannot be made (DOS error " + Num(target.error) +
            "): a 7plus message ends the filter with \"" +
@@ -238,8 +246,6 @@ MeaningCheck Meaning(int number) {
       return CheckMinLines;
     case 27:
       return CheckReportLevel;
-    case 31:
-      return CheckDestination;
     default:
       return nullptr;
   }
@@ -370,7 +376,7 @@ std::string TableRow(int number, const char* name, const std::string& used,
 }
 
 void CheckLine(int number, const std::vector<std::string>& lines,
-               const Settings& s, Report& r) {
+               const Settings& s, const common::Host& host, Report& r) {
   const ConfigLine& line = kConfigTable[number - 1];
   const std::string used = ValueUsed(line, s);
   if (static_cast<std::size_t>(number) > lines.size()) {
@@ -383,6 +389,7 @@ void CheckLine(int number, const std::vector<std::string>& lines,
   r.Line(TableRow(number, line.name, used, Quoted(read)));
   CheckForm(line, read, s, used, r);
   if (MeaningCheck meaning = Meaning(number)) meaning(s, r);
+  if (line.form == LineForm::kSevenPlusDest) CheckDestination(s, host, r);
 }
 
 // Line 35, the verdict log, which a configuration of 34 lines goes without.
@@ -397,8 +404,9 @@ void CheckVerdictLog(const std::string& config_path, Report& r) {
 
 // Finds and shows the configuration, line by line. Nothing when it is found
 // nowhere.
-std::optional<Settings> CheckConfiguration(const std::string& home,
+std::optional<Settings> CheckConfiguration(const common::Host& host,
                                            const std::string& name, Report& r) {
+  const std::string& home = host.home;
   std::optional<std::string> path = FindFile(home, name);
   std::optional<std::vector<std::string>> lines;
   if (path) lines = ReadLines(*path);
@@ -418,7 +426,7 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
   }
   r.Line("");
   r.Line("Ln Name                   Value used    Text read");
-  for (int n = 1; n <= kConfigLines; ++n) CheckLine(n, *lines, s, r);
+  for (int n = 1; n <= kConfigLines; ++n) CheckLine(n, *lines, s, host, r);
   CheckVerdictLog(*path, r);
   return s;
 }
@@ -566,7 +574,44 @@ void CheckAlarmFile(const common::Host& host, Report& r) {
   }
 }
 
+// Line 31 naming the BBS's import file: every copy would come back as a new
+// bulletin, be filtered, held and copied again, without end.
+void CheckPartCopyLoop(const common::Host& host, const Settings& s, Report& r) {
+  if (!s.PartCopyOn() || s.PartCopyToDirectory() ||
+      !IsBbsImportFile(host, s, s.seven_plus_dest)) {
+    return;
+  }
+  r.Error("line 31 names the BBS's import file " + s.seven_plus_dest +
+          ": each part copied there would come back as a new bulletin, be "
+          "filtered, held and copied again without end, so the filter copies "
+          "nothing there. Name a file of its own instead, such as " +
+          common::Cut(host.home + "7plus.in"));
+}
+
+// Line 34 acts on 7plus content, which the filter finds by its start lines
+// only while line 31 copies the parts.
+void CheckSevenPlusSeen(const Settings& s, Report& r) {
+  if (s.seven_plus_exit_code == 0 || s.PartCopyOn()) return;
+  r.Warn("line 34 gives exit code " + Num(s.seven_plus_exit_code) +
+         " for 7plus content, but line 31 is off: the filter looks for no "
+         "7plus start line and such bulletins pass (only a binary marker is "
+         "seen); name a file or a directory in line 31");
+}
+
+// Which layout of the BBS the programs take, from which fbb.conf, and why.
+void ShowLayout(const common::HostChoice& choice, Report& r) {
+  if (choice.host.kind == common::HostKind::kLinux) {
+    r.Line("BBS layout: Linux, from " + choice.fbb_conf + " (" + choice.reason +
+           ")");
+  } else {
+    r.Line("BBS layout: DOS, below " + choice.host.home + " (" + choice.reason +
+           ")");
+  }
+}
+
 void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
+  CheckPartCopyLoop(host, s, r);
+  CheckSevenPlusSeen(s, r);
   r.Line("");
   r.Line("Files and lists");
   CheckWordFile(host.home, r);
@@ -589,28 +634,34 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
 int RunConfigCheck(const std::string& program_path,
                    const dos::Environment& env) {
   Report r;
-  const common::Host host = common::ResolveHost(env);
+  const common::HostChoice choice = common::ChooseHost(env);
+  const common::Host& host = choice.host;
   std::string current;
   if (dos::GetCurrentDirectory(&current) != dos::kOk) current = "(unknown)";
   r.Line("TELVANIX configuration check");
   r.Line("BBS home (FBB): " + host.home);
+  ShowLayout(choice, r);
   r.Line("Current directory: " + current);
   try {
     std::optional<Settings> settings = CheckConfiguration(
-        host.home, ConfigurationName(common::Cut(program_path, 80)), r);
+        host, ConfigurationName(common::Cut(program_path, 80)), r);
     if (settings) CheckFiles(host, *settings, r);
     CheckAlarmFile(host, r);
   } catch (const dos::Fatal& error) {
     r.Warn("a file could not be read: DOS error " + Num(error.code()));
   }
   r.Line("");
-  if (r.warnings() == 0) {
+  if (r.errors() != 0) {
+    r.Line(Num(r.errors()) + (r.errors() == 1 ? " error" : " errors") +
+           " and " + Num(r.warnings()) +
+           (r.warnings() == 1 ? " warning" : " warnings") + ", shown above.");
+  } else if (r.warnings() == 0) {
     r.Line("No warnings.");
   } else {
     r.Line(Num(r.warnings()) + (r.warnings() == 1 ? " warning" : " warnings") +
            ", shown above.");
   }
-  return r.warnings() == 0 ? 0 : 1;
+  return r.warnings() == 0 && r.errors() == 0 ? 0 : 1;
 }
 
 }  // namespace filter

@@ -8,6 +8,7 @@
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
+#include "dos/path.h"
 
 namespace filter {
 
@@ -24,8 +25,14 @@ std::int16_t AnnouncedParts(std::string_view start_line) {
   return value ? static_cast<std::int16_t>(*value) : 0;
 }
 
-PartTarget OpenPartTarget(const Settings& settings, Effects& effects,
-                          const std::string& file_name) {
+bool IsBbsImportFile(const common::Host& host, const Settings& settings,
+                     const std::string& dest) {
+  return common::IsBbsImportFile(host, dest) ||
+         dos::SameFile(dest, settings.import_file);
+}
+
+PartTarget OpenPartTarget(const Settings& settings, const common::Host& host,
+                          Effects& effects, const std::string& file_name) {
   PartTarget target;
   const std::string& dest = settings.seven_plus_dest;
   if (settings.PartCopyToDirectory()) {
@@ -36,6 +43,12 @@ PartTarget OpenPartTarget(const Settings& settings, Effects& effects,
         path, /*create_missing=*/true, dos::Links::kRefuse,
         "copy the part, from that line on, into the part file " + path,
         &target.out);
+    return target;
+  }
+  // The BBS would take each copy in as a new bulletin, filter it, hold it
+  // and copy it there again, without end: nothing is copied there.
+  if (IsBbsImportFile(host, settings, dest)) {
+    target.own_import = true;
     return target;
   }
   const std::string what =
@@ -67,9 +80,16 @@ void PartCopy::Open(const std::string& line) {
     }
     file_name = name.file_name;
   }
+  PartTarget target =
+      OpenPartTarget(settings_, record_.host(), *state_.effects, file_name);
+  if (target.own_import) {
+    state_.trace->AtLine(
+        "a 7plus or text part starts; line 31 names the BBS's import file " +
+        settings_.seven_plus_dest + ": nothing is copied there");
+    return;
+  }
   state_.trace->AtLine("a 7plus or text part starts, " +
                        std::to_string(results_.seven_plus_parts) + " part(s)");
-  PartTarget target = OpenPartTarget(settings_, *state_.effects, file_name);
   if (target.fatal) throw dos::Fatal(target.error);
   if (!target.out) {
     state_.trace->AtLine(
@@ -85,9 +105,9 @@ void PartCopy::Open(const std::string& line) {
                     : common::Cut(settings_.seven_plus_dest + file_name)));
   if (!import_form_) return;
   header_ = common::ImportHeader();
-  header_.type = state_.message_type;
-  header_.to = state_.to_call;
-  header_.from = state_.from_call;
+  header_.fields.type = state_.message_type;
+  header_.fields.recipient = state_.to_call;
+  header_.fields.sender = state_.from_call;
   record_.Read(state_.dir_record_number);
   lines_ = {record_.title()};
 }

@@ -23,6 +23,13 @@ namespace filter {
 // leading zeros removed; 0 when that is no number.
 std::int16_t AnnouncedParts(std::string_view start_line);
 
+// Whether line 31's file `dest` is one the BBS takes messages in from: the
+// host's import file under any of its names (common::IsBbsImportFile), or
+// line 11's. A part copied there would come back as a new bulletin, be
+// filtered, held and copied there again, without end.
+bool IsBbsImportFile(const common::Host& host, const Settings& settings,
+                     const std::string& dest);
+
 // How the destination of line 31 meets a part, as the part copy opens it:
 // `out` is set when the copy goes ahead; otherwise `error` is the DOS error
 // that keeps it shut, and `fatal` tells that the run ends with it (a
@@ -31,12 +38,13 @@ struct PartTarget {
   std::unique_ptr<Output> out;
   int error = 0;
   bool fatal = false;
+  bool own_import = false;  // a file the BBS imports: never copied to
 };
 
 // Opens the part file `file_name` in a destination directory, or the
 // destination file, through `effects`.
-PartTarget OpenPartTarget(const Settings& settings, Effects& effects,
-                          const std::string& file_name);
+PartTarget OpenPartTarget(const Settings& settings, const common::Host& host,
+                          Effects& effects, const std::string& file_name);
 
 // At most one part file is open per message. Fatal file errors are thrown
 // as dos::Fatal.

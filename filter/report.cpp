@@ -30,9 +30,9 @@ constexpr char kLight = static_cast<char>(0xB0);
 
 common::ImportHeader ReportHeader(std::string to) {
   common::ImportHeader header;
-  header.type = 'P';
-  header.to = std::move(to);
-  header.from = kReportSender;
+  header.fields.type = 'P';
+  header.fields.recipient = std::move(to);
+  header.fields.sender = kReportSender;
   return header;
 }
 
