@@ -35,6 +35,7 @@ class FileOutput : public Output {
     }
     return rc == dos::kOk ? out.End() : rc;
   }
+  int Tell(std::int64_t* offset) override { return file_.Tell(offset); }
   int Commit() override { return file_.Commit(); }
   int Close() override { return file_.Close(); }
 
@@ -56,6 +57,11 @@ class Real : public Effects {
     return Opened(
         common::OpenForAppend(path, &file, create_missing, nullptr, links),
         file, out);
+  }
+  int OpenAppend(const std::string& path, bool create, const std::string&,
+                 std::unique_ptr<Output>* out) override {
+    dos::File file;
+    return Opened(file.OpenAppend(path, create, nullptr), file, out);
   }
   int Create(const std::string& path, const std::string&,
              std::unique_ptr<Output>* out) override {

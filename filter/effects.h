@@ -32,6 +32,8 @@ class Output {
   [[nodiscard]] virtual int WriteMessage(
       const common::ImportHeader& header,
       const std::vector<std::string>& lines) = 0;
+  // Where the next write goes.
+  [[nodiscard]] virtual int Tell(std::int64_t* offset) = 0;
   // Through to the disk.
   [[nodiscard]] virtual int Commit() = 0;
   [[nodiscard]] virtual int Close() = 0;
@@ -49,6 +51,11 @@ class Effects {
                                           bool create_missing, dos::Links links,
                                           const std::string& what,
                                           std::unique_ptr<Output>* out) = 0;
+  // Opens `path` to write at its end as it is at each write, without the
+  // append rule, made when missing and `create` (dos::File::OpenAppend).
+  [[nodiscard]] virtual int OpenAppend(const std::string& path, bool create,
+                                       const std::string& what,
+                                       std::unique_ptr<Output>* out) = 0;
   // Makes `path` new and empty (dos::File::Create).
   [[nodiscard]] virtual int Create(const std::string& path,
                                    const std::string& what,

@@ -90,7 +90,7 @@ class ExplainAgreement : public ::testing::Test {
     testing_bbs::BbsTree tree;
     Config config = kBase;
     for (const auto& [line, text] : c.config) config[line] = text;
-    tree.Config(config);
+    tree.Config(config, 35);  // line 35: the verdict log
     for (const std::string& dir : c.dirs) tree.MakeDir(dir);
     for (const auto& [name, bytes] : c.files) tree.Write(name, bytes);
     for (const std::string& name : c.read_only) {
@@ -214,6 +214,12 @@ TEST_F(ExplainAgreement, DestinationsAndRecords) {
         .message = {"R:261222/0400Z @:N0BBS.EU", "text"},
         .files = {{"FBB/bulletin.cnt", "41\r\n"}, {"FBB/bulletin.$$$", "9"}}},
        0},
+      {{.what = "the verdict log's line takes it over its limit: the log is "
+                "moved aside",
+        .config = {{35, "\\FBB\\VERDICT.LOG 1"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "text"},
+        .files = {{"FBB/VERDICT.LOG", std::string(1000, 'v') + "\r\n"}}},
+       0},
       {{.what = "a NUL-free report for an empty type",
         .config = {{25, "5"}, {27, "2"}},
         .message = {"R:261222/0400Z @:N0BBS.EU", "short"},
@@ -285,26 +291,28 @@ TEST_F(ExplainAgreement, GeneratedCases) {
   for (int n = 0; n < kCases; ++n) {
     RunCase c;
     c.what = "generated case " + std::to_string(n);
-    c.config = {{7, pick({"0", "300", "100000"})},
-                {8, pick({"0", "1", "9"})},
-                {9, pick({"SYSOP", "SYSOP,K1AAA", ""})},
-                {11, pick({"\\FBB\\MAIL.IN", "\\FBB\\NODIR\\MAIL.IN"})},
-                {15, pick({"0", "1"})},
-                {16, pick({"0", "1"})},
-                {17, pick({"0", "1"})},
-                {19, pick({"0", "2"})},
-                {22, pick({"0", "1"})},
-                {23, pick({"0", "1"})},
-                {24, pick({"0", "1"})},
-                {25, pick({"0", "3", "8"})},
-                {26, pick({"0", "1"})},
-                {27, std::to_string(random() % 32)},
-                {28, pick({"0", "1"})},
-                {29, pick({"0", "1"})},
-                {30, pick({"0", "1"})},
-                {31, pick(kDestinations)},
-                {33, pick({"0", "1"})},
-                {34, pick({"0", "1", "3"})}};
+    c.config = {
+        {7, pick({"0", "300", "100000"})},
+        {8, pick({"0", "1", "9"})},
+        {9, pick({"SYSOP", "SYSOP,K1AAA", ""})},
+        {11, pick({"\\FBB\\MAIL.IN", "\\FBB\\NODIR\\MAIL.IN"})},
+        {15, pick({"0", "1"})},
+        {16, pick({"0", "1"})},
+        {17, pick({"0", "1"})},
+        {19, pick({"0", "2"})},
+        {22, pick({"0", "1"})},
+        {23, pick({"0", "1"})},
+        {24, pick({"0", "1"})},
+        {25, pick({"0", "3", "8"})},
+        {26, pick({"0", "1"})},
+        {27, std::to_string(random() % 32)},
+        {28, pick({"0", "1"})},
+        {29, pick({"0", "1"})},
+        {30, pick({"0", "1"})},
+        {31, pick(kDestinations)},
+        {33, pick({"0", "1"})},
+        {34, pick({"0", "1", "3"})},
+        {35, pick({"", "", "\\FBB\\VERDICT.LOG", "\\FBB\\VERDICT.LOG 1"})}};
     c.type = pick({"B", "B", "P", "T", "A"});
     c.to = pick({"ALL", "ALL", "WP"});
     c.record = pick({"1", "1", "", "99", "0"});
@@ -328,6 +336,8 @@ TEST_F(ExplainAgreement, GeneratedCases) {
     if (chance(50)) c.dirs.push_back("FBB/7PLUS");
     if (chance(30)) c.files["FBB/7PLUS/PROG.P01"] = "earlier\r\n\x1a";
     if (chance(50)) c.files["FBB/PARTS.IN"] = "SP X < Y\r\nold\r\n/EX\r\n";
+    if (chance(30))
+      c.files["FBB/VERDICT.LOG"] = std::string(1000, 'v') + "\r\n";
     c.files["FBB/RO.IN"] = "read-only\r\n";
     c.read_only.push_back("FBB/RO.IN");
     Agree(c);

@@ -22,12 +22,14 @@ std::string HostName(const std::string& path) {
 // What reaches an output goes into its recorded change.
 class RecordingOutput : public Output {
  public:
-  RecordingOutput(RecordingEffects& owner, std::size_t index)
-      : owner_(owner), index_(index) {}
+  RecordingOutput(RecordingEffects& owner, std::size_t index,
+                  std::int64_t start)
+      : owner_(owner), index_(index), position_(start) {}
 
   int Write(std::string_view bytes) override {
     if (bytes.empty()) return dos::kOk;
     Touch();
+    position_ += static_cast<std::int64_t>(bytes.size());
     // Lines as they would stand in the file; a piece without its line end
     // is continued by the next write.
     std::vector<std::string>& lines = change().lines;
@@ -42,6 +44,7 @@ class RecordingOutput : public Output {
   }
   int WriteLine(std::string_view text) override {
     Touch();
+    position_ += static_cast<std::int64_t>(text.size() + 2);
     change().lines.emplace_back(text);
     open_line_ = false;
     return dos::kOk;
@@ -59,6 +62,10 @@ class RecordingOutput : public Output {
     c.lines.emplace_back("/EX");
     return dos::kOk;
   }
+  int Tell(std::int64_t* offset) override {
+    *offset = position_;
+    return dos::kOk;
+  }
   int Commit() override { return dos::kOk; }
   int Close() override { return dos::kOk; }
 
@@ -71,6 +78,7 @@ class RecordingOutput : public Output {
 
   RecordingEffects& owner_;
   std::size_t index_;
+  std::int64_t position_;  // where the next write would land
   bool open_line_ = false;
 };
 
@@ -104,8 +112,8 @@ void RecordingEffects::Changed(const std::string& path) {
 }
 
 int RecordingEffects::Opened(const std::string& what, const std::string& path,
-                             std::unique_ptr<Output>* out) {
-  *out = std::make_unique<RecordingOutput>(*this, Record(what, path));
+                             std::unique_ptr<Output>* out, std::int64_t start) {
+  *out = std::make_unique<RecordingOutput>(*this, Record(what, path), start);
   return dos::kOk;
 }
 
@@ -128,7 +136,21 @@ int RecordingEffects::OpenForAppend(const std::string& path,
   if (rc != dos::kOk) return rc;
   // The append rule cuts the file at its end-of-file mark.
   if (at < size) Changed(path);
-  return Opened(what, path, out);
+  return Opened(what, path, out, at);
+}
+
+int RecordingEffects::OpenAppend(const std::string& path, bool create,
+                                 const std::string& what,
+                                 std::unique_ptr<Output>* out) {
+  dos::File file;
+  int rc = file.OpenAppend(path, /*create=*/false, nullptr);
+  if (rc == dos::kFileNotFound && create) return CreateNew(path, what, out);
+  if (rc != dos::kOk) return rc;
+  std::int64_t size = 0;
+  rc = file.Size(&size);
+  (void)file.Close();  // nothing was written to it
+  if (rc != dos::kOk) return rc;
+  return Opened(what, path, out, size);
 }
 
 int RecordingEffects::Create(const std::string& path, const std::string& what,

@@ -39,6 +39,8 @@ class RecordingEffects : public Effects {
   int OpenForAppend(const std::string& path, bool create_missing,
                     dos::Links links, const std::string& what,
                     std::unique_ptr<Output>* out) override;
+  int OpenAppend(const std::string& path, bool create, const std::string& what,
+                 std::unique_ptr<Output>* out) override;
   int Create(const std::string& path, const std::string& what,
              std::unique_ptr<Output>* out) override;
   int CreateNew(const std::string& path, const std::string& what,
@@ -60,8 +62,9 @@ class RecordingEffects : public Effects {
   void Changed(const std::string& path);
   // Takes the file away for the run (erased, or moved by Replace).
   int Gone(const std::string& path);
+  // An output whose first write would land at `start`.
   int Opened(const std::string& what, const std::string& path,
-             std::unique_ptr<Output>* out);
+             std::unique_ptr<Output>* out, std::int64_t start = 0);
 
   // A file as the run would leave it, by host path.
   struct FileState {

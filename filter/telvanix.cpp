@@ -156,8 +156,8 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
     entry.rule = state.outcome.rule ? state.outcome.rule : kRulePass;
     entry.reason = state.outcome.reason;
     entry.wrote = state.outcome.wrote;
-    (void)AppendToLog(log,
-                      entry);  // a log that cannot be written is no verdict
+    // A log that cannot be written is no verdict.
+    (void)AppendToLog(log, entry, *state.effects);
   } catch (const dos::Fatal&) {
     // The same: the verdict stands.
   }
@@ -217,8 +217,7 @@ int RunTelvanix(const std::vector<std::string>& args,
   state.config_name = ConfigurationName(common::Argument(args, 0));
 
   const int code = Judge(state, env);
-  // The verdict log is written by runs for the BBS alone.
-  if (effects == nullptr) LogVerdict(state, env, code);
+  LogVerdict(state, env, code);
   return code;
 }
 
