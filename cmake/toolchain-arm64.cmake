@@ -1,8 +1,12 @@
 # Cross build for Debian's arm64 with its cross compiler
 # (crossbuild-essential-arm64). Programs built here run on this machine
-# through qemu-user (qemu-aarch64), with the cross compiler's libraries as the
-# root of the target's files: CTest runs the test programs through it, and
-# the end-to-end scripts the built programs (tests/CMakeLists.txt).
+# through qemu-user (qemu-aarch64): CTest runs the test programs through it,
+# and the end-to-end scripts the built programs (tests/CMakeLists.txt). They
+# run on the target's C and C++ runtime that tools/ensure-deps installs
+# (libc6:arm64, libstdc++6:arm64, libgcc-s1:arm64), the one the package
+# depends on; not on the cross compiler's copy below /usr/<triplet>, whose
+# C library is another build than the runtime's, and a program that loads
+# parts of both crashes.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(SUITE_DEB_ARCH arm64)
@@ -16,4 +20,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)

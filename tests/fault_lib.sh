@@ -50,7 +50,14 @@ killed_run() {
   shift 2
   # The subshell keeps the shell's own note of the kill off the output.
   (
-    DOSROOT="$tree" KILL_POINT="$call:$n" LD_PRELOAD="$kill_point" \
+    # Under the emulator (a cross build) the library is the target's, which
+    # no program of this machine could load: the emulator hands it on.
+    if [[ -n ${SUITE_EMULATOR:-} ]]; then
+      export QEMU_SET_ENV="LD_PRELOAD=$kill_point"
+    else
+      export LD_PRELOAD="$kill_point"
+    fi
+    DOSROOT="$tree" KILL_POINT="$call:$n" \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
       "$@" >"$tree.out" 2>"$tree.err"
     exit $?
