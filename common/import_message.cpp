@@ -36,10 +36,7 @@ int ImportWriter::Line(std::string_view text) {
 
 int ImportWriter::End() {
   text_ += "/EX\r\n";
-  std::int64_t start = 0;
-  int rc = file_.Tell(&start);
-  if (rc == dos::kOk) rc = file_.Write(text_);
-  if (rc != dos::kOk) file_.Truncate(start);
+  const int rc = AppendWhole(file_, text_);
   text_.clear();
   return rc;
 }

@@ -84,7 +84,8 @@ PartName PartFileName(std::string_view start_line) {
 }
 
 int OpenPartFile(const std::string& path, dos::File* file) {
-  return OpenForAppend(path, file, /*create_missing=*/true);
+  return OpenForAppend(path, file, /*create_missing=*/true, nullptr,
+                       dos::Links::kRefuse);
 }
 
 }  // namespace common

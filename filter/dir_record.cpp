@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/record_patch.h"
 #include "common/short_string.h"
 #include "dos/error.h"
 
@@ -30,10 +31,16 @@ void DirRecord::WriteRoute(std::int16_t number, const std::string& text) {
   std::vector<std::uint8_t> record = ReadFrom(file, number);
   std::string field = common::Cut(text, layout.route_width - 1);
   field.push_back('\0');
-  // Only the bytes that change go back, in one write.
-  dos::Check(file.Seek(static_cast<std::int64_t>(number) * layout.record_size +
-                       layout.route_offset));
-  dos::Check(file.Write(field));
+  // Only the bytes that change go back, in one write; the old ones are
+  // put back when it fails.
+  dos::Check(common::PatchRecord(
+      file,
+      static_cast<std::int64_t>(number) * layout.record_size +
+          layout.route_offset,
+      field,
+      std::string_view(
+          reinterpret_cast<const char*>(record.data()) + layout.route_offset,
+          field.size())));
   dos::Check(file.Close());
   std::copy(field.begin(), field.end(), record.begin() + layout.route_offset);
   bytes_ = std::move(record);

@@ -62,7 +62,8 @@ void PartCopy::OpenImportMessage() {
   }
   int rc = common::OpenForAppend(dest, &file_, /*create_missing=*/false);
   if (rc == dos::kFileNotFound) {
-    dos::Check(file_.Create(dest));
+    // Made without truncating: another run may create it at the same moment.
+    dos::Check(common::OpenForAppend(dest, &file_, /*create_missing=*/true));
   } else if (rc != dos::kOk) {
     return;
   }
@@ -88,8 +89,8 @@ void PartCopy::ExplainCopy(const std::string& where) {
 
 void PartCopy::Copy(const std::string& line) {
   if (!open_ || sink_) return;
-  const int rc =
-      import_form_ ? import_.Line(line) : common::WriteLine(file_, line);
+  if (!import_form_) part_text_ += line + "\r\n";
+  const int rc = import_form_ ? import_.Line(line) : dos::kOk;
   if (rc == dos::kOk) return;
   open_ = false;
   stopped_ = true;
@@ -100,7 +101,14 @@ void PartCopy::Close() {
   if (!open_) return;
   open_ = false;
   if (sink_) return;
-  if (import_form_) dos::Check(import_.End());
+  if (import_form_) {
+    dos::Check(import_.End());
+  } else {
+    // A part that cannot be written whole is taken back out again; as
+    // after any failed write, copying stops and the message is judged all
+    // the same.
+    (void)common::AppendWhole(file_, part_text_);
+  }
   dos::Check(file_.Close());
 }
 

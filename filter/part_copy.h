@@ -37,10 +37,10 @@ class PartCopy {
   // content and its part count, and opens the part file. A destination that
   // cannot be opened copies nothing; the message is judged all the same.
   void Open(const std::string& line);
-  // Appends the line while the part file is open. A write that fails closes
-  // the part file, and nothing more of the message is copied. In the file
-  // form the lines are collected and written with the end mark at Close, so
-  // the import file never holds half a message.
+  // Appends the line while the part file is open. The lines are collected
+  // and reach the file in one write at Close (with the end mark in the file
+  // form), so that runs appending to the same file at once never mix their
+  // lines; a write that fails takes this message's text back out.
   void Copy(const std::string& line);
   // Ends the copy at the end of the message ("/EX" in the file form).
   void Close();
@@ -58,6 +58,8 @@ class PartCopy {
   dos::File file_;
   // The file form: the message reaches the destination whole at Close.
   common::ImportWriter import_{file_};
+  // The directory form: the part as it reaches the part file at Close.
+  std::string part_text_;
   bool open_ = false;
   bool import_form_ = false;  // the destination is a file, not a directory
   bool stopped_ = false;      // a write failed: no more copying

@@ -152,7 +152,11 @@ bool SysopReport::OpenImportFile(dos::File* file) {
   // A DOS program reaches its standard output under an empty file name.
   if (import_file_.empty()) return file->OpenStandardOutput() == dos::kOk;
   int rc = common::OpenForAppend(import_file_, file, /*create_missing=*/false);
-  if (rc == dos::kFileNotFound) return file->Create(import_file_) == dos::kOk;
+  // Made without truncating: another run may create it at the same moment.
+  if (rc == dos::kFileNotFound) {
+    return common::OpenForAppend(import_file_, file, /*create_missing=*/true) ==
+           dos::kOk;
+  }
   if (!settings_.report_alt_file) return rc == dos::kOk;
   // The import file waits for the BBS: leave it alone.
   if (file->is_open()) file->Close();

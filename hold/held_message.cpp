@@ -28,18 +28,6 @@ int StartPart(const HoldArea& area, const std::string& start_line,
   return common::OpenPartFile(*path, part);
 }
 
-// Appends the part in one write. A write that fails (a full disk) cuts the
-// file back to its earlier end: the message then keeps its name, and the
-// next run would otherwise append the whole part behind half of it.
-int AppendPart(dos::File& part, const std::string& text) {
-  std::int64_t start = 0;
-  int rc = part.Tell(&start);
-  if (rc != dos::kOk) return rc;
-  rc = part.Write(text);
-  if (rc != dos::kOk) part.Truncate(start);
-  return rc;
-}
-
 // Reads the body to the end of the text and copies from the first start line
 // on into a part file, which is closed when this returns. The part is
 // collected first and written whole, so that neither a read error nor a run
@@ -77,7 +65,10 @@ bool CopyPart(const HoldArea& area, common::TextReader& reader) {
                      std::to_string(missed) + "; the message waits");
     return false;
   }
-  const int rc = AppendPart(part, text);
+  // A write that fails (a full disk) cuts the file back to its earlier end:
+  // the message then keeps its name, and the next run would otherwise
+  // append the whole part behind half of it.
+  const int rc = common::AppendWhole(part, text);
   const int closed = part.Close();
   dos::Check(rc);
   dos::Check(closed);

@@ -1,6 +1,8 @@
 # Helpers for the fault cases (a read-only place, a full file system, a run
-# killed at a chosen point); sourced after e2e_lib.sh. The script sets
-# kill_point to the path of the kill-point library (tests/kill_point).
+# killed at a chosen point, a write that fails part way); sourced after
+# e2e_lib.sh. The script sets kill_point to the path of the kill-point
+# library (tests/kill_point) and, where it uses it, write_fault to the path
+# of the write-fault library (tests/write_fault).
 
 # Says why a case does not run; the case then returns 0. The line shows in
 # the test's output, so a skipped case never passes unseen.
@@ -63,6 +65,17 @@ killed_run() {
     exit $?
   ) 2>/dev/null
   code=$?
+}
+
+# Runs PROGRAM ARGS... (as run does) on a disk that fails under one file:
+# FAULT is NAME:BYTES:ERROR, so that after BYTES bytes written to the file
+# whose path ends in NAME a write falls short and the next one fails with
+# ERROR (ENOSPC or EIO); see tests/write_fault.
+faulty_run() {
+  local fault=$1
+  shift
+  WRITE_FAULT="$fault" LD_PRELOAD="$write_fault" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" run "$@"
 }
 
 # For every call of each file operation that PROGRAM ARGS... makes: lays the
