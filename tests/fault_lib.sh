@@ -44,6 +44,20 @@ read_only_dir() {
   mount -o remount,ro "$dir" || fail "cannot remount $dir read-only"
 }
 
+# preloaded LIBRARY PROGRAM ARGS...: runs the program with the library
+# preloaded (LD_PRELOAD). Under the emulator (a cross build, SUITE_EMULATOR)
+# the library is built for the target, and no program of this machine could
+# load it: the emulator is told to hand it to the program it runs.
+preloaded() {
+  local library=$1
+  shift
+  if [[ -n ${SUITE_EMULATOR:-} ]]; then
+    QEMU_SET_ENV="LD_PRELOAD=$library" "$@"
+  else
+    LD_PRELOAD="$library" "$@"
+  fi
+}
+
 # Runs PROGRAM ARGS... killed (SIGKILL) just before its Nth call of CALL
 # (open, write, close, rename, renameat2, unlink); $code is 137 when the kill
 # came, else the program's exit code.
@@ -52,16 +66,9 @@ killed_run() {
   shift 2
   # The subshell keeps the shell's own note of the kill off the output.
   (
-    # Under the emulator (a cross build) the library is the target's, which
-    # no program of this machine could load: the emulator hands it on.
-    if [[ -n ${SUITE_EMULATOR:-} ]]; then
-      export QEMU_SET_ENV="LD_PRELOAD=$kill_point"
-    else
-      export LD_PRELOAD="$kill_point"
-    fi
     DOSROOT="$tree" KILL_POINT="$call:$n" \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
-      "$@" >"$tree.out" 2>"$tree.err"
+      preloaded "$kill_point" "$@" >"$tree.out" 2>"$tree.err"
     exit $?
   ) 2>/dev/null
   code=$?
@@ -74,8 +81,9 @@ killed_run() {
 faulty_run() {
   local fault=$1
   shift
-  WRITE_FAULT="$fault" LD_PRELOAD="$write_fault" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" run "$@"
+  WRITE_FAULT="$fault" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+    run preloaded "$write_fault" "$@"
 }
 
 # For every call of each file operation that PROGRAM ARGS... makes: lays the
