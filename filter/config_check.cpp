@@ -21,6 +21,7 @@
 #include "filter/report.h"
 #include "filter/settings.h"
 #include "filter/swapcheck.h"
+#include "filter/verdict_log.h"
 #include "filter/whitepages.h"
 #include "filter/word_search.h"
 #include "filter/wordlists.h"
@@ -459,6 +460,16 @@ void CheckLine(int number, const std::vector<std::string>& lines,
   if (line.meaning) line.meaning(s, r);
 }
 
+// Line 35, the verdict log, which a configuration of 34 lines goes without.
+void CheckVerdictLog(const std::string& config_path, Report& r) {
+  const LogSettings log = ReadLogSettings(config_path);
+  const LogLineCheck check = CheckLogLine(log);
+  r.Line(TableRow(kLogConfigLine, "VerdictLog", check.value,
+                  log.line_given ? Quoted(log.line) : "(no line: no log)"));
+  for (const std::string& w : check.warnings) r.Warn(w);
+  for (const std::string& n : check.notes) r.Note(n);
+}
+
 // Finds and shows the configuration, line by line. Nothing when it is found
 // nowhere.
 std::optional<Settings> CheckConfiguration(const std::string& home,
@@ -476,13 +487,14 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
   r.Line(name + ": found as " + *path);
   Settings s = ReadSettings(*path);
   s.own_call = common::Upper(s.own_call);  // as the filter compares it
-  if (lines->size() > kConfigLines) {
+  if (lines->size() > kLogConfigLine) {
     r.Note("the file has " + Num(lines->size()) + " lines; those after line " +
-           Num(kConfigLines) + " are not read");
+           Num(kLogConfigLine) + " are not read");
   }
   r.Line("");
   r.Line("Ln Name                   Value used    Text read");
   for (int n = 1; n <= kConfigLines; ++n) CheckLine(n, *lines, s, r);
+  CheckVerdictLog(*path, r);
   return s;
 }
 

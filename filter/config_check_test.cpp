@@ -397,5 +397,48 @@ TEST_F(ConfigCheck, ShortFileWarnsOfEveryMissingLine) {
   EXPECT_NE(console_.find("\n2 warnings, shown above.\n"), std::string::npos);
 }
 
+// Line 35 names the verdict log; a file of 34 lines keeps none and draws no
+// warning for it.
+TEST_F(ConfigCheck, VerdictLogLine) {
+  struct Case {
+    const char* what;
+    int lines;  // of the configuration
+    const char* line35;
+    int code;
+    const char* expect;
+  } const cases[] = {
+      {"34 lines: no log, no warning", 34, "", 0,
+       "\n35 VerdictLog             off           (no line: no log)\n"},
+      {"a log of the default size", 35, "\\FBB\\VERDICT.LOG", 0,
+       "\n35 VerdictLog             on, 1024 KB   \"\\FBB\\VERDICT.LOG\"\n"
+       "    note: each verdict is appended to \\FBB\\VERDICT.LOG; at the size "
+       "limit it becomes \\FBB\\VERDICT.OLD, replacing that file\n"},
+      {"a size in kilobytes", 35, "\\FBB\\VERDICT.LOG 64", 0, "on, 64 KB"},
+      {"a note after the 34 lines", 35, "my notes follow", 1,
+       "off           \"my notes follow\"\n"
+       "    warning: not \"PATH\" or \"PATH KILOBYTES\": the verdict log is "
+       "off\n"},
+      {"a log whose directory is missing", 35, "\\FBB\\NOPE\\V.LOG", 1,
+       "    warning: the directory of \\FBB\\NOPE\\V.LOG does not exist: no "
+       "verdict is logged\n"},
+      {"a directory for the log", 35, "\\FBB\\mail", 1,
+       "is a directory: no verdict is logged"},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    Config config = Sound();
+    config[35] = c.line35;
+    tree.Config(config, c.lines);
+    console_.clear();
+    EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, tree.Env()), c.code)
+        << c.what << "\n"
+        << console_;
+    EXPECT_NE(console_.find(c.expect), std::string::npos) << c.what << "\n"
+                                                          << console_;
+    EXPECT_FALSE(tree.Exists("FBB/NOPE")) << c.what;
+    EXPECT_FALSE(tree.Exists("FBB/VERDICT.LOG")) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace filter

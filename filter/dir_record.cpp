@@ -15,7 +15,15 @@ std::string FieldText(const std::vector<std::uint8_t>& record,
   return std::string(begin, end);
 }
 
+void DirRecord::Give(std::vector<std::uint8_t> bytes) {
+  bytes.resize(host_.layout.record_size, 0);
+  bytes_ = std::move(bytes);
+  read_once_ = true;
+  given_ = true;
+}
+
 void DirRecord::Read(std::int16_t number) {
+  if (given_) return;
   dos::File file;
   if (file.Open(host_.dirmes, dos::Access::kRead) != dos::kOk) return;
   std::vector<std::uint8_t> record = ReadFrom(file, number);

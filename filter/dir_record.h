@@ -29,6 +29,10 @@ class DirRecord {
   // once it is open, a failure to reach or read the whole record, or a
   // negative number, is fatal (dos::Fatal).
   void Read(std::int16_t number);
+  // Gives the record's bytes (`host.layout.record_size` of them) for a
+  // message that has no record in the file (a held message the explain mode
+  // reads): Read then keeps them.
+  void Give(std::vector<std::uint8_t> bytes);
   // Writes `text`, cut to the width of the @ field less one, and a zero byte
   // into the @ field of record `number`, here and on disk, after reading the
   // record again: no other byte changes, and the file is left alone unless
@@ -62,6 +66,7 @@ class DirRecord {
   const common::Host& host_;
   std::vector<std::uint8_t> bytes_;
   bool read_once_ = false;
+  bool given_ = false;
 };
 
 }  // namespace filter

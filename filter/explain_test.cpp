@@ -222,7 +222,10 @@ TEST_F(Explain, OwnReportPassesAndTooFewWordsShowTheUsage) {
   console_.clear();
   EXPECT_EQ(Run(tree, {"--explain", "\\FBB\\MAIL\\M.MES", "B", "K1AAA"}),
             kExplainUsage);
-  EXPECT_EQ(console_, "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n");
+  EXPECT_EQ(console_,
+            "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n"
+            "       telvanix --explain HELD-FILE (a held message: *.hld, "
+            "*.H7P, *.R7P)\n");
   EXPECT_FALSE(tree.Exists("FBB/mail.in"));
 }
 

@@ -47,9 +47,10 @@ void PartCopy::OpenInDirectory(const std::string& line) {
                 common::Cut(settings_.seven_plus_dest + name.file_name));
     return;
   }
-  open_ = common::OpenPartFile(
-              common::Cut(settings_.seven_plus_dest + name.file_name),
-              &file_) == dos::kOk;
+  const std::string path =
+      common::Cut(settings_.seven_plus_dest + name.file_name);
+  open_ = common::OpenPartFile(path, &file_) == dos::kOk;
+  if (open_) state_.outcome.wrote.push_back("part copy to " + path);
   import_form_ = false;
 }
 
@@ -76,6 +77,7 @@ void PartCopy::OpenImportMessage() {
   dos::Check(import_.Line(record_.title()));
   open_ = true;
   import_form_ = true;
+  state_.outcome.wrote.push_back("part copy to " + dest);
 }
 
 void PartCopy::ExplainCopy(const std::string& where) {

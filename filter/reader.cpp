@@ -83,7 +83,9 @@ MessageReader::~MessageReader() {
 void MessageReader::Open() {
   // The received message is only ever read: a missing message ends the run
   // before anything is touched.
-  dos::Check(source_.Open(message_file_, dos::Access::kRead));
+  if (options_.text == nullptr) {
+    dos::Check(source_.Open(message_file_, dos::Access::kRead));
+  }
   if (options_.rewrite) {
     // A working copy left by a run that was cut short is an unfinished
     // rewrite; the message itself is whole.
@@ -100,7 +102,13 @@ void MessageReader::Open() {
 
 void MessageReader::ReadBlock() {
   std::size_t got = 0;
-  dos::Check(source_.Read(block_.data(), block_.size() - kSlack, &got));
+  if (options_.text != nullptr) {
+    got = std::min(block_.size() - kSlack, options_.text->size() - text_at_);
+    std::copy_n(options_.text->data() + text_at_, got, block_.data());
+    text_at_ += got;
+  } else {
+    dos::Check(source_.Read(block_.data(), block_.size() - kSlack, &got));
+  }
   count_ = got;
   // Block by block, a read that ends on a block's end is followed by one
   // that finds nothing, and only that one ends the data.
@@ -180,7 +188,7 @@ void MessageReader::Close() {
     dos::Check(output_.Commit());
     dos::Check(output_.Close());
   }
-  dos::Check(source_.Close());
+  if (options_.text == nullptr) dos::Check(source_.Close());
   if (options_.rewrite) {
     dos::Check(dos::Replace(working_copy_, message_file_));
     writing_ = false;

@@ -131,6 +131,10 @@ void SysopReport::Post() {
                                                        : comma + 1);
   }
   file.Close();
+  state_.outcome.wrote.push_back("report to " + settings_.report_to + " in " +
+                                 (import_file_.empty()
+                                      ? std::string("the standard output")
+                                      : import_file_));
 }
 
 void SysopReport::Explain() const {

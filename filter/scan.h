@@ -72,6 +72,7 @@ class Scan {
 
   // The current line: as read (L), upper case (U), padded (P).
   std::string line_;
+  int line_number_ = 0;  // of the line being scanned, from 1
   std::string_view upper_;
   std::string padded_;
   bool routing_ = false;  // L begins with "R:" or "r:"

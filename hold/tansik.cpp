@@ -10,6 +10,7 @@
 #include "hold/age_limit.h"
 #include "hold/hold_area.h"
 #include "hold/passes.h"
+#include "hold/status.h"
 
 namespace hold {
 
@@ -22,6 +23,8 @@ constexpr int kDone = 0;
 int RunTansik(const std::vector<std::string>& args,
               const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
+  // The sysop's look at the hold area; CRON.SYS never starts it so.
+  if (!args.empty() && args[0] == "--status") return RunStatus(args, env);
   if (args.size() < 2 || args[1].empty()) {
     WriteUsage();
     return kDone;

@@ -97,7 +97,8 @@ TEST(KivoTest, Dialogue) {
        kTwoFiles,
        {"N0CALL", "0", "3752", "0"},
        5,
-       {kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}},
+       {kBanner, "", "2 files wait for release.",
+        "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}},
       {"empty reply at a later level",
        kTwoFiles,
        {"N0CALL", "1", "8", "0", "\r"},
@@ -220,8 +221,8 @@ TEST(KivoTest, ReleaseLeavesTheFilesAsTheSysopExpects) {
 
   // The next step starts again with the first file.
   got = Step(tree, {"N0CALL", "0", "8", "0"});
-  EXPECT_EQ(got.out,
-            CrLf({kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+  EXPECT_EQ(got.out, CrLf({kBanner, "", "1 file waits for release.",
+                           "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
 }
 
 // A finished file that cannot be deleted stops the step before anything is
@@ -250,7 +251,8 @@ TEST(KivoTest, NameWithSeparatorsIsLeftOut) {
   Lay(tree, {{outside, "A.ZIP"}, {{"M1.H7P", Held("1_N0CALL", "dirmes.sys")}}});
   tree.Write("FBB/system/dirmes.sys", "records");
   EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0"}).out,
-            CrLf({kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+            CrLf({kBanner, "", "1 file waits for release.",
+                  "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
   EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0", "N\r"}).out,
             CrLf({"No files to release!"}));
   EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0", "K\r"}).code, 3);
@@ -282,7 +284,7 @@ TEST(KivoTest, BesideTheBbsOnLinux) {
   Result got = step({"N0SYS-0", "0", "3752", "0"});
   EXPECT_EQ(got.code, 1);
   EXPECT_EQ(got.out,
-            CrLf({kBanner, "",
+            CrLf({kBanner, "", "1 file waits for release.",
                   "SYS must come first: without it the BBS drops released "
                   "messages (kept as *.R7P)",
                   "Release the file \"B.ZIP\"?  (Y/N/K/Q)"}));
@@ -352,8 +354,8 @@ TEST(KivoTest, QuestionStaysOneLine) {
   BbsTree tree;
   Lay(tree, {{"A\nB.ZIP"}, {}});
   Result got = Step(tree, {"N0CALL", "0", "8", "0"});
-  EXPECT_EQ(got.out,
-            CrLf({kBanner, "", "Release the file \"A B.ZIP\"?  (Y/N/K/Q)"}));
+  EXPECT_EQ(got.out, CrLf({kBanner, "", "1 file waits for release.",
+                           "Release the file \"A B.ZIP\"?  (Y/N/K/Q)"}));
 }
 
 }  // namespace

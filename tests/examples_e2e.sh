@@ -26,6 +26,12 @@ case_demo_runs_the_life_cycle() {
   local want
   for want in 'is a STAND-IN' 'Release the file "LOGGER.ZIP"?' \
     'kivo: FI 4711_K1AAA -' 'kivo: No files to release!' \
+    'kivo: 2 files wait for release.' \
+    '35 VerdictLog             on, 64 KB' \
+    'Held message \FBB\mail\676A1B2C.hld (DOS, 194-byte record):' \
+    'MAPS.ZIP: parts 1 of 3 present; missing 2, 3' \
+    'LOGGER.ZIP, 164 bytes: carried by 676A1B2C.H7P' \
+    '9 messages in the log' \
     'The sample tree '"$examples/bbs"' was not changed.'; do
     [[ $out == *"$want"* ]] || fail "the demo did not show: $want"
   done
