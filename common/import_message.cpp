@@ -7,12 +7,13 @@
 namespace common {
 
 std::string HeaderLine(const ImportHeader& header) {
+  const MessageFields& f = header.fields;
   std::string line = "S";
-  line += header.type;
-  line += " " + header.to;
-  if (header.at) line += " @ " + *header.at;
-  line += " < " + header.from;
-  if (header.bid) line += " $" + *header.bid;
+  line += f.type;
+  line += " " + f.recipient;
+  if (header.with_route) line += " @ " + f.route;
+  line += " < " + f.sender;
+  if (header.with_bid) line += " $" + f.bid;
   return Cut(line);
 }
 

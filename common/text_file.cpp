@@ -59,10 +59,6 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
   return true;
 }
 
-namespace {
-
-// The Ctrl-Z rule of OpenForAppend, with the file locked: cuts the file at
-// the first Ctrl-Z of its last 128 bytes and leaves the position at the end.
 int CutAtEndMark(dos::File& file) {
   std::int64_t size = 0;
   int rc = file.Size(&size);
@@ -81,8 +77,6 @@ int CutAtEndMark(dos::File& file) {
   return mark != tail + got ? file.Truncate(start + (mark - tail))
                             : file.Seek(start + static_cast<std::int64_t>(got));
 }
-
-}  // namespace
 
 int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
                   bool* created, dos::Links links) {

@@ -82,6 +82,70 @@ TEST_F(ConfigCheck, AHomeThatDoesNotExistCouldNotTakeTheAlarm) {
       << console_;
 }
 
+// Run from a login shell or under the daemon that Debian's start script
+// started, the check takes the layout the filter takes there and says why.
+TEST_F(ConfigCheck, TellsWhichLayoutItTookAndWhy) {
+  struct Case {
+    const char* what;
+    bool debian;
+    Config changes;
+    std::string mailin;  // MAILIN when not empty
+    std::string expect;
+    int code;
+  } const cases[] = {
+      {"a DOS BBS",
+       false,
+       {},
+       "",
+       "\nBBS layout: DOS, below \\FBB\\ (FBB names the BBS home)\n",
+       0},
+      {"Debian's start script",
+       true,
+       {{11, "/bbs/mail/mail.in"}},
+       "",
+       "\nBBS layout: Linux, from /etc/fbb.conf (FBB names the file "
+       "/usr/sbin/xfbbd, not a BBS home; fbb.conf from CONFDIR)\n",
+       0},
+      {"line 31 naming the import key's file",
+       true,
+       {{11, "/bbs/data/reports.in"}, {31, "/bbs/mail/mail.in"}},
+       "",
+       "error: line 31 names the BBS's import file /bbs/mail/mail.in",
+       1},
+      {"line 31 naming MAILIN's file",
+       true,
+       {{11, "/bbs/mail/mail.in"}, {31, "/bbs/data/queue.in"}},
+       "/bbs/data/queue.in",
+       "error: line 31 names the BBS's import file /bbs/data/queue.in: each "
+       "part copied there would come back as a new bulletin, be filtered, "
+       "held and copied again without end, so the filter copies nothing "
+       "there. Name a file of its own instead, such as "
+       "/bbs/data\\7plus.in\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    dos::Environment env = c.debian ? tree.DebianEnv() : tree.Env();
+    if (!c.mailin.empty()) env["MAILIN"] = c.mailin;
+    Config config = Sound();
+    for (const auto& [line, text] : c.changes) config[line] = text;
+    if (c.debian) {
+      V lines(34);
+      for (const auto& [n, text] : config) lines[n - 1] = text;
+      tree.Write("bbs/data/TELVANIX.CFG", testing_bbs::CrLf(lines));
+      tree.Write("bbs/data/DIRMES.SYS", "");
+    } else {
+      tree.Config(config);
+    }
+    console_.clear();
+    EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, env), c.code)
+        << c.what << "\n"
+        << console_;
+    EXPECT_NE(console_.find(c.expect), std::string::npos) << c.what << "\n"
+                                                          << console_;
+  }
+}
+
 TEST_F(ConfigCheck, TheConfigurationNameFollowsTheProgramName) {
   tree_.Config(Sound(), 34, "M_FILTER.CFG");
   EXPECT_EQ(Check("./m_filter"), 0) << console_;
@@ -302,11 +366,41 @@ TEST_F(ConfigCheck, ValuesAndWarningsLineByLine) {
        {},
        "a 7plus message ends the filter with a run-time error",
        1},
-      {"7plus code 1",
-       {{34, "1"}},
+      {"7plus code 1, the parts copied",
+       {{31, "\\FBB\\MAIL\\"}, {34, "1"}},
        {},
        "34 SevenPlusExitCode      1             \"1\"",
        0},
+      {"7plus code with line 31 off: 7plus bulletins pass",
+       {{34, "1"}},
+       {},
+       "warning: line 34 gives exit code 1 for 7plus content, but line 31 is "
+       "off",
+       1},
+      {"7plus code with parts copied into a file",
+       {{31, "\\FBB\\7PLUS.IN"}, {34, "1"}},
+       {},
+       "\nNo warnings.\n",
+       0},
+      {"parts copied into the BBS's import file",
+       {{31, "\\FBB\\MAIL.IN"}},
+       {},
+       "    error: line 31 names the BBS's import file \\FBB\\MAIL.IN: each "
+       "part copied there would come back as a new bulletin, be filtered, "
+       "held and copied again without end, so the filter copies nothing "
+       "there. Name a file of its own instead, such as \\FBB\\7plus.in\n"
+       "\nFiles and lists\n",
+       1},
+      {"parts copied into the home's mail.in, line 11 elsewhere",
+       {{11, "\\FBB\\REPORTS.IN"}, {31, "c:/fbb/mail.in"}},
+       {},
+       "1 error and 0 warnings, shown above.",
+       1},
+      {"parts copied into line 11's file",
+       {{11, "\\FBB\\REPORTS.IN"}, {31, "\\FBB\\reports.in"}},
+       {},
+       "error: line 31 names the BBS's import file \\FBB\\reports.in",
+       1},
       {"7plus code 3", {{34, "3"}}, {}, "\"Runtime error 003\"", 1},
       {"7plus code 4",
        {{34, "4"}},

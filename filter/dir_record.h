@@ -44,7 +44,7 @@ class DirRecord {
     return Field(host_.layout.route_offset, host_.layout.route_width);
   }
   std::string to() const {
-    return Field(host_.layout.to_offset, host_.layout.to_width);
+    return Field(host_.layout.recipient_offset, host_.layout.recipient_width);
   }
   std::string bid() const {
     return Field(host_.layout.bid_offset, host_.layout.bid_width);
@@ -53,6 +53,8 @@ class DirRecord {
     return Field(host_.layout.title_offset, host_.layout.title_width);
   }
   bool read_once() const { return read_once_; }
+  // Where the BBS keeps its files, the message directory among them.
+  const common::Host& host() const { return host_; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:

@@ -90,7 +90,7 @@ int RunHeldExplain(const std::vector<std::string>& args,
       "is changed.");
   dos::ConsoleLine("Held message " + path + " (" + held.layout_name + "):");
   dos::ConsoleLine("  type \"" + std::string(f.type ? 1 : 0, f.type) +
-                   "\", from " + Shown(f.from) + " to " + Shown(f.to) + " @ " +
+                   "\", from " + Shown(f.sender) + " to " + Shown(f.recipient) + " @ " +
                    Shown(f.route) + ", BID " + Shown(f.bid));
   dos::ConsoleLine("  title \"" + f.title + "\"");
   if (held.start_line_mended) {
@@ -107,7 +107,7 @@ int RunHeldExplain(const std::vector<std::string>& args,
                      "header gives them)");
   }
   std::vector<std::string> filter_args = {
-      args[0], path, std::string(f.type ? 1 : 0, f.type), f.from, f.to, "0"};
+      args[0], path, std::string(f.type ? 1 : 0, f.type), f.sender, f.recipient, "0"};
   Explanation explanation;
   explanation.SetHeld(&held);
   return ExplainFilterRun(filter_args, env, explanation);

@@ -8,6 +8,7 @@
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
+#include "dos/path.h"
 #include "filter/explain.h"
 
 namespace filter {
@@ -23,6 +24,12 @@ std::int16_t AnnouncedParts(std::string_view start_line) {
   if (total.empty()) return 0;
   std::optional<std::int64_t> value = common::ParseInteger(total);
   return value ? static_cast<std::int16_t>(*value) : 0;
+}
+
+bool IsBbsImportFile(const common::Host& host, const Settings& settings,
+                     const std::string& dest) {
+  return common::IsBbsImportFile(host, dest) ||
+         dos::SameFile(dest, settings.import_file);
 }
 
 void PartCopy::Open(const std::string& line) {
@@ -56,6 +63,17 @@ void PartCopy::OpenInDirectory(const std::string& line) {
 
 void PartCopy::OpenImportMessage() {
   const std::string& dest = settings_.seven_plus_dest;
+  // The BBS would take each copy in as a new bulletin, filter it, hold it
+  // and copy it there again, without end: nothing is copied there.
+  if (IsBbsImportFile(record_.host(), settings_, dest)) {
+    if (state_.explain) {
+      state_.explain->AtLine(
+          "a 7plus or text part starts; line 31 names the BBS's import "
+          "file " +
+          dest + ": nothing is copied there");
+    }
+    return;
+  }
   if (state_.explain) {
     ExplainCopy("as an import message appended to " + dest);
     record_.Read(state_.dir_record_number);
@@ -69,9 +87,9 @@ void PartCopy::OpenImportMessage() {
     return;
   }
   common::ImportHeader header;
-  header.type = state_.message_type;
-  header.to = state_.to_call;
-  header.from = state_.from_call;
+  header.fields.type = state_.message_type;
+  header.fields.recipient = state_.to_call;
+  header.fields.sender = state_.from_call;
   dos::Check(import_.Header(header));
   record_.Read(state_.dir_record_number);
   dos::Check(import_.Line(record_.title()));

@@ -21,6 +21,13 @@ namespace filter {
 // leading zeros removed; 0 when that is no number.
 std::int16_t AnnouncedParts(std::string_view start_line);
 
+// Whether line 31's file `dest` is one the BBS takes messages in from: the
+// host's import file under any of its names (common::IsBbsImportFile), or
+// line 11's. A part copied there would come back as a new bulletin, be
+// filtered, held and copied there again, without end.
+bool IsBbsImportFile(const common::Host& host, const Settings& settings,
+                     const std::string& dest);
+
 // At most one part file is open per message. Fatal file errors are thrown
 // as dos::Fatal.
 class PartCopy {

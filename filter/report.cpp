@@ -42,9 +42,9 @@ int WriteImportMessage(dos::File& file, const common::ImportHeader& header,
 
 common::ImportHeader ReportHeader(std::string to) {
   common::ImportHeader header;
-  header.type = 'P';
-  header.to = std::move(to);
-  header.from = kReportSender;
+  header.fields.type = 'P';
+  header.fields.recipient = std::move(to);
+  header.fields.sender = kReportSender;
   return header;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/part_file.h"
+#include "common/release_marker.h"
 #include "common/short_string.h"
 #include "filter/counters.h"
 #include "filter/designators.h"
@@ -15,8 +16,6 @@ namespace filter {
 namespace {
 
 constexpr std::size_t kPaddedWidth = 90;
-constexpr std::string_view kReleaseMarker = "KIVO ";
-constexpr std::size_t kReleaseMarkerOffset = 17;
 
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
@@ -62,9 +61,7 @@ ScanResults Scan::Run() {
   state_.clean = true;
   reader_.Open();
   std::string_view first = reader_.FirstBlock();
-  if (first.size() >= kReleaseMarkerOffset + kReleaseMarker.size() &&
-      first.substr(kReleaseMarkerOffset, kReleaseMarker.size()) ==
-          kReleaseMarker) {
+  if (common::HasReleaseMarker(first)) {
     results_.release_marker = true;
     if (state_.explain) {
       state_.explain->Found(

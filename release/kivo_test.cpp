@@ -358,5 +358,27 @@ TEST(KivoTest, QuestionStaysOneLine) {
                            "Release the file \"A B.ZIP\"?  (Y/N/K/Q)"}));
 }
 
+// PG KIVO under a BBS that Debian's start script started: FBB names the
+// daemon's program, and the files are found below the BBS's messages
+// directory all the same.
+TEST(KivoTest, BesideTheBbsStartedByDebiansStartScript) {
+  BbsTree tree;
+  const dos::Environment env = tree.DebianEnv();
+  const common::Host host = common::ResolveHost(env);
+  tree.Write("bbs/mail/7plus/finished/B.ZIP", "file");
+  tree.Write("bbs/mail/5F3A.H7P", Held("1_N0CALL", "B.ZIP", host.held));
+  std::string out;
+  dos::SetStandardOutputForTesting(&out);
+  EXPECT_EQ(RunKivo({"N0SYS-0", "0", "3752", "0"}, env), 1);
+  EXPECT_TRUE(out.ends_with("Release the file \"B.ZIP\"?  (Y/N/K/Q)\r\n"))
+      << out;
+  out.clear();
+  EXPECT_EQ(RunKivo({"N0SYS-0", "1", "3752", "0", "Y\r"}, env), 3);
+  dos::SetStandardOutputForTesting(nullptr);
+  EXPECT_EQ(out, CrLf({"FI 1_N0CALL -", "PG KIVO"}));
+  EXPECT_TRUE(tree.Exists("bbs/mail/5F3A.R7P"));
+  EXPECT_EQ(tree.Read("bbs/mail/mail.in").find("SB ALL @ WW < N0CALL"), 0u);
+}
+
 }  // namespace
 }  // namespace release

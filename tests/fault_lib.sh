@@ -108,3 +108,31 @@ each_kill_point() {
   # No kill at all: the library was not preloaded, and nothing was tested.
   ((kills > 0)) || fail "no run was killed; console: '$(cat "$tree.err")'"
 }
+
+# Runs PROGRAM ARGS... as run does, as the unprivileged user nobody when the
+# script runs as root (whom no permission bit stops): the tree becomes
+# nobody's first. Fails, after saying why, where privileges cannot be
+# dropped; the case then says SKIP.
+run_unprivileged() {
+  if ((EUID != 0)); then
+    run "$@"
+    return 0
+  fi
+  chown -R nobody:nogroup "$tree" && chmod 755 "$tree" ||
+    { echo "  cannot give the tree to nobody"; return 1; }
+  setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null ||
+    { echo "  cannot drop privileges with setpriv"; return 1; }
+  run setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+}
+
+# Writes a message text to FILE: START_LINE, then LINES lines of 62
+# characters ended by LF (1600000 make 100 MB).
+long_text() {
+  { printf '%s\r\n' "$3"; yes "$(printf '%062d' 0)" | head -n "$2"; } >"$1"
+}
+
+# True when PROGRAM was built with the address sanitizer, which reserves
+# more address space than any limit on the data a test would set.
+sanitized() {
+  grep -q __asan_init "$1"
+}
