@@ -131,6 +131,13 @@ long_text() {
   { printf '%s\r\n' "$3"; yes "$(printf '%062d' 0)" | head -n "$2"; } >"$1"
 }
 
+# True under the emulator (a cross build, SUITE_EMULATOR): a limit on the
+# data of the process then bounds the emulator's own buffers (qemu-user
+# takes more than 128 MB for its translated code), not the program's.
+emulated() {
+  [[ -n ${SUITE_EMULATOR:-} ]]
+}
+
 # True when PROGRAM was built with the address sanitizer, which reserves
 # more address space than any limit on the data a test would set.
 sanitized() {
