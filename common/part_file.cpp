@@ -55,6 +55,10 @@ bool IsStartLine(std::string_view line) {
          line.find(kTextStart) != std::string_view::npos;
 }
 
+bool LineCarries(std::string_view line, std::string_view file) {
+  return IsStartLine(line) && line.find(file) != std::string_view::npos;
+}
+
 PartName PartFileName(std::string_view start_line) {
   PartName result;
   std::string w = Cut(start_line);

@@ -13,6 +13,11 @@ namespace common {
 // True when the line holds "go_7+." or "go_text." (exact case, anywhere).
 bool IsStartLine(std::string_view line);
 
+// True when the line is a start line that also holds `file`, anywhere and in
+// the same letter case: the rule by which a held message carries a finished
+// file, for the release command and the hold processor's status alike.
+bool LineCarries(std::string_view line, std::string_view file);
+
 struct PartName {
   std::string file_name;  // name within the destination directory
   int part_number = 0;    // the part's own number (7plus mode), else 0

@@ -20,6 +20,28 @@ TEST(IsStartLineTest, WordsAnywhereExactCase) {
   EXPECT_FALSE(IsStartLine("go_text NAME.TXT"));
 }
 
+const std::string kProgStart =
+    " go_7+. 001 of 002 PROG.ZIP 0012345 4A5F (7PLUS v2.1)";
+
+TEST(LineCarriesTest, StartLineNamingTheFile) {
+  struct Case {
+    const char* what;
+    std::string line, chosen;
+    bool want;
+  } const cases[] = {
+      {"7plus start line", kProgStart, "PROG.ZIP", true},
+      {"the name is looked for anywhere", kProgStart, "G.ZIP", true},
+      {"text part", "go_text. README.TXT", "README.TXT", true},
+      {"letter case counts", kProgStart, "prog.zip", false},
+      {"start line of another file", kProgStart, "OTHER.ZIP", false},
+      {"the name without a start line", "PROG.ZIP is here", "PROG.ZIP", false},
+      {"start mark in capitals", " GO_7+. PROG.ZIP", "PROG.ZIP", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineCarries(c.line, c.chosen), c.want) << c.what;
+  }
+}
+
 struct NameCase {
   const char* line;
   std::string want_name;

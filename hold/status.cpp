@@ -318,10 +318,10 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   // The release command's rule: a taken message carries a finished file when
   // one of its start lines names the file.
   const auto carries = [](const Held& h, const std::string& file) {
-    for (const std::string& line : h.start_lines) {
-      if (line.find(file) != std::string::npos) return true;
-    }
-    return false;
+    return std::any_of(h.start_lines.begin(), h.start_lines.end(),
+                       [&](const std::string& line) {
+                         return common::LineCarries(line, file);
+                       });
   };
 
   const std::vector<dos::FindEntry> finished =

@@ -68,7 +68,7 @@ class HeldReader {
     Header();
     std::string line;
     while (NextLine(&line)) {
-      if (LineCarries(line, chosen)) return true;
+      if (common::LineCarries(line, chosen)) return true;
     }
     return false;
   }
@@ -169,11 +169,6 @@ class Reimport {
 
 std::string KeptName(const std::string& name) {
   return common::Cut(common::WithExtension(name, common::kKeptExtension));
-}
-
-bool LineCarries(std::string_view line, std::string_view chosen) {
-  return common::IsStartLine(line) &&
-         line.find(chosen) != std::string_view::npos;
 }
 
 std::optional<std::string> ReleaseHeld(const common::Host& host,

@@ -1,20 +1,15 @@
 // Release or kill of one held message that the hold processor has taken
 // (mail\*.H7P): a message carries a finished file when a line of its body is
-// a 7plus or text start line that names the file.
+// a 7plus or text start line that names the file (common::LineCarries).
 #ifndef RELEASE_HELD_MESSAGE_H_
 #define RELEASE_HELD_MESSAGE_H_
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "common/host.h"
 
 namespace release {
-
-// True when the line holds "go_7+." or "go_text." and also the chosen name,
-// anywhere and in the same letter case.
-bool LineCarries(std::string_view line, std::string_view chosen);
 
 // The name a released held message is kept under beside the BBS on Linux:
 // `name` up to its first dot, then "." and kKeptExtension.

@@ -36,25 +36,6 @@ const std::string kStart =
     " go_7+. 001 of 002 PROG.ZIP 0012345 4A5F (7PLUS v2.1)";
 const std::string kRouting = "R:980214/0905Z @:KIVO [KIVO 1.0]";
 
-TEST(LineCarriesTest, StartLineNamingTheFile) {
-  struct Case {
-    const char* what;
-    std::string line, chosen;
-    bool want;
-  } const cases[] = {
-      {"7plus start line", kStart, "PROG.ZIP", true},
-      {"the name is looked for anywhere", kStart, "G.ZIP", true},
-      {"text part", "go_text. README.TXT", "README.TXT", true},
-      {"letter case counts", kStart, "prog.zip", false},
-      {"start line of another file", kStart, "OTHER.ZIP", false},
-      {"the name without a start line", "PROG.ZIP is here", "PROG.ZIP", false},
-      {"start mark in capitals", " GO_7+. PROG.ZIP", "PROG.ZIP", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(LineCarries(c.line, c.chosen), c.want) << c.what;
-  }
-}
-
 struct ReleaseCase {
   const char* what;
   Header header;
