@@ -22,6 +22,10 @@ constexpr char kTakenHeldPattern[] = "*.H7P";
 constexpr char kKeptExtension[] = "R7P";
 constexpr char kKeptHeldPattern[] = "*.R7P";
 
+// The finished files that the decoder leaves in the finished directory,
+// each offered for release.
+constexpr char kFinishedPattern[] = "*.*";
+
 // The first parts in the part store, each of which starts a decode, and all
 // parts, which the age pass erases.
 constexpr char kFirstPartPattern[] = "*.p01";

@@ -325,7 +325,7 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   };
 
   const std::vector<dos::FindEntry> finished =
-      List(common::Cut(area.finished_dir + "*.*"));
+      List(common::Cut(area.finished_dir + common::kFinishedPattern));
   out.push_back("");
   out.push_back("Finished files waiting for release (PG KIVO), in " +
                 area.finished_dir_shown + ":");

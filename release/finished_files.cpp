@@ -6,11 +6,15 @@
 
 namespace release {
 
+std::vector<std::string> FinishedFiles(const common::Host& host) {
+  return common::PlainFiles(
+      common::Cut(host.finished_dir + common::kFinishedPattern));
+}
+
 std::optional<std::string> FinishedFileAt(const common::Host& host,
                                           int position) {
   if (position < 0) return std::nullopt;
-  std::vector<std::string> names =
-      common::PlainFiles(common::Cut(host.finished_dir + "*.*"));
+  const std::vector<std::string> names = FinishedFiles(host);
   if (static_cast<std::size_t>(position) >= names.size()) return std::nullopt;
   return names[position];
 }

@@ -12,6 +12,9 @@
 
 namespace release {
 
+// The finished directory's list, in the order the dialogue offers it.
+std::vector<std::string> FinishedFiles(const common::Host& host);
+
 // The name of the file at `position` (counted from 0) of the finished
 // directory's list; nothing when the list ends before it or the position is
 // negative.
