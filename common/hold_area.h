@@ -8,6 +8,7 @@
 namespace common {
 
 // Held messages as the BBS writes them, waiting for the hold processor.
+constexpr char kWaitingExtension[] = "HLD";
 constexpr char kWaitingHeldPattern[] = "*.hld";
 
 // Held messages that the hold processor has taken: it gives them this

@@ -11,8 +11,6 @@ namespace common {
 
 namespace {
 
-constexpr std::string_view kSevenPlusStart = "go_7+.";
-constexpr std::string_view kTextStart = "go_text.";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Removes everything up to and including the first `c` (nothing when there
@@ -51,8 +49,8 @@ std::string Contained(std::string_view name) {
 }  // namespace
 
 bool IsStartLine(std::string_view line) {
-  return line.find(kSevenPlusStart) != std::string_view::npos ||
-         line.find(kTextStart) != std::string_view::npos;
+  return line.find(kSevenPlusStartMark) != std::string_view::npos ||
+         line.find(kTextStartMark) != std::string_view::npos;
 }
 
 bool LineCarries(std::string_view line, std::string_view file) {
@@ -62,7 +60,7 @@ bool LineCarries(std::string_view line, std::string_view file) {
 PartName PartFileName(std::string_view start_line) {
   PartName result;
   std::string w = Cut(start_line);
-  result.text_mode = w.find(kTextStart) != std::string::npos;
+  result.text_mode = w.find(kTextStartMark) != std::string::npos;
   DropThrough(&w, '_');
   DropThrough(&w, ' ');
   DropLeadingSpaces(&w);

@@ -10,7 +10,11 @@
 
 namespace common {
 
-// True when the line holds "go_7+." or "go_text." (exact case, anywhere).
+// The marks that open a 7plus part's and a text part's start line.
+constexpr std::string_view kSevenPlusStartMark = "go_7+.";
+constexpr std::string_view kTextStartMark = "go_text.";
+
+// True when the line holds either mark (exact case, anywhere).
 bool IsStartLine(std::string_view line);
 
 // True when the line is a start line that also holds `file`, anywhere and in

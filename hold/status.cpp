@@ -25,8 +25,6 @@ namespace hold {
 namespace {
 
 constexpr std::size_t kResultLines = 10;
-constexpr char kSevenPlusStart[] = "go_7+.";
-constexpr char kTextStart[] = "go_text.";
 
 struct Part {
   std::string name;
@@ -184,10 +182,10 @@ std::string Shown(const std::string& s) { return s.empty() ? "(none)" : s; }
 
 std::optional<StartLine> ReadStartLine(std::string_view line) {
   StartLine start;
-  std::size_t at = line.find(kSevenPlusStart);
+  std::size_t at = line.find(common::kSevenPlusStartMark);
   std::vector<std::string> words;
   if (at != std::string_view::npos) {
-    words = Words(line.substr(at + sizeof kSevenPlusStart - 1));
+    words = Words(line.substr(at + common::kSevenPlusStartMark.size()));
     if (words.size() < 4 || words[1] != "of") return std::nullopt;
     std::optional<int> part = Number(words[0]);
     std::optional<int> total = Number(words[2]);
@@ -197,9 +195,9 @@ std::optional<StartLine> ReadStartLine(std::string_view line) {
     start.file_name = words[3];
     return start;
   }
-  at = line.find(kTextStart);
+  at = line.find(common::kTextStartMark);
   if (at == std::string_view::npos) return std::nullopt;
-  words = Words(line.substr(at + sizeof kTextStart - 1));
+  words = Words(line.substr(at + common::kTextStartMark.size()));
   if (words.empty()) return std::nullopt;
   start.text_mode = true;
   start.part = 1;
@@ -365,7 +363,7 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
     for (const std::string& c : carried) what += (what.empty() ? "" : ", ") + c;
     const std::string ext = extension(h.name);
     std::string why;
-    if (ext == "HLD") {
+    if (ext == common::kWaitingExtension) {
       why = carried.empty() ? "held for the sysop: tansik leaves it in the "
                               "BBS's hold list"
                             : "not yet taken: the next tansik run copies its "
@@ -399,7 +397,8 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
       }
     }
     out.push_back("    " + what + "; " + why);
-    if (ext != "HLD") out.push_back("    " + Erasing(h.time, now, limit));
+    if (ext != common::kWaitingExtension)
+      out.push_back("    " + Erasing(h.time, now, limit));
   }
 
   out.push_back("");
