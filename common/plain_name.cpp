@@ -14,13 +14,24 @@ bool IsPlainName(std::string_view name) {
          std::none_of(name.begin(), name.end(), dos::IsSeparator);
 }
 
-void ForEachPlainFile(const std::string& pattern,
-                      const std::function<void(const std::string&)>& visit) {
+namespace {
+
+void ForEachPlainEntry(
+    const std::string& pattern,
+    const std::function<void(const dos::FindEntry&)>& visit) {
   dos::Finder finder;
   for (int rc = finder.First(pattern, dos::kAttrFiles); rc == dos::kOk;
        rc = finder.Next()) {
-    if (IsPlainName(finder.entry().name)) visit(finder.entry().name);
+    if (IsPlainName(finder.entry().name)) visit(finder.entry());
   }
+}
+
+}  // namespace
+
+void ForEachPlainFile(const std::string& pattern,
+                      const std::function<void(const std::string&)>& visit) {
+  ForEachPlainEntry(pattern,
+                    [&](const dos::FindEntry& entry) { visit(entry.name); });
 }
 
 std::vector<std::string> PlainFiles(const std::string& pattern) {
@@ -28,6 +39,13 @@ std::vector<std::string> PlainFiles(const std::string& pattern) {
   ForEachPlainFile(pattern,
                    [&](const std::string& name) { names.push_back(name); });
   return names;
+}
+
+std::vector<dos::FindEntry> PlainFileEntries(const std::string& pattern) {
+  std::vector<dos::FindEntry> entries;
+  ForEachPlainEntry(
+      pattern, [&](const dos::FindEntry& entry) { entries.push_back(entry); });
+  return entries;
 }
 
 }  // namespace common

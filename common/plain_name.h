@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/directory.h"
+
 namespace common {
 
 // True when `name`, put after a directory, names a file in that directory:
@@ -28,6 +30,9 @@ void ForEachPlainFile(const std::string& pattern,
 
 // The same names as a list.
 std::vector<std::string> PlainFiles(const std::string& pattern);
+
+// The search's entries (name, size, time) of the same names, as a list.
+std::vector<dos::FindEntry> PlainFileEntries(const std::string& pattern);
 
 }  // namespace common
 

@@ -91,19 +91,6 @@ int PartNumber(std::string_view name) {
   return n;
 }
 
-std::vector<dos::FindEntry> List(const std::string& pattern) {
-  std::vector<dos::FindEntry> entries;
-  dos::Finder finder;
-  for (int rc = finder.First(pattern, dos::kAttrFiles); rc == dos::kOk;
-       rc = finder.Next()) {
-    // The passes take plain names only; the view shows what they take.
-    if (common::IsPlainName(finder.entry().name)) {
-      entries.push_back(finder.entry());
-    }
-  }
-  return entries;
-}
-
 // The lines of a text file, up to `limit` of them (all with 0).
 std::vector<std::string> ReadLines(const std::string& path,
                                    std::size_t limit = 0) {
@@ -240,10 +227,11 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
                       : "Age limit: not known (no tansik line in CRON.SYS); "
                         "give it as tansik --status DAYS");
 
-  // The part store, file by file.
+  // The part store, file by file. Like the passes, the view takes plain
+  // names only, so that it shows what they take.
   std::map<std::string, Assembly> assemblies;
-  for (const dos::FindEntry& e :
-       List(common::Cut(area.part_dir + common::kAnyPartPattern))) {
+  for (const dos::FindEntry& e : common::PlainFileEntries(
+           common::Cut(area.part_dir + common::kAnyPartPattern))) {
     const int number = PartNumber(e.name);
     if (number == 0) continue;
     Part part;
@@ -304,7 +292,8 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
                                        common::kTakenHeldPattern};
   if (area.keeps_released) patterns.push_back(common::kKeptHeldPattern);
   for (const std::string& pattern : patterns) {
-    for (const dos::FindEntry& e : List(common::Cut(area.mail_dir + pattern))) {
+    for (const dos::FindEntry& e :
+         common::PlainFileEntries(common::Cut(area.mail_dir + pattern))) {
       held.push_back(ReadHeld(area, e));
     }
   }
@@ -322,8 +311,8 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
                        });
   };
 
-  const std::vector<dos::FindEntry> finished =
-      List(common::Cut(area.finished_dir + common::kFinishedPattern));
+  const std::vector<dos::FindEntry> finished = common::PlainFileEntries(
+      common::Cut(area.finished_dir + common::kFinishedPattern));
   out.push_back("");
   out.push_back("Finished files waiting for release (PG KIVO), in " +
                 area.finished_dir_shown + ":");
