@@ -217,19 +217,14 @@ std::optional<std::int16_t> CronAgeLimit(const common::Host& host,
   return std::nullopt;
 }
 
-std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
-                                    std::optional<std::int16_t> limit,
-                                    const std::string& limit_source) {
-  const HoldArea area = MakeHoldArea(host);
-  std::vector<std::string> out;
-  out.push_back(limit ? "Age limit: " + Plural(*limit, "day", "days") + " (" +
-                            limit_source + ")"
-                      : "Age limit: not known (no tansik line in CRON.SYS); "
-                        "give it as tansik --status DAYS");
+namespace {
 
-  // The part store, file by file. Like the passes, the view takes plain
-  // names only, so that it shows what they take.
-  std::map<std::string, Assembly> assemblies;
+using Assemblies = std::map<std::string, Assembly>;
+
+// The part store, file by file. Like the passes, the view takes plain names
+// only, so that it shows what they take.
+Assemblies ReadPartStore(const HoldArea& area) {
+  Assemblies assemblies;
   for (const dos::FindEntry& e : common::PlainFileEntries(
            common::Cut(area.part_dir + common::kAnyPartPattern))) {
     const int number = PartNumber(e.name);
@@ -248,45 +243,47 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
     }
     a.parts.push_back(part);
   }
-  out.push_back("");
-  out.push_back("Files being assembled, in " + area.part_dir_shown + ":");
-  if (assemblies.empty()) out.push_back("  none");
-  for (const auto& [base, a] : assemblies) {
-    std::vector<int> present, missing;
-    const Part* oldest = &a.parts.front();
-    for (const Part& p : a.parts) {
-      present.push_back(p.number);
-      if (p.time < oldest->time) oldest = &p;
-    }
-    for (int n = 1; n <= a.total; ++n) {
-      bool have = false;
-      for (int p : present) have = have || p == n;
-      if (!have) missing.push_back(n);
-    }
-    std::string head = "  " + (a.file_name.empty() ? base : a.file_name) + ": ";
-    if (a.total > 0) {
-      head += "parts " + Listed(present) + " of " + std::to_string(a.total) +
-              " present; " +
-              (missing.empty() ? "none missing" : "missing " + Listed(missing));
-    } else {
-      head += "parts " + Listed(present) +
-              " present; the total is not known (no start line read)";
-    }
-    out.push_back(head);
-    if (missing.empty() && a.total > 0) {
-      out.push_back(
-          "    all parts are here: the next tansik run has the "
-          "decoder assemble it");
-    } else if (!missing.empty() &&
-               std::find(missing.begin(), missing.end(), 1) != missing.end()) {
-      out.push_back("    without part 1 the decoder is not started for it");
-    }
-    out.push_back("    oldest part " + oldest->name + ", " +
-                  Span(now - oldest->time) +
-                  " old: " + Erasing(oldest->time, now, limit));
-  }
+  return assemblies;
+}
 
-  // The held messages, and the finished files they carry.
+void AddAssemblyLines(const std::string& base, const Assembly& a,
+                      std::int64_t now, std::optional<std::int16_t> limit,
+                      std::vector<std::string>* out) {
+  std::vector<int> present, missing;
+  const Part* oldest = &a.parts.front();
+  for (const Part& p : a.parts) {
+    present.push_back(p.number);
+    if (p.time < oldest->time) oldest = &p;
+  }
+  for (int n = 1; n <= a.total; ++n) {
+    bool have = false;
+    for (int p : present) have = have || p == n;
+    if (!have) missing.push_back(n);
+  }
+  std::string head = "  " + (a.file_name.empty() ? base : a.file_name) + ": ";
+  if (a.total > 0) {
+    head += "parts " + Listed(present) + " of " + std::to_string(a.total) +
+            " present; " +
+            (missing.empty() ? "none missing" : "missing " + Listed(missing));
+  } else {
+    head += "parts " + Listed(present) +
+            " present; the total is not known (no start line read)";
+  }
+  out->push_back(head);
+  if (missing.empty() && a.total > 0) {
+    out->push_back(
+        "    all parts are here: the next tansik run has the "
+        "decoder assemble it");
+  } else if (!missing.empty() &&
+             std::find(missing.begin(), missing.end(), 1) != missing.end()) {
+    out->push_back("    without part 1 the decoder is not started for it");
+  }
+  out->push_back("    oldest part " + oldest->name + ", " +
+                 Span(now - oldest->time) +
+                 " old: " + Erasing(oldest->time, now, limit));
+}
+
+std::vector<Held> ReadHeldMessages(const HoldArea& area) {
   std::vector<Held> held;
   std::vector<std::string> patterns = {common::kWaitingHeldPattern,
                                        common::kTakenHeldPattern};
@@ -297,108 +294,149 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
       held.push_back(ReadHeld(area, e));
     }
   }
-  const auto extension = [](const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    return dos::UpperAscii(dot == std::string::npos ? ""
-                                                    : name.substr(dot + 1));
-  };
-  // The release command's rule: a taken message carries a finished file when
-  // one of its start lines names the file.
-  const auto carries = [](const Held& h, const std::string& file) {
-    return std::any_of(h.start_lines.begin(), h.start_lines.end(),
-                       [&](const std::string& line) {
-                         return common::LineCarries(line, file);
-                       });
-  };
+  return held;
+}
 
+std::string Extension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dos::UpperAscii(dot == std::string::npos ? "" : name.substr(dot + 1));
+}
+
+// The release command's rule: a taken message carries a finished file when
+// one of its start lines names the file.
+bool Carries(const Held& h, const std::string& file) {
+  return std::any_of(
+      h.start_lines.begin(), h.start_lines.end(),
+      [&](const std::string& line) { return common::LineCarries(line, file); });
+}
+
+void AddFinishedLine(const dos::FindEntry& f, const std::vector<Held>& held,
+                     std::vector<std::string>* out) {
+  std::string carriers;
+  for (const Held& h : held) {
+    if (Extension(h.name) != common::kTakenExtension || !Carries(h, f.name))
+      continue;
+    carriers += (carriers.empty() ? "" : ", ") + h.name;
+  }
+  out->push_back("  " + f.name + ", " + std::to_string(f.size) + " bytes: " +
+                 (carriers.empty()
+                      ? "carried by no held message: a release imports "
+                        "nothing"
+                      : "carried by " + carriers));
+}
+
+// Why a taken held message still waits.
+std::string WhyTakenWaits(const Held& h,
+                          const std::vector<dos::FindEntry>& finished,
+                          const Assemblies& assemblies, bool carries_parts) {
+  std::string finished_name;
+  for (const dos::FindEntry& f : finished) {
+    if (Carries(h, f.name)) finished_name = f.name;
+  }
+  bool assembling = false;
+  for (const std::string& line : h.start_lines) {
+    if (std::optional<StartLine> s = ReadStartLine(line)) {
+      for (const auto& [base, a] : assemblies) {
+        assembling = assembling || dos::EqualFold(a.file_name, s->file_name);
+      }
+    }
+  }
+  if (!finished_name.empty()) {
+    return "waits for PG KIVO: carries the finished " + finished_name;
+  }
+  if (assembling) return "waits for the missing parts of its file";
+  if (!carries_parts) return "nothing to release: waits only for the age pass";
+  return "its file is neither finished nor being assembled";
+}
+
+void AddHeldLines(const Held& h, const std::vector<dos::FindEntry>& finished,
+                  const Assemblies& assemblies, std::int64_t now,
+                  std::optional<std::int16_t> limit,
+                  std::vector<std::string>* out) {
+  const common::HeldHeader& hd = h.header;
+  out->push_back("  " + h.name + ": " + std::string(1, hd.type) + " from " +
+                 Shown(hd.sender) + " to " + Shown(hd.recipient) + ", BID " +
+                 Shown(hd.bid) + ", \"" + hd.title + "\"");
+  std::vector<std::string> carried;
+  for (const std::string& line : h.start_lines) {
+    if (std::optional<StartLine> s = ReadStartLine(line)) {
+      carried.push_back(s->text_mode ? s->file_name + " (text)"
+                                     : s->file_name + " part " +
+                                           std::to_string(s->part) + " of " +
+                                           std::to_string(s->total));
+    }
+  }
+  std::string what = carried.empty() ? "no 7plus part" : "";
+  for (const std::string& c : carried) what += (what.empty() ? "" : ", ") + c;
+  const std::string ext = Extension(h.name);
+  std::string why;
+  if (ext == common::kWaitingExtension) {
+    why = carried.empty() ? "held for the sysop: tansik leaves it in the "
+                            "BBS's hold list"
+                          : "not yet taken: the next tansik run copies its "
+                            "part";
+  } else if (ext == common::kKeptExtension) {
+    why =
+        "released, kept until the age pass (the BBS on Linux may drop "
+        "the re-import as a duplicate)";
+  } else {
+    why = WhyTakenWaits(h, finished, assemblies, !carried.empty());
+  }
+  out->push_back("    " + what + "; " + why);
+  if (ext != common::kWaitingExtension)
+    out->push_back("    " + Erasing(h.time, now, limit));
+}
+
+void AddResultLines(const HoldArea& area, std::vector<std::string>* out) {
+  std::vector<std::string> result = ReadLines(area.result_file);
+  out->push_back("What the decoder wrote last, in " + area.result_file + ":");
+  if (result.empty()) out->push_back("  nothing (no such file, or empty)");
+  const std::size_t from =
+      result.size() > kResultLines ? result.size() - kResultLines : 0;
+  for (std::size_t i = from; i < result.size(); ++i) {
+    out->push_back("  | " + result[i]);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
+                                    std::optional<std::int16_t> limit,
+                                    const std::string& limit_source) {
+  const HoldArea area = MakeHoldArea(host);
+  std::vector<std::string> out;
+  out.push_back(limit ? "Age limit: " + Plural(*limit, "day", "days") + " (" +
+                            limit_source + ")"
+                      : "Age limit: not known (no tansik line in CRON.SYS); "
+                        "give it as tansik --status DAYS");
+
+  const Assemblies assemblies = ReadPartStore(area);
+  out.push_back("");
+  out.push_back("Files being assembled, in " + area.part_dir_shown + ":");
+  if (assemblies.empty()) out.push_back("  none");
+  for (const auto& [base, a] : assemblies) {
+    AddAssemblyLines(base, a, now, limit, &out);
+  }
+
+  // The held messages, and the finished files they carry.
+  const std::vector<Held> held = ReadHeldMessages(area);
   const std::vector<dos::FindEntry> finished = common::PlainFileEntries(
       common::Cut(area.finished_dir + common::kFinishedPattern));
   out.push_back("");
   out.push_back("Finished files waiting for release (PG KIVO), in " +
                 area.finished_dir_shown + ":");
   if (finished.empty()) out.push_back("  none");
-  for (const dos::FindEntry& f : finished) {
-    std::string carriers;
-    for (const Held& h : held) {
-      if (extension(h.name) != common::kTakenExtension || !carries(h, f.name))
-        continue;
-      carriers += (carriers.empty() ? "" : ", ") + h.name;
-    }
-    out.push_back("  " + f.name + ", " + std::to_string(f.size) + " bytes: " +
-                  (carriers.empty()
-                       ? "carried by no held message: a release imports "
-                         "nothing"
-                       : "carried by " + carriers));
-  }
+  for (const dos::FindEntry& f : finished) AddFinishedLine(f, held, &out);
 
   out.push_back("");
   out.push_back("Held messages, in " + area.mail_dir + ":");
   if (held.empty()) out.push_back("  none");
   for (const Held& h : held) {
-    const common::HeldHeader& hd = h.header;
-    out.push_back("  " + h.name + ": " + std::string(1, hd.type) + " from " +
-                  Shown(hd.sender) + " to " + Shown(hd.recipient) + ", BID " +
-                  Shown(hd.bid) + ", \"" + hd.title + "\"");
-    std::vector<std::string> carried;
-    for (const std::string& line : h.start_lines) {
-      if (std::optional<StartLine> s = ReadStartLine(line)) {
-        carried.push_back(s->text_mode ? s->file_name + " (text)"
-                                       : s->file_name + " part " +
-                                             std::to_string(s->part) + " of " +
-                                             std::to_string(s->total));
-      }
-    }
-    std::string what = carried.empty() ? "no 7plus part" : "";
-    for (const std::string& c : carried) what += (what.empty() ? "" : ", ") + c;
-    const std::string ext = extension(h.name);
-    std::string why;
-    if (ext == common::kWaitingExtension) {
-      why = carried.empty() ? "held for the sysop: tansik leaves it in the "
-                              "BBS's hold list"
-                            : "not yet taken: the next tansik run copies its "
-                              "part";
-    } else if (ext == common::kKeptExtension) {
-      why =
-          "released, kept until the age pass (the BBS on Linux may drop "
-          "the re-import as a duplicate)";
-    } else {
-      std::string finished_name;
-      for (const dos::FindEntry& f : finished) {
-        if (carries(h, f.name)) finished_name = f.name;
-      }
-      bool assembling = false;
-      for (const std::string& line : h.start_lines) {
-        if (std::optional<StartLine> s = ReadStartLine(line)) {
-          for (const auto& [base, a] : assemblies) {
-            assembling =
-                assembling || dos::EqualFold(a.file_name, s->file_name);
-          }
-        }
-      }
-      if (!finished_name.empty()) {
-        why = "waits for PG KIVO: carries the finished " + finished_name;
-      } else if (assembling) {
-        why = "waits for the missing parts of its file";
-      } else if (carried.empty()) {
-        why = "nothing to release: waits only for the age pass";
-      } else {
-        why = "its file is neither finished nor being assembled";
-      }
-    }
-    out.push_back("    " + what + "; " + why);
-    if (ext != common::kWaitingExtension)
-      out.push_back("    " + Erasing(h.time, now, limit));
+    AddHeldLines(h, finished, assemblies, now, limit, &out);
   }
 
   out.push_back("");
-  std::vector<std::string> result = ReadLines(area.result_file);
-  out.push_back("What the decoder wrote last, in " + area.result_file + ":");
-  if (result.empty()) out.push_back("  nothing (no such file, or empty)");
-  const std::size_t from =
-      result.size() > kResultLines ? result.size() - kResultLines : 0;
-  for (std::size_t i = from; i < result.size(); ++i) {
-    out.push_back("  | " + result[i]);
-  }
+  AddResultLines(area, &out);
   return out;
 }
 
