@@ -45,7 +45,7 @@ class DirRecord {
   std::string route() const {
     return Field(host_.layout.route_offset, host_.layout.route_width);
   }
-  std::string to() const {
+  std::string recipient() const {
     return Field(host_.layout.recipient_offset, host_.layout.recipient_width);
   }
   std::string bid() const {

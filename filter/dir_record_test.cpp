@@ -34,7 +34,7 @@ TEST(DirRecord, ReadsTheNumberedRecord) {
   DirRecord record(host);
   record.Read(3);
   EXPECT_EQ(record.route(), "EU");
-  EXPECT_EQ(record.to(), "SYSOP");
+  EXPECT_EQ(record.recipient(), "SYSOP");
   EXPECT_EQ(record.bid(), "BID3");
   EXPECT_EQ(record.title(), "fourth");
   // Past the end, or a negative number: the file is open, so it is fatal.
@@ -77,7 +77,7 @@ TEST(DirRecord, ReadsTheWideRecordOfTheBbsOnLinux) {
   DirRecord record(host);
   record.Read(1);
   EXPECT_EQ(record.route(), "WW");
-  EXPECT_EQ(record.to(), "SYSOP");
+  EXPECT_EQ(record.recipient(), "SYSOP");
   EXPECT_EQ(record.bid(), "BID1");
   EXPECT_EQ(record.title(), "second");
 }

@@ -78,7 +78,7 @@ void SwapCheck(const Settings&, RunState& state, ScanResults& results,
                      ", the record @ " + area + "; noswapp.lst protects " +
                      *protect);
 
-  const std::string addressee = record.to();
+  const std::string addressee = record.recipient();
   if (FindInList(state.bbs_home, kPermitFile,
                  [&](const std::string& line) { return line == addressee; })) {
     state.swap_ok = true;
