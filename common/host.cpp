@@ -72,7 +72,7 @@ RecordLayout WideRecordLayout() {
   r.number_width = 8;
   r.route_offset += kWider;
   r.sender_offset += kWider;
-  r.to_offset += kWider;
+  r.recipient_offset += kWider;
   r.bid_offset += kWider;
   r.title_offset += kWider;
   return r;

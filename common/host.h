@@ -20,11 +20,11 @@ std::string BbsHome(const dos::Environment& env);
 // defaults are the DOS layout.
 struct RecordLayout {
   std::size_t record_size = 194;
-  std::size_t type_offset = 0, status_offset = 1;   // one character each
-  std::size_t number_offset = 2, number_width = 4;  // little endian
+  std::size_t type_offset = 0, second_code_offset = 1;  // one each
+  std::size_t number_offset = 2, number_width = 4;      // little endian
   std::size_t route_offset = 21, route_width = 41;
   std::size_t sender_offset = 62, sender_width = 7;
-  std::size_t to_offset = 69, to_width = 7;
+  std::size_t recipient_offset = 69, recipient_width = 7;
   std::size_t bid_offset = 76, bid_width = 13;
   std::size_t title_offset = 89, title_width = 61;
 };

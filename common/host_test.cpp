@@ -50,10 +50,14 @@ TEST(RecordLayoutTest, WideRecordOfTheBbsOnLinux) {
     const char* what;
     std::size_t got, want;
   } const cases[] = {
-      {"record size", r.record_size, 222}, {"number", r.number_offset, 2},
-      {"number width", r.number_width, 8}, {"route", r.route_offset, 33},
-      {"sender", r.sender_offset, 74},     {"addressee", r.to_offset, 81},
-      {"bid", r.bid_offset, 88},           {"title", r.title_offset, 101},
+      {"record size", r.record_size, 222},
+      {"number", r.number_offset, 2},
+      {"number width", r.number_width, 8},
+      {"route", r.route_offset, 33},
+      {"sender", r.sender_offset, 74},
+      {"addressee", r.recipient_offset, 81},
+      {"bid", r.bid_offset, 88},
+      {"title", r.title_offset, 101},
       {"title width", r.title_width, 61},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;

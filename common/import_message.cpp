@@ -7,19 +7,20 @@
 namespace common {
 
 std::string HeaderLine(const ImportHeader& header) {
+  const MessageFields& f = header.fields;
   std::string line = "S";
-  line += header.type;
-  line += " " + header.to;
-  if (header.at) line += " @ " + *header.at;
-  line += " < " + header.from;
-  if (header.bid) line += " $" + *header.bid;
+  line += f.type;
+  line += " " + f.recipient;
+  if (header.with_route) line += " @ " + f.route;
+  line += " < " + f.sender;
+  if (header.with_bid) line += " $" + f.bid;
   return Cut(line);
 }
 
 std::string ImportSafe(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
-    if (c == '\r' || c == '\n' || c == kCtrlZ) c = ' ';
+    if (c == '\r' || c == '\n' || c == kCtrlZ || c == '\0') c = ' ';
   }
   if (line.size() >= 3 && line[0] == '/' && UpperChar(line[1]) == 'E' &&
       UpperChar(line[2]) == 'X') {

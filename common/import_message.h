@@ -7,19 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "common/message_fields.h"
 #include "dos/file.h"
 
 namespace common {
 
+// The header of an import message: the message's fields, of which the
+// route and the BID are written only when the message has them.
 struct ImportHeader {
-  char type = 'P';
-  std::string to;
-  std::optional<std::string> at;  // " @ " + area, when the message has one
-  std::string from;
-  std::optional<std::string> bid;  // " $" + BID, when the message has one
+  MessageFields fields;
+  bool with_route = false;  // " @ " + route
+  bool with_bid = false;    // " $" + bid
 };
 
-// "S" + type + " " + to [+ " @ " + at] + " < " + from [+ " $" + bid].
+// "S" + type + " " + recipient [+ " @ " + route] + " < " + sender
+// [+ " $" + bid].
 std::string HeaderLine(const ImportHeader& header);
 
 // The BBS reads an import file line by line: a line break starts a new line
@@ -27,8 +29,8 @@ std::string HeaderLine(const ImportHeader& header);
 // with "/EX" (in any letter case) ends the message, after which a line
 // beginning with "S" starts another one. A line formed from outside values
 // (a title, a callsign, message text, telvanix.txt) is made safe to write:
-// CR, LF and Ctrl-Z become blanks, and a line that would read as the end mark
-// gets one blank in front of it. Everything else stays as it is.
+// CR, LF, Ctrl-Z and NUL become blanks, and a line that would read as the end
+// mark gets one blank in front of it. Everything else stays as it is.
 std::string ImportSafe(std::string_view text);
 
 // Writes one import message into an import file opened with OpenForAppend.

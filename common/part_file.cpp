@@ -83,8 +83,8 @@ PartName PartFileName(std::string_view start_line) {
   return result;
 }
 
-int OpenPartFile(const std::string& path, dos::File* file) {
-  return OpenForAppend(path, file, /*create_missing=*/true, nullptr,
+int OpenPartFile(const std::string& path, dos::File* file, bool* created) {
+  return OpenForAppend(path, file, /*create_missing=*/true, created,
                        dos::Links::kRefuse);
 }
 

@@ -74,6 +74,16 @@ int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
 // error of the write, or of the lock.
 int AppendWhole(dos::File& file, std::string_view text);
 
+// The Ctrl-Z rule of OpenForAppend on an open file, to be called holding its
+// lock: cuts the file at the first Ctrl-Z of its last 128 bytes and leaves
+// the position at the end.
+int CutAtEndMark(dos::File& file);
+
+// The append rule's answer for an open file: where new text goes (`*at`,
+// the first Ctrl-Z among the last 128 bytes, or the end) and the file's size
+// now. Reads only; a change of size is the cut OpenForAppend makes.
+int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size);
+
 // Writes `text` and CR LF.
 int WriteLine(dos::File& file, std::string_view text);
 

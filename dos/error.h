@@ -28,7 +28,8 @@ constexpr int kGeneralFailure = 162;
 
 // Maps a host errno value onto a DOS error number. `fallback` is returned for
 // host errors that have no DOS counterpart (callers pass kReadError or
-// kWriteError for I/O, kAccessDenied elsewhere).
+// kWriteError for I/O, kAccessDenied elsewhere). A device's I/O error is a
+// read error wherever the fallback is not kWriteError.
 int FromErrno(int host_errno, int fallback);
 
 // A file error that the programs treat as fatal. Thrown below the run

@@ -41,10 +41,10 @@ std::map<std::string, std::string> Snapshot(const testing_bbs::BbsTree& tree) {
 common::RecordFields Fields(const char* title) {
   common::RecordFields f;
   f.type = 'B';
-  f.status = 'H';
+  f.second_code = 'H';
   f.route = "WW";
-  f.from = "N0DEF";
-  f.to = "ALL";
+  f.sender = "N0DEF";
+  f.recipient = "ALL";
   f.bid = "1234_N0DEF";
   f.title = title;
   return f;
@@ -69,8 +69,8 @@ TEST(ReadHeldInputTest, BothLayouts) {
         common::HeldFileBytes(Fields("Files for all"), text, c.layout));
     EXPECT_STREQ(held.layout_name, c.layout_name) << c.what;
     EXPECT_EQ(held.fields.type, 'B') << c.what;
-    EXPECT_EQ(held.fields.from, "N0DEF") << c.what;
-    EXPECT_EQ(held.fields.to, "ALL") << c.what;
+    EXPECT_EQ(held.fields.sender, "N0DEF") << c.what;
+    EXPECT_EQ(held.fields.recipient, "ALL") << c.what;
     EXPECT_EQ(held.fields.route, "WW") << c.what;
     EXPECT_EQ(held.fields.bid, "1234_N0DEF") << c.what;
     EXPECT_EQ(held.fields.title, "Files for all") << c.what;

@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos/file.h"
+#include "filter/effects.h"
 
 namespace filter {
 
@@ -27,6 +29,8 @@ struct ReaderOptions {
   bool white_pages = false;   // the addressee is "WP": never carry over
   // Blocks read in one call; the lines are the same whatever the number.
   std::size_t blocks_per_read = 13;
+  // Through which the working copy is made, written and put in place.
+  Effects* effects = &RealEffects();
   // The text to read in place of the message file (a held message that the
   // explain mode reads from its held copy); the file is then not opened.
   const std::string* text = nullptr;
@@ -74,13 +78,13 @@ class MessageReader {
   std::string working_copy_;
   ReaderOptions options_;
   dos::File source_;
-  dos::File output_;
+  std::unique_ptr<Output> output_;
   // Several blocks are read at once, to save calls; the lines come out as
   // block by block.
   std::vector<char> block_;
-  std::size_t count_ = 0;  // bytes the last read delivered
-  std::size_t pos_ = 0;    // next byte, 0-based
-  bool full_ = false;      // the last block read was a whole one
+  std::size_t count_ = 0;    // bytes the last read delivered
+  std::size_t pos_ = 0;      // next byte, 0-based
+  bool full_ = false;        // the last block read was a whole one
   std::size_t text_at_ = 0;  // in options_.text, when given
   std::string carry_;
   std::string first_block_;

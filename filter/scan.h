@@ -39,7 +39,7 @@ class Scan {
 
  private:
   void ScanLine();
-  // `where` names the line or the title for the explain mode.
+  // `where` names the line or the title for the trace.
   void MarkWordMatch(const std::string& padded, int index,
                      const std::string& where);
   void Duplicate(const std::string& why);

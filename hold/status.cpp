@@ -7,6 +7,7 @@
 #include "common/held_header.h"
 #include "common/hold_area.h"
 #include "common/part_file.h"
+#include "common/plain_name.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/console.h"
@@ -16,7 +17,7 @@
 #include "dos/path.h"
 #include "hold/age_clock.h"
 #include "hold/age_limit.h"
-#include "hold/hold_area.h"
+#include "hold/directories.h"
 #include "hold/old_files.h"
 
 namespace hold {
@@ -97,7 +98,10 @@ std::vector<dos::FindEntry> List(const std::string& pattern) {
   dos::Finder finder;
   for (int rc = finder.First(pattern, dos::kAttrFiles); rc == dos::kOk;
        rc = finder.Next()) {
-    entries.push_back(finder.entry());
+    // The passes take plain names only; the view shows what they take.
+    if (common::IsPlainName(finder.entry().name)) {
+      entries.push_back(finder.entry());
+    }
   }
   return entries;
 }
@@ -124,8 +128,8 @@ Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
   held.name = entry.name;
   held.time = AgeClock(entry.time);
   dos::File file;
-  dos::Check(
-      file.Open(common::Cut(area.mail_dir + entry.name), dos::Access::kRead));
+  dos::Check(file.Open(common::Cut(area.mail_dir + entry.name),
+                       dos::Access::kRead, dos::Links::kRefuse));
   common::TextReader reader(file);
   held.header = common::ReadHeldHeader(reader, area.held);
   std::string line;
@@ -240,7 +244,8 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
 
   // The part store, file by file.
   std::map<std::string, Assembly> assemblies;
-  for (const dos::FindEntry& e : List(common::Cut(area.part_dir + "*.P*"))) {
+  for (const dos::FindEntry& e :
+       List(common::Cut(area.part_dir + common::kAnyPartPattern))) {
     const int number = PartNumber(e.name);
     if (number == 0) continue;
     Part part;
@@ -297,7 +302,8 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
 
   // The held messages, and the finished files they carry.
   std::vector<Held> held;
-  std::vector<std::string> patterns = {"*.hld", common::kTakenHeldPattern};
+  std::vector<std::string> patterns = {common::kWaitingHeldPattern,
+                                       common::kTakenHeldPattern};
   if (area.keeps_released) patterns.push_back(common::kKeptHeldPattern);
   for (const std::string& pattern : patterns) {
     for (const dos::FindEntry& e : List(common::Cut(area.mail_dir + pattern))) {
@@ -319,7 +325,7 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   };
 
   const std::vector<dos::FindEntry> finished =
-      List(common::Cut(area.finished_dir + "\\*.*"));
+      List(common::Cut(area.finished_dir + "*.*"));
   out.push_back("");
   out.push_back("Finished files waiting for release (PG KIVO), in " +
                 area.finished_dir_shown + ":");
@@ -327,7 +333,8 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   for (const dos::FindEntry& f : finished) {
     std::string carriers;
     for (const Held& h : held) {
-      if (extension(h.name) != "H7P" || !carries(h, f.name)) continue;
+      if (extension(h.name) != common::kTakenExtension || !carries(h, f.name))
+        continue;
       carriers += (carriers.empty() ? "" : ", ") + h.name;
     }
     out.push_back("  " + f.name + ", " + std::to_string(f.size) + " bytes: " +
@@ -359,8 +366,10 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
     const std::string ext = extension(h.name);
     std::string why;
     if (ext == "HLD") {
-      why = "not yet taken: the next tansik run " +
-            std::string(carried.empty() ? "marks it taken" : "copies its part");
+      why = carried.empty() ? "held for the sysop: tansik leaves it in the "
+                              "BBS's hold list"
+                            : "not yet taken: the next tansik run copies its "
+                              "part";
     } else if (ext == common::kKeptExtension) {
       why =
           "released, kept until the age pass (the BBS on Linux may drop "

@@ -44,6 +44,20 @@ read_only_dir() {
   mount -o remount,ro "$dir" || fail "cannot remount $dir read-only"
 }
 
+# preloaded LIBRARY PROGRAM ARGS...: runs the program with the library
+# preloaded (LD_PRELOAD). Under the emulator (a cross build, SUITE_EMULATOR)
+# the library is built for the target, and no program of this machine could
+# load it: the emulator is told to hand it to the program it runs.
+preloaded() {
+  local library=$1
+  shift
+  if [[ -n ${SUITE_EMULATOR:-} ]]; then
+    QEMU_SET_ENV="LD_PRELOAD=$library" "$@"
+  else
+    LD_PRELOAD="$library" "$@"
+  fi
+}
+
 # Runs PROGRAM ARGS... killed (SIGKILL) just before its Nth call of CALL
 # (open, write, close, rename, renameat2, unlink); $code is 137 when the kill
 # came, else the program's exit code.
@@ -52,9 +66,9 @@ killed_run() {
   shift 2
   # The subshell keeps the shell's own note of the kill off the output.
   (
-    DOSROOT="$tree" KILL_POINT="$call:$n" LD_PRELOAD="$kill_point" \
+    DOSROOT="$tree" KILL_POINT="$call:$n" \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
-      "$@" >"$tree.out" 2>"$tree.err"
+      preloaded "$kill_point" "$@" >"$tree.out" 2>"$tree.err"
     exit $?
   ) 2>/dev/null
   code=$?
@@ -67,8 +81,9 @@ killed_run() {
 faulty_run() {
   local fault=$1
   shift
-  WRITE_FAULT="$fault" LD_PRELOAD="$write_fault" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" run "$@"
+  WRITE_FAULT="$fault" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+    run preloaded "$write_fault" "$@"
 }
 
 # For every call of each file operation that PROGRAM ARGS... makes: lays the
@@ -92,4 +107,39 @@ each_kill_point() {
   done
   # No kill at all: the library was not preloaded, and nothing was tested.
   ((kills > 0)) || fail "no run was killed; console: '$(cat "$tree.err")'"
+}
+
+# Runs PROGRAM ARGS... as run does, as the unprivileged user nobody when the
+# script runs as root (whom no permission bit stops): the tree becomes
+# nobody's first. Fails, after saying why, where privileges cannot be
+# dropped; the case then says SKIP.
+run_unprivileged() {
+  if ((EUID != 0)); then
+    run "$@"
+    return 0
+  fi
+  chown -R nobody:nogroup "$tree" && chmod 755 "$tree" ||
+    { echo "  cannot give the tree to nobody"; return 1; }
+  setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null ||
+    { echo "  cannot drop privileges with setpriv"; return 1; }
+  run setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+}
+
+# Writes a message text to FILE: START_LINE, then LINES lines of 62
+# characters ended by LF (1600000 make 100 MB).
+long_text() {
+  { printf '%s\r\n' "$3"; yes "$(printf '%062d' 0)" | head -n "$2"; } >"$1"
+}
+
+# True under the emulator (a cross build, SUITE_EMULATOR): a limit on the
+# data of the process then bounds the emulator's own buffers (qemu-user
+# takes more than 128 MB for its translated code), not the program's.
+emulated() {
+  [[ -n ${SUITE_EMULATOR:-} ]]
+}
+
+# True when PROGRAM was built with the address sanitizer, which reserves
+# more address space than any limit on the data a test would set.
+sanitized() {
+  grep -q __asan_init "$1"
 }
