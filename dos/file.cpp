@@ -65,8 +65,15 @@ int File::Open(const std::string& dos_path, Access access) {
 }
 
 int File::Create(const std::string& dos_path) {
+  return CreateAt(Resolve(dos_path));
+}
+
+int File::CreateAsWritten(const std::string& dos_path) {
+  return CreateAt(Resolve(dos_path, LastName::kAsWritten));
+}
+
+int File::CreateAt(const HostPath& host) {
   if (fd_ >= 0) Close();
-  const HostPath host = Resolve(dos_path);
   struct stat st;
   const bool existed = stat(host.path.c_str(), &st) == 0;
   if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/path.h"
+
 namespace dos {
 
 enum class Access { kRead, kWrite, kReadWrite };
@@ -26,6 +28,12 @@ class File {
   // Creates the file (truncating an existing one) for reading and writing,
   // under the name as written when no name matches.
   int Create(const std::string& dos_path);
+  // Creates the file (truncating an existing one) under the name as written,
+  // also where another name in its directory differs from it in letter case
+  // only; the directories on the way are matched as ever. For a file that
+  // only this program writes, under a name of its own making: looking for it
+  // needs no search of a directory that may hold thousands of messages.
+  int CreateAsWritten(const std::string& dos_path);
   // Opens the process's standard output for writing, the file that a DOS
   // program reaches under an empty file name. Closing it leaves the
   // process's standard output open.
@@ -50,6 +58,8 @@ class File {
   bool is_open() const { return fd_ >= 0; }
 
  private:
+  int CreateAt(const HostPath& host);
+
   int fd_ = -1;
 };
 

@@ -63,9 +63,14 @@ struct HostPath {
   std::string path;           // absolute host path
   bool parent_exists = true;  // false when a directory on the way is missing
 };
+// How the last component of a path is taken: matched like the others, or
+// as written, for a file that only the program itself writes under that
+// name, which needs no search of its directory.
+enum class LastName { kMatched, kAsWritten };
 // Resolves a DOS path onto the host, matching each existing component
 // case-insensitively. Never fails; a missing component is kept as written.
-HostPath Resolve(std::string_view dos_path);
+HostPath Resolve(std::string_view dos_path,
+                 LastName last = LastName::kMatched);
 
 // The DOS error for a host error met while working on `where`: FromErrno,
 // except that a missing entry whose directory is missing too is error 3

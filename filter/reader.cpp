@@ -86,12 +86,10 @@ void MessageReader::Open() {
   dos::Check(source_.Open(message_file_, dos::Access::kRead));
   if (options_.rewrite) {
     // A working copy left by a run that was cut short is an unfinished
-    // rewrite; the message itself is whole.
-    std::uint8_t attributes;
-    if (dos::GetAttributes(working_copy_, &attributes) == dos::kOk) {
-      dos::Check(dos::Erase(working_copy_));
-    }
-    dos::Check(output_.Create(working_copy_));
+    // rewrite, the message itself whole: the new copy takes its place. It
+    // lies under the name this program gives it, so only that name is
+    // looked at, never the whole directory of messages.
+    dos::Check(output_.CreateAsWritten(working_copy_));
     writing_ = true;
   }
   ReadBlock();

@@ -1,8 +1,9 @@
 #include "filter/word_search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <queue>
+#include <new>
 
 #include "common/short_string.h"
 
@@ -66,102 +67,124 @@ void UpperInto(std::string_view text, char* out) {
   for (; i < text.size(); ++i) out[i] = common::UpperChar(text[i]);
 }
 
+WordMatcher::ZeroedWords::ZeroedWords(std::size_t count)
+    : words_(static_cast<std::uint32_t*>(
+          std::calloc(std::max<std::size_t>(count, 1), 4))),
+      count_(count) {
+  if (!words_) throw std::bad_alloc();
+}
+
+WordMatcher::ZeroedWords::ZeroedWords(const ZeroedWords& other)
+    : ZeroedWords(other.count_) {
+  if (count_ > 0) std::memcpy(words_.get(), other.words_.get(), count_ * 4);
+}
+
+WordMatcher::ZeroedWords& WordMatcher::ZeroedWords::operator=(
+    const ZeroedWords& other) {
+  if (this != &other) *this = ZeroedWords(other);
+  return *this;
+}
+
+void WordMatcher::ZeroedWords::Free::operator()(std::uint32_t* p) const {
+  std::free(p);
+}
+
 WordMatcher::WordMatcher(const std::vector<std::string>& words) {
-  std::array<std::uint8_t, 256> byte_class{};  // 0: a byte no word uses
+  std::array<std::uint16_t, 256> byte_class{};  // 0: a byte no word uses
   std::uint32_t classes = 1;
   for (const std::string& w : words) {
     for (unsigned char c : w) {
       if (byte_class[c] == 0) {
-        byte_class[c] = static_cast<std::uint8_t>(classes++);
+        byte_class[c] = static_cast<std::uint16_t>(classes++);
       }
     }
   }
-  // The trie, with state numbers; -1 marks a missing edge until the failure
-  // links fill it in.
-  std::vector<std::int32_t> edge(classes, -1);
-  std::vector<unsigned char> into(1, 0);
-  first_.assign(1, kNone);
+  classes_ = classes;
+  // The trie, as first child and next sibling, in the order the words make
+  // it; index 0 is no node, 1 the root.
+  std::vector<std::uint32_t> child(2, 0), sibling(2, 0);
+  std::vector<std::uint16_t> label(2, 0);
+  std::vector<unsigned char> into(2, 0);
+  std::vector<std::int32_t> first(2, kNone);
+  auto find_child = [&](std::uint32_t node, std::uint32_t c) {
+    std::uint32_t k = child[node];
+    while (k != 0 && label[k] != c) k = sibling[k];
+    return k;
+  };
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i].empty()) continue;
     empty_ = false;
-    std::int32_t state = 0;
+    std::uint32_t node = kStart;
     for (unsigned char c : words[i]) {
-      std::size_t at = state * classes + byte_class[c];
-      if (edge[at] < 0) {
-        edge[at] = static_cast<std::int32_t>(first_.size());
-        first_.push_back(kNone);
+      std::uint32_t next = find_child(node, byte_class[c]);
+      if (next == 0) {
+        next = static_cast<std::uint32_t>(label.size());
+        child.push_back(0);
+        sibling.push_back(child[node]);
+        child[node] = next;
+        label.push_back(byte_class[c]);
         into.push_back(c);
-        edge.resize(edge.size() + classes, -1);
+        first.push_back(kNone);
       }
-      state = edge[at];
+      node = next;
     }
-    first_[state] =
-        std::min<std::int32_t>(first_[state], static_cast<std::int32_t>(i));
+    first[node] = std::min<std::int32_t>(first[node], static_cast<std::int32_t>(i));
   }
-  // Breadth first: complete every edge into a DFA and let each state carry
-  // the smallest index of all words that end at it or at its suffixes.
-  std::vector<std::int32_t> fail(first_.size(), 0);
-  std::queue<std::int32_t> queue;
-  for (std::uint32_t c = 0; c < classes; ++c) {
-    if (edge[c] < 0) {
-      edge[c] = 0;
-    } else {
-      queue.push(edge[c]);
-    }
-  }
-  while (!queue.empty()) {
-    std::int32_t state = queue.front();
-    queue.pop();
-    first_[state] = std::min(first_[state], first_[fail[state]]);
-    for (std::uint32_t c = 0; c < classes; ++c) {
-      std::int32_t& target = edge[state * classes + c];
-      std::int32_t via_fail = edge[fail[state] * classes + c];
-      if (target < 0) {
-        target = via_fail;
-      } else {
-        fail[target] = via_fail;
-        queue.push(target);
-      }
-    }
-  }
-  Lay(edge, into, byte_class, classes);
-}
-
-void WordMatcher::Lay(const std::vector<std::int32_t>& edge,
-                      const std::vector<unsigned char>& into,
-                      const std::array<std::uint8_t, 256>& byte_class,
-                      std::uint32_t classes) {
-  // Breadth first from the start state, then the states where a word ends
-  // moved behind all others; the start state stays first.
-  const std::size_t states = first_.size();
-  std::vector<std::int32_t> order;
-  std::vector<char> seen(states, 0);
-  order.reserve(states);
-  order.push_back(0);
-  seen[0] = 1;
+  // Breadth first: the failure links (the longest proper suffix that is
+  // also in the trie), and each node the smallest index of all words that
+  // end at it or at its suffixes.
+  const std::size_t nodes = label.size();
+  std::vector<std::uint32_t> fail(nodes, kStart);
+  std::vector<std::uint32_t> order;
+  order.reserve(nodes - 1);
+  order.push_back(kStart);
   for (std::size_t i = 0; i < order.size(); ++i) {
-    for (std::uint32_t c = 0; c < classes; ++c) {
-      std::int32_t to = edge[order[i] * classes + c];
-      if (!seen[to]) {
-        seen[to] = 1;
-        order.push_back(to);
+    const std::uint32_t node = order[i];
+    for (std::uint32_t k = child[node]; k != 0; k = sibling[k]) {
+      if (node != kStart) {
+        std::uint32_t f = fail[node];
+        std::uint32_t via = find_child(f, label[k]);
+        while (via == 0 && f != kStart) {
+          f = fail[f];
+          via = find_child(f, label[k]);
+        }
+        fail[k] = via != 0 ? via : kStart;
       }
+      first[k] = std::min(first[k], first[fail[k]]);
+      order.push_back(k);
     }
   }
+  // The states where a word ends go behind all others; the root stays
+  // first.
   std::stable_partition(order.begin(), order.end(),
-                        [&](std::int32_t s) { return first_[s] == kNone; });
-  std::vector<std::uint32_t> number(states, 0);
-  std::vector<std::int32_t> first(order.size(), kNone);
-  std::uint32_t plain_states = 0;
+                        [&](std::uint32_t n) { return first[n] == kNone; });
+  std::vector<std::uint32_t> number(nodes, 0);
   for (std::size_t n = 0; n < order.size(); ++n) {
-    number[order[n]] = static_cast<std::uint32_t>(n);
-    first[n] = first_[order[n]];
-    if (first[n] == kNone) ++plain_states;
+    number[order[n]] = static_cast<std::uint32_t>(n) + kStart;
   }
-  first_ = std::move(first);
+  std::uint32_t plain_states = 0;
+  const std::uint32_t stay = classes;
+  first_.assign(nodes, kNone);
+  fail_.assign(nodes, 0);
+  first_child_.assign(nodes, 0);
+  next_sibling_.assign(nodes, 0);
+  edge_class_.assign(nodes, 0);
+  repeat_class_.assign(nodes, static_cast<std::uint16_t>(stay));
+  for (std::uint32_t node = kStart; node < nodes; ++node) {
+    const std::uint32_t n = number[node];
+    first_[n] = first[node];
+    if (first[node] == kNone) ++plain_states;
+    fail_[n] = number[fail[node]];
+    first_child_[n] = number[child[node]];
+    next_sibling_[n] = number[sibling[node]];
+    edge_class_[n] = label[node];
+    const unsigned char last = into[node];
+    if (node != kStart && kSqueezeLetter[last] == last && last != 0) {
+      repeat_class_[n] = byte_class[last];
+    }
+  }
 
   // The squeezed walk has one column more, where every state stays.
-  const std::uint32_t stay = classes;
   for (int c = 0; c < 256; ++c) {
     plain_.column[c] = byte_class[c] * 4u;
     unsigned char u = kSqueezeLetter[c];
@@ -169,27 +192,44 @@ void WordMatcher::Lay(const std::vector<std::int32_t>& edge,
   }
   plain_.row_bytes = classes * 4;
   squeezed_.row_bytes = (classes + 1) * 4;
-  plain_.next.assign(order.size() * classes, 0);
-  squeezed_.next.assign(order.size() * (classes + 1), 0);
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    const std::int32_t state = order[n];
-    std::uint32_t* plain = &plain_.next[n * classes];
-    std::uint32_t* squeezed = &squeezed_.next[n * (classes + 1)];
-    for (std::uint32_t c = 0; c < classes; ++c) {
-      std::uint32_t to = number[edge[state * classes + c]];
-      plain[c] = to * plain_.row_bytes;
-      squeezed[c] = to * squeezed_.row_bytes;
-    }
-    const std::uint32_t here = static_cast<std::uint32_t>(n);
-    squeezed[stay] = here * squeezed_.row_bytes;
-    const unsigned char last = into[state];
-    if (state != 0 && kSqueezeLetter[last] != 0 &&
-        kSqueezeLetter[last] == last) {
-      squeezed[byte_class[last]] = here * squeezed_.row_bytes;
-    }
+  squeezed_.squeezed = true;
+  if (!empty_) {
+    plain_.next = ZeroedWords(nodes * classes);
+    squeezed_.next = ZeroedWords(nodes * (classes + 1));
   }
-  plain_.word_end = plain_states * plain_.row_bytes;
-  squeezed_.word_end = plain_states * squeezed_.row_bytes;
+  plain_.word_end = (plain_states + kStart) * plain_.row_bytes;
+  squeezed_.word_end = (plain_states + kStart) * squeezed_.row_bytes;
+}
+
+std::uint32_t WordMatcher::Child(std::uint32_t state,
+                                 std::uint32_t byte_class) const {
+  std::uint32_t k = first_child_[state];
+  while (k != 0 && edge_class_[k] != byte_class) k = next_sibling_[k];
+  return k;
+}
+
+std::uint32_t WordMatcher::Delta(std::uint32_t state,
+                                 std::uint32_t byte_class) const {
+  for (;; state = fail_[state]) {
+    if (std::uint32_t k = Child(state, byte_class); k != 0) return k;
+    if (state == kStart) return kStart;
+  }
+}
+
+std::uint32_t WordMatcher::Fill(Table& table, std::uint32_t row,
+                                unsigned char c) const {
+  const std::uint32_t state = row / table.row_bytes;
+  const std::uint32_t column = table.column[c] / 4;
+  std::uint32_t to;
+  if (table.squeezed &&
+      (column == classes_ || column == repeat_class_[state])) {
+    to = state;
+  } else {
+    to = Delta(state, column);
+  }
+  const std::uint32_t next_row = to * table.row_bytes;
+  table.next.data()[(row + table.column[c]) / 4] = next_row;
+  return next_row;
 }
 
 int WordMatcher::FirstListedIn(std::string_view text) const {
@@ -201,26 +241,35 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
                            const WordMatcher* squeezed) {
   std::int32_t best_word = kNone;
   std::int32_t best_squeezed = kNone;
-  std::uint32_t word_row = 0;
-  std::uint32_t squeezed_row = 0;
+  std::uint32_t word_row = kStart * (kWords ? words->plain_.row_bytes : 0);
+  std::uint32_t squeezed_row =
+      kStart * (kSqueezed ? squeezed->squeezed_.row_bytes : 0);
   // The two automata walk the line side by side: their steps do not depend
   // on each other, so the processor can overlap them. No step branches on
-  // the text but where a word ends.
+  // the text but where a word ends or a step is still to be worked out.
   for (unsigned char c : text) {
     if constexpr (kWords) {
-      word_row = words->plain_.Step(word_row, c);
-      if (word_row >= words->plain_.word_end) [[unlikely]] {
-        best_word =
-            std::min(best_word, words->FirstEndingAt(words->plain_, word_row));
+      Table& table = words->plain_;
+      std::uint32_t to = table.Step(word_row, c);
+      if (table.Notable(to)) [[unlikely]] {
+        if (to == 0) to = words->Fill(table, word_row, c);
+        if (to >= table.word_end) {
+          best_word = std::min(best_word, words->FirstEndingAt(table, to));
+        }
       }
+      word_row = to;
     }
     if constexpr (kSqueezed) {
-      squeezed_row = squeezed->squeezed_.Step(squeezed_row, c);
-      if (squeezed_row >= squeezed->squeezed_.word_end) [[unlikely]] {
-        best_squeezed = std::min(
-            best_squeezed,
-            squeezed->FirstEndingAt(squeezed->squeezed_, squeezed_row));
+      Table& table = squeezed->squeezed_;
+      std::uint32_t to = table.Step(squeezed_row, c);
+      if (table.Notable(to)) [[unlikely]] {
+        if (to == 0) to = squeezed->Fill(table, squeezed_row, c);
+        if (to >= table.word_end) {
+          best_squeezed =
+              std::min(best_squeezed, squeezed->FirstEndingAt(table, to));
+        }
       }
+      squeezed_row = to;
     }
   }
   LineHits hits;

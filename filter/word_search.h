@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ struct LineHits;
 // automaton over the bytes the words use). The answer is the word that comes
 // first in list order among those that occur, as testing each word in turn
 // would give, whatever their positions in the line.
+//
+// Building it makes only the trie and its failure links; each step of the
+// automaton is worked out the first time a text takes it, and kept. A short
+// message reaches a small part of the automaton, and the filter starts for
+// every message, so it pays for no more than it uses. The searches are const
+// but not thread-safe: they fill in the steps they take.
 class WordMatcher {
  public:
   WordMatcher() = default;
@@ -40,36 +47,62 @@ class WordMatcher {
   friend LineHits FindListed(std::string_view, const WordMatcher*,
                              const WordMatcher*);
 
+  // Zeroed memory for the steps, taken from the system only as the rows
+  // are first written.
+  class ZeroedWords {
+   public:
+    ZeroedWords() = default;
+    explicit ZeroedWords(std::size_t count);
+    ZeroedWords(const ZeroedWords& other);
+    ZeroedWords& operator=(const ZeroedWords& other);
+    ZeroedWords(ZeroedWords&& other) noexcept = default;
+    ZeroedWords& operator=(ZeroedWords&& other) noexcept = default;
+    std::uint32_t* data() const { return words_.get(); }
+
+   private:
+    struct Free {
+      void operator()(std::uint32_t* p) const;
+    };
+    std::unique_ptr<std::uint32_t[], Free> words_;
+    std::size_t count_ = 0;
+  };
+
   // One walk of the automaton: for each byte, the byte offset of its column
   // (class * 4) and, for each state, the byte offset of its row (state *
-  // stride * 4) -> the byte offset of the next state's row. Offsets rather
-  // than indices leave the step a single load.
+  // stride * 4) -> the byte offset of the next state's row, or 0 for a step
+  // not yet worked out (state 0 is no state). Offsets rather than indices
+  // leave the step a single load.
   struct Table {
     std::array<std::uint32_t, 256> column{};
-    std::vector<std::uint32_t> next;
+    ZeroedWords next;
     std::uint32_t row_bytes = 4;
     // The states where a word ends come last, from this offset on, so the
-    // search tells a word's end by one compare.
+    // search tells a word's end, or a step to work out, by one compare.
     std::uint32_t word_end = UINT32_MAX;
+    bool squeezed = false;
 
     std::uint32_t Step(std::uint32_t row, unsigned char c) const {
       const char* base = reinterpret_cast<const char*>(next.data());
       return *reinterpret_cast<const std::uint32_t*>(base + column[c] + row);
     }
+    // True for a row where a word ends, and for 0.
+    bool Notable(std::uint32_t row) const { return row - 1 >= word_end - 1; }
   };
 
   // The search itself, for the lists that are searched.
   template <bool kWords, bool kSqueezed>
   static LineHits Walk(std::string_view text, const WordMatcher* words,
                        const WordMatcher* squeezed);
-  // Lays out both tables from the finished automaton `edge` (state * classes
-  // + class -> state) and `into` (the byte on the edge into each state).
-  void Lay(const std::vector<std::int32_t>& edge,
-           const std::vector<unsigned char>& into,
-           const std::array<std::uint8_t, 256>& byte_class,
-           std::uint32_t classes);
+  // Works out and keeps the step of `table` from the state at `row` on byte
+  // `c`; returns the next state's row.
+  std::uint32_t Fill(Table& table, std::uint32_t row, unsigned char c) const;
+  // The state the plain automaton goes to from `state` on a byte of
+  // `byte_class`.
+  std::uint32_t Delta(std::uint32_t state, std::uint32_t byte_class) const;
+  std::uint32_t Child(std::uint32_t state, std::uint32_t byte_class) const;
 
   static constexpr std::int32_t kNone = INT32_MAX;
+  static constexpr std::uint32_t kStart = 1;
 
   // The smallest index of the words that end in the state at `row` of
   // `table`.
@@ -78,15 +111,25 @@ class WordMatcher {
   }
 
   // The line as it is, byte by byte.
-  Table plain_;
+  mutable Table plain_;
   // The squeezed line, read from the line itself: a byte the squeeze drops
   // leaves every state as it is, and so does a repeat of the letter kept
   // last, which is the letter on the edge into the state.
-  Table squeezed_;
-  // Smallest word index ending in each state. The states are numbered
-  // breadth first, so the few near the start that clean text visits lie
-  // together, then those where a word ends.
+  mutable Table squeezed_;
+  // Per state, numbered from kStart: the smallest word index ending in it
+  // (kNone for none), its failure link, its first child and next sibling in
+  // the trie (0 for none), the class on the edge into it and, for the
+  // squeezed walk, the class of a repeat that leaves it as it is (the stay
+  // column when none does). The states are numbered breadth first, so the
+  // few near the start that clean text visits lie together, then those where
+  // a word ends.
   std::vector<std::int32_t> first_;
+  std::vector<std::uint32_t> fail_;
+  std::vector<std::uint32_t> first_child_;
+  std::vector<std::uint32_t> next_sibling_;
+  std::vector<std::uint16_t> edge_class_;
+  std::vector<std::uint16_t> repeat_class_;
+  std::uint32_t classes_ = 1;
   bool empty_ = true;
 };
 

@@ -161,6 +161,49 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
 namespace filter {
 namespace {
 
+// The steps of the automaton are worked out as texts first take them: the
+// answers must not depend on what was searched before, in which order, nor
+// on a copy taken half way.
+TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
+  std::mt19937 random(21);
+  const std::string alphabet = "AAbBCcddE .-\x82\x82";
+  auto pick = [&](int from, int to) {
+    std::string s;
+    int n = std::uniform_int_distribution<int>(from, to)(random);
+    for (int j = 0; j < n; ++j) {
+      s += alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(random)];
+    }
+    return s;
+  };
+  for (int list = 0; list < 100; ++list) {
+    std::vector<std::string> words;
+    for (int i = std::uniform_int_distribution<int>(1, 10)(random); i > 0; --i) {
+      words.push_back(pick(1, 5));
+    }
+    std::vector<std::string> texts;
+    for (int t = 0; t < 20; ++t) texts.push_back(" " + pick(0, 30) + " ");
+    WordMatcher forward(words), backward(words);
+    std::vector<LineHits> first_seen(texts.size());
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      first_seen[t] = FindListed(texts[t], &forward, &forward);
+    }
+    const WordMatcher copy = forward;
+    for (std::size_t t = texts.size(); t-- > 0;) {
+      const LineHits hits = FindListed(texts[t], &backward, &backward);
+      const LineHits again = FindListed(texts[t], &copy, &copy);
+      EXPECT_EQ(hits.word, FirstByPlainSearch(words, texts[t])) << texts[t];
+      EXPECT_EQ(hits.squeezed,
+                FirstByPlainSearch(words, Extrapolate(texts[t])))
+          << texts[t];
+      for (const LineHits& other : {first_seen[t], again}) {
+        EXPECT_EQ(other.word, hits.word) << texts[t];
+        EXPECT_EQ(other.squeezed, hits.squeezed) << texts[t];
+      }
+    }
+  }
+}
+
 // Every byte, at every place of texts shorter and longer than eight.
 TEST(UpperInto, AgreesWithUpperCharForEveryByte) {
   const std::string sample = "aZ{`@\x80\xE1z0q}mA~";
