@@ -21,12 +21,18 @@ void WriteDescriptor(int fd, std::string_view text) {
   sigset_t pipe_set;
   sigemptyset(&pipe_set);
   sigaddset(&pipe_set, SIGPIPE);
-  sigset_t pending;
-  sigemptyset(&pending);
-  sigpending(&pending);
-  const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
   sigset_t old_mask;
   pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
+  // A SIGPIPE can only be waiting already where it was blocked before: one
+  // not blocked would have been delivered. Only then is it asked about, a
+  // call saved on every console line.
+  bool already_pending = false;
+  if (sigismember(&old_mask, SIGPIPE) == 1) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    already_pending = sigismember(&pending, SIGPIPE) == 1;
+  }
 
   bool broken_pipe = false;
   const char* p = text.data();

@@ -65,8 +65,7 @@ int Rename(const std::string& from, const std::string& to) {
   }
   const int error = RenameNoReplace(source.path, target_path);
   if (error == 0) {
-    NoteEntryRemoved(source.path);
-    NoteEntryAdded(target_path);
+    NoteEntryRenamed(source.path, target_path);
     return kOk;
   }
   // The source is there, so a missing entry is the target's directory.

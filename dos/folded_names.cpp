@@ -31,10 +31,12 @@ struct Stamp {
   }
 };
 
-bool StampOf(const std::string& dir, Stamp* stamp) {
+bool StampOf(const std::string& dir, Stamp* stamp,
+             bool* is_directory = nullptr) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) return false;
   *stamp = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  if (is_directory != nullptr) *is_directory = S_ISDIR(st.st_mode);
   return true;
 }
 
@@ -53,10 +55,10 @@ std::map<std::string, Listing>& Listings() {
 
 // The listing of `dir`, read again unless the one kept is current. Null when
 // the directory cannot be read.
-const Listing* CurrentListing(const std::string& dir) {
+const Listing* CurrentListing(const std::string& dir, bool* is_directory) {
   Stamp now;
   auto& listings = Listings();
-  if (!StampOf(dir, &now)) {
+  if (!StampOf(dir, &now, is_directory)) {
     listings.erase(dir);
     return nullptr;
   }
@@ -94,10 +96,23 @@ void Note(const std::string& host_path, Change change) {
   change(it->second.folded, UpperAscii(HostBaseName(host_path)));
 }
 
+void Added(std::unordered_map<std::string, int>& folded,
+           const std::string& key) {
+  ++folded[key];
+}
+
+void Removed(std::unordered_map<std::string, int>& folded,
+             const std::string& key) {
+  auto it = folded.find(key);
+  if (it != folded.end() && --it->second <= 0) folded.erase(it);
+}
+
 }  // namespace
 
-std::string FindFolded(const std::string& dir, const std::string& name) {
-  const Listing* listing = CurrentListing(dir);
+std::string FindFolded(const std::string& dir, const std::string& name,
+                       bool* is_directory) {
+  if (is_directory != nullptr) *is_directory = false;
+  const Listing* listing = CurrentListing(dir, is_directory);
   if (listing == nullptr || !listing->folded.contains(UpperAscii(name))) {
     return "";
   }
@@ -113,14 +128,21 @@ std::string FindFolded(const std::string& dir, const std::string& name) {
   return best;
 }
 
-void NoteEntryAdded(const std::string& host_path) {
-  Note(host_path, [](auto& folded, const std::string& key) { ++folded[key]; });
-}
+void NoteEntryAdded(const std::string& host_path) { Note(host_path, Added); }
 
 void NoteEntryRemoved(const std::string& host_path) {
-  Note(host_path, [](auto& folded, const std::string& key) {
-    auto it = folded.find(key);
-    if (it != folded.end() && --it->second <= 0) folded.erase(it);
+  Note(host_path, Removed);
+}
+
+void NoteEntryRenamed(const std::string& from, const std::string& to) {
+  if (HostDirName(from) != HostDirName(to)) {
+    NoteEntryRemoved(from);
+    NoteEntryAdded(to);
+    return;
+  }
+  Note(from, [&](auto& folded, const std::string& key) {
+    Removed(folded, key);
+    Added(folded, UpperAscii(HostBaseName(to)));
   });
 }
 

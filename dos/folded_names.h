@@ -21,13 +21,17 @@ namespace dos {
 
 // The first name in name order in host directory `dir` that equals `name`
 // with a to z folded and that exists now; empty when there is none or the
-// directory cannot be read.
-std::string FindFolded(const std::string& dir, const std::string& name);
+// directory cannot be read. With `is_directory`, also tells whether `dir`
+// is an existing directory, found by the same look at it.
+std::string FindFolded(const std::string& dir, const std::string& name,
+                       bool* is_directory = nullptr);
 
 // The layer's own calls report here the host path of an entry they have just
 // added (created, made, renamed to) or removed (erased, renamed from).
 void NoteEntryAdded(const std::string& host_path);
 void NoteEntryRemoved(const std::string& host_path);
+// Both at once for a rename, with one look at a directory they share.
+void NoteEntryRenamed(const std::string& from, const std::string& to);
 
 }  // namespace dos
 

@@ -278,15 +278,16 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
       return result;
     }
     const std::string dir = JoinHost(parts, parts.size() - 1);
-    if (IsDirectory(dir)) {
-      if (last == LastName::kMatched) {
-        const std::string name = FindFolded(dir, parts.back());
-        if (!name.empty()) {
-          result.path = dir == "/" ? "/" + name : dir + "/" + name;
-        }
+    bool dir_exists = false;
+    if (last == LastName::kMatched) {
+      const std::string name = FindFolded(dir, parts.back(), &dir_exists);
+      if (!name.empty()) {
+        result.path = dir == "/" ? "/" + name : dir + "/" + name;
       }
-      return result;
+    } else {
+      dir_exists = IsDirectory(dir);
     }
+    if (dir_exists) return result;
   }
   return ResolveByParts(std::move(start), parsed, last);
 }
