@@ -247,26 +247,39 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
   // The two automata walk the line side by side: their steps do not depend
   // on each other, so the processor can overlap them. No step branches on
   // the text but where a word ends or a step is still to be worked out.
+  // The tables' places in locals: a step worked out writes into a table,
+  // never moves one, and the compiler need not load them again.
+  Table* const plain = kWords ? &words->plain_ : nullptr;
+  Table* const squeeze = kSqueezed ? &squeezed->squeezed_ : nullptr;
+  const char* const plain_base =
+      kWords ? reinterpret_cast<const char*>(plain->next.data()) : nullptr;
+  const char* const squeeze_base =
+      kSqueezed ? reinterpret_cast<const char*>(squeeze->next.data()) : nullptr;
+  const std::uint32_t* const plain_column = kWords ? plain->column.data() : nullptr;
+  const std::uint32_t* const squeeze_column =
+      kSqueezed ? squeeze->column.data() : nullptr;
+  const std::uint32_t plain_end = kWords ? plain->word_end : 0;
+  const std::uint32_t squeeze_end = kSqueezed ? squeeze->word_end : 0;
   for (unsigned char c : text) {
     if constexpr (kWords) {
-      Table& table = words->plain_;
-      std::uint32_t to = table.Step(word_row, c);
-      if (table.Notable(to)) [[unlikely]] {
-        if (to == 0) to = words->Fill(table, word_row, c);
-        if (to >= table.word_end) {
-          best_word = std::min(best_word, words->FirstEndingAt(table, to));
+      std::uint32_t to;
+      std::memcpy(&to, plain_base + plain_column[c] + word_row, 4);
+      if (to - 1 >= plain_end - 1) [[unlikely]] {
+        if (to == 0) to = words->Fill(*plain, word_row, c);
+        if (to >= plain_end) {
+          best_word = std::min(best_word, words->FirstEndingAt(*plain, to));
         }
       }
       word_row = to;
     }
     if constexpr (kSqueezed) {
-      Table& table = squeezed->squeezed_;
-      std::uint32_t to = table.Step(squeezed_row, c);
-      if (table.Notable(to)) [[unlikely]] {
-        if (to == 0) to = squeezed->Fill(table, squeezed_row, c);
-        if (to >= table.word_end) {
+      std::uint32_t to;
+      std::memcpy(&to, squeeze_base + squeeze_column[c] + squeezed_row, 4);
+      if (to - 1 >= squeeze_end - 1) [[unlikely]] {
+        if (to == 0) to = squeezed->Fill(*squeeze, squeezed_row, c);
+        if (to >= squeeze_end) {
           best_squeezed =
-              std::min(best_squeezed, squeezed->FirstEndingAt(table, to));
+              std::min(best_squeezed, squeezed->FirstEndingAt(*squeeze, to));
         }
       }
       squeezed_row = to;
