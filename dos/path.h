@@ -69,8 +69,7 @@ struct HostPath {
 enum class LastName { kMatched, kAsWritten };
 // Resolves a DOS path onto the host, matching each existing component
 // case-insensitively. Never fails; a missing component is kept as written.
-HostPath Resolve(std::string_view dos_path,
-                 LastName last = LastName::kMatched);
+HostPath Resolve(std::string_view dos_path, LastName last = LastName::kMatched);
 
 // The DOS error for a host error met while working on `where`: FromErrno,
 // except that a missing entry whose directory is missing too is error 3

@@ -201,8 +201,7 @@ TEST(DosResolveTest, MapsEachPathFormOntoTheHost) {
        "\\FBB\\MAIL\\x.p01", "FBB/MAIL/X.P01", true},
       {"dot-dot after a linked directory takes the link back", "",
        "\\LINK\\..\\FBB\\MAIL\\X.P01", "FBB/MAIL/X.P01", true},
-      {"a name in a linked directory", "", "\\LINK\\x.p01", "LINK/X.P01",
-       true},
+      {"a name in a linked directory", "", "\\LINK\\x.p01", "LINK/X.P01", true},
   };
   testing::TempTree tree;
   tree.Write("FBB/MAIL/X.P01", "x");

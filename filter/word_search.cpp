@@ -106,7 +106,12 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
   std::vector<std::uint16_t> label(2, 0);
   std::vector<unsigned char> into(2, 0);
   std::vector<std::int32_t> first(2, kNone);
+  // The root has a child for nearly every class, and every failed match
+  // comes back to it: its children are kept by class, the others' in their
+  // short lists.
+  std::vector<std::uint32_t> root_child(classes, 0);
   auto find_child = [&](std::uint32_t node, std::uint32_t c) {
+    if (node == kStart) return root_child[c];
     std::uint32_t k = child[node];
     while (k != 0 && label[k] != c) k = sibling[k];
     return k;
@@ -122,13 +127,15 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
         child.push_back(0);
         sibling.push_back(child[node]);
         child[node] = next;
+        if (node == kStart) root_child[byte_class[c]] = next;
         label.push_back(byte_class[c]);
         into.push_back(c);
         first.push_back(kNone);
       }
       node = next;
     }
-    first[node] = std::min<std::int32_t>(first[node], static_cast<std::int32_t>(i));
+    first[node] =
+        std::min<std::int32_t>(first[node], static_cast<std::int32_t>(i));
   }
   // Breadth first: the failure links (the longest proper suffix that is
   // also in the trie), and each node the smallest index of all words that
@@ -170,6 +177,10 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
   next_sibling_.assign(nodes, 0);
   edge_class_.assign(nodes, 0);
   repeat_class_.assign(nodes, static_cast<std::uint16_t>(stay));
+  root_child_.assign(classes, 0);
+  for (std::uint32_t c = 0; c < classes; ++c) {
+    root_child_[c] = number[root_child[c]];
+  }
   for (std::uint32_t node = kStart; node < nodes; ++node) {
     const std::uint32_t n = number[node];
     first_[n] = first[node];
@@ -203,6 +214,7 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
 
 std::uint32_t WordMatcher::Child(std::uint32_t state,
                                  std::uint32_t byte_class) const {
+  if (state == kStart) return root_child_[byte_class];
   std::uint32_t k = first_child_[state];
   while (k != 0 && edge_class_[k] != byte_class) k = next_sibling_[k];
   return k;
@@ -255,7 +267,8 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
       kWords ? reinterpret_cast<const char*>(plain->next.data()) : nullptr;
   const char* const squeeze_base =
       kSqueezed ? reinterpret_cast<const char*>(squeeze->next.data()) : nullptr;
-  const std::uint32_t* const plain_column = kWords ? plain->column.data() : nullptr;
+  const std::uint32_t* const plain_column =
+      kWords ? plain->column.data() : nullptr;
   const std::uint32_t* const squeeze_column =
       kSqueezed ? squeeze->column.data() : nullptr;
   const std::uint32_t plain_end = kWords ? plain->word_end : 0;

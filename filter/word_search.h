@@ -129,6 +129,8 @@ class WordMatcher {
   std::vector<std::uint32_t> next_sibling_;
   std::vector<std::uint16_t> edge_class_;
   std::vector<std::uint16_t> repeat_class_;
+  // The root's children by class (0 for none): nearly every class has one.
+  std::vector<std::uint32_t> root_child_;
   std::uint32_t classes_ = 1;
   bool empty_ = true;
 };

@@ -178,7 +178,8 @@ TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
   };
   for (int list = 0; list < 100; ++list) {
     std::vector<std::string> words;
-    for (int i = std::uniform_int_distribution<int>(1, 10)(random); i > 0; --i) {
+    for (int i = std::uniform_int_distribution<int>(1, 10)(random); i > 0;
+         --i) {
       words.push_back(pick(1, 5));
     }
     std::vector<std::string> texts;
@@ -193,8 +194,7 @@ TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
       const LineHits hits = FindListed(texts[t], &backward, &backward);
       const LineHits again = FindListed(texts[t], &copy, &copy);
       EXPECT_EQ(hits.word, FirstByPlainSearch(words, texts[t])) << texts[t];
-      EXPECT_EQ(hits.squeezed,
-                FirstByPlainSearch(words, Extrapolate(texts[t])))
+      EXPECT_EQ(hits.squeezed, FirstByPlainSearch(words, Extrapolate(texts[t])))
           << texts[t];
       for (const LineHits& other : {first_seen[t], again}) {
         EXPECT_EQ(other.word, hits.word) << texts[t];
