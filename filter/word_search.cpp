@@ -92,7 +92,9 @@ void WordMatcher::ZeroedWords::Free::operator()(std::uint32_t* p) const {
 WordMatcher::WordMatcher(const std::vector<std::string>& words) {
   std::array<std::uint16_t, 256> byte_class{};  // 0: a byte no word uses
   std::uint32_t classes = 1;
+  std::size_t letters = 0;
   for (const std::string& w : words) {
+    letters += w.size();
     for (unsigned char c : w) {
       if (byte_class[c] == 0) {
         byte_class[c] = static_cast<std::uint16_t>(classes++);
@@ -100,98 +102,72 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
     }
   }
   classes_ = classes;
+  const std::uint32_t stay = classes;
   // The trie, as first child and next sibling, in the order the words make
-  // it; index 0 is no node, 1 the root.
-  std::vector<std::uint32_t> child(2, 0), sibling(2, 0);
-  std::vector<std::uint16_t> label(2, 0);
-  std::vector<unsigned char> into(2, 0);
-  std::vector<std::int32_t> first(2, kNone);
+  // it; index 0 is no node, kStart the root.
+  for (auto* v : {&first_child_, &next_sibling_, &fail_}) {
+    v->reserve(letters + 2);
+    v->assign(2, 0);
+  }
+  edge_class_.reserve(letters + 2);
+  edge_class_.assign(2, 0);
+  repeat_class_.reserve(letters + 2);
+  repeat_class_.assign(2, static_cast<std::uint16_t>(stay));
+  first_.reserve(letters + 2);
+  first_.assign(2, kNone);
   // The root has a child for nearly every class, and every failed match
   // comes back to it: its children are kept by class, the others' in their
   // short lists.
-  std::vector<std::uint32_t> root_child(classes, 0);
-  auto find_child = [&](std::uint32_t node, std::uint32_t c) {
-    if (node == kStart) return root_child[c];
-    std::uint32_t k = child[node];
-    while (k != 0 && label[k] != c) k = sibling[k];
-    return k;
-  };
+  root_child_.assign(classes, 0);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i].empty()) continue;
     empty_ = false;
     std::uint32_t node = kStart;
     for (unsigned char c : words[i]) {
-      std::uint32_t next = find_child(node, byte_class[c]);
+      std::uint32_t next = Child(node, byte_class[c]);
       if (next == 0) {
-        next = static_cast<std::uint32_t>(label.size());
-        child.push_back(0);
-        sibling.push_back(child[node]);
-        child[node] = next;
-        if (node == kStart) root_child[byte_class[c]] = next;
-        label.push_back(byte_class[c]);
-        into.push_back(c);
-        first.push_back(kNone);
+        next = static_cast<std::uint32_t>(first_.size());
+        first_child_.push_back(0);
+        next_sibling_.push_back(first_child_[node]);
+        first_child_[node] = next;
+        if (node == kStart) root_child_[byte_class[c]] = next;
+        edge_class_.push_back(byte_class[c]);
+        // A repeat of the letter on the edge into a state leaves the
+        // squeezed walk where it is.
+        repeat_class_.push_back(static_cast<std::uint16_t>(
+            kSqueezeLetter[c] == c && c != 0 ? byte_class[c] : stay));
+        first_.push_back(kNone);
+        fail_.push_back(kStart);
       }
       node = next;
     }
-    first[node] =
-        std::min<std::int32_t>(first[node], static_cast<std::int32_t>(i));
+    first_[node] =
+        std::min<std::int32_t>(first_[node], static_cast<std::int32_t>(i));
   }
   // Breadth first: the failure links (the longest proper suffix that is
   // also in the trie), and each node the smallest index of all words that
   // end at it or at its suffixes.
-  const std::size_t nodes = label.size();
-  std::vector<std::uint32_t> fail(nodes, kStart);
+  const std::size_t nodes = first_.size();
+  fail_[kStart] = kStart;
   std::vector<std::uint32_t> order;
-  order.reserve(nodes - 1);
+  order.reserve(nodes);
   order.push_back(kStart);
+  std::uint32_t plain_states = 1;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::uint32_t node = order[i];
-    for (std::uint32_t k = child[node]; k != 0; k = sibling[k]) {
+    for (std::uint32_t k = first_child_[node]; k != 0; k = next_sibling_[k]) {
       if (node != kStart) {
-        std::uint32_t f = fail[node];
-        std::uint32_t via = find_child(f, label[k]);
+        std::uint32_t f = fail_[node];
+        std::uint32_t via = Child(f, edge_class_[k]);
         while (via == 0 && f != kStart) {
-          f = fail[f];
-          via = find_child(f, label[k]);
+          f = fail_[f];
+          via = Child(f, edge_class_[k]);
         }
-        fail[k] = via != 0 ? via : kStart;
+        fail_[k] = via != 0 ? via : kStart;
       }
-      first[k] = std::min(first[k], first[fail[k]]);
+      first_[k] = std::min(first_[k], first_[fail_[k]]);
+      if (first_[k] == kNone) ++plain_states;
       order.push_back(k);
-    }
-  }
-  // The states where a word ends go behind all others; the root stays
-  // first.
-  std::stable_partition(order.begin(), order.end(),
-                        [&](std::uint32_t n) { return first[n] == kNone; });
-  std::vector<std::uint32_t> number(nodes, 0);
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    number[order[n]] = static_cast<std::uint32_t>(n) + kStart;
-  }
-  std::uint32_t plain_states = 0;
-  const std::uint32_t stay = classes;
-  first_.assign(nodes, kNone);
-  fail_.assign(nodes, 0);
-  first_child_.assign(nodes, 0);
-  next_sibling_.assign(nodes, 0);
-  edge_class_.assign(nodes, 0);
-  repeat_class_.assign(nodes, static_cast<std::uint16_t>(stay));
-  root_child_.assign(classes, 0);
-  for (std::uint32_t c = 0; c < classes; ++c) {
-    root_child_[c] = number[root_child[c]];
-  }
-  for (std::uint32_t node = kStart; node < nodes; ++node) {
-    const std::uint32_t n = number[node];
-    first_[n] = first[node];
-    if (first[node] == kNone) ++plain_states;
-    fail_[n] = number[fail[node]];
-    first_child_[n] = number[child[node]];
-    next_sibling_[n] = number[sibling[node]];
-    edge_class_[n] = label[node];
-    const unsigned char last = into[node];
-    if (node != kStart && kSqueezeLetter[last] == last && last != 0) {
-      repeat_class_[n] = byte_class[last];
     }
   }
 
@@ -201,15 +177,34 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
     unsigned char u = kSqueezeLetter[c];
     squeezed_.column[c] = (u == 0 ? stay : byte_class[u]) * 4u;
   }
-  plain_.row_bytes = classes * 4;
-  squeezed_.row_bytes = (classes + 1) * 4;
   squeezed_.squeezed = true;
   if (!empty_) {
-    plain_.next = ZeroedWords(nodes * classes);
-    squeezed_.next = ZeroedWords(nodes * (classes + 1));
+    Prepare(plain_, classes, plain_states);
+    Prepare(squeezed_, classes + 1, plain_states);
   }
-  plain_.word_end = (plain_states + kStart) * plain_.row_bytes;
-  squeezed_.word_end = (plain_states + kStart) * squeezed_.row_bytes;
+}
+
+void WordMatcher::Prepare(Table& table, std::uint32_t classes,
+                          std::uint32_t plain_states) const {
+  const std::size_t rows = first_.size();
+  table.row_bytes = classes * 4;
+  table.next = ZeroedWords(rows * classes);
+  table.row_of = ZeroedWords(rows);
+  table.state_of = ZeroedWords(rows);
+  table.next_plain_row = 1;
+  table.next_end_row = plain_states + 1;
+  table.word_end = (plain_states + 1) * table.row_bytes;
+  RowOf(table, kStart);
+}
+
+std::uint32_t WordMatcher::RowOf(Table& table, std::uint32_t state) const {
+  std::uint32_t& row = table.row_of.data()[state];
+  if (row == 0) {
+    row =
+        first_[state] == kNone ? table.next_plain_row++ : table.next_end_row++;
+    table.state_of.data()[row] = state;
+  }
+  return row;
 }
 
 std::uint32_t WordMatcher::Child(std::uint32_t state,
@@ -230,7 +225,7 @@ std::uint32_t WordMatcher::Delta(std::uint32_t state,
 
 std::uint32_t WordMatcher::Fill(Table& table, std::uint32_t row,
                                 unsigned char c) const {
-  const std::uint32_t state = row / table.row_bytes;
+  const std::uint32_t state = table.state_of.data()[row / table.row_bytes];
   const std::uint32_t column = table.column[c] / 4;
   std::uint32_t to;
   if (table.squeezed &&
@@ -239,7 +234,7 @@ std::uint32_t WordMatcher::Fill(Table& table, std::uint32_t row,
   } else {
     to = Delta(state, column);
   }
-  const std::uint32_t next_row = to * table.row_bytes;
+  const std::uint32_t next_row = RowOf(table, to) * table.row_bytes;
   table.next.data()[(row + table.column[c]) / 4] = next_row;
   return next_row;
 }

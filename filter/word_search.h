@@ -68,23 +68,28 @@ class WordMatcher {
   };
 
   // One walk of the automaton: for each byte, the byte offset of its column
-  // (class * 4) and, for each state, the byte offset of its row (state *
-  // stride * 4) -> the byte offset of the next state's row, or 0 for a step
-  // not yet worked out (state 0 is no state). Offsets rather than indices
-  // leave the step a single load.
+  // (class * 4) and, for each row, the byte offset of the row (row * stride
+  // * 4) -> the byte offset of the next state's row, or 0 for a step not yet
+  // worked out (row 0 is no state's). A state gets its row when a text
+  // first reaches it, in the order they are reached, so the few rows that
+  // clean text visits lie together. Offsets rather than indices leave the
+  // step a single load.
   struct Table {
     std::array<std::uint32_t, 256> column{};
     ZeroedWords next;
     std::uint32_t row_bytes = 4;
-    // The states where a word ends come last, from this offset on, so the
-    // search tells a word's end, or a step to work out, by one compare.
+    // The rows of states where a word ends come last, from this offset on,
+    // so the search tells a word's end, or a step to work out, by one
+    // compare.
     std::uint32_t word_end = UINT32_MAX;
     bool squeezed = false;
+    // Row by state and state by row, 0 for none yet; the next free row
+    // among those of states where no word ends, and among the others.
+    ZeroedWords row_of;
+    ZeroedWords state_of;
+    std::uint32_t next_plain_row = 1;
+    std::uint32_t next_end_row = 1;
 
-    std::uint32_t Step(std::uint32_t row, unsigned char c) const {
-      const char* base = reinterpret_cast<const char*>(next.data());
-      return *reinterpret_cast<const std::uint32_t*>(base + column[c] + row);
-    }
     // True for a row where a word ends, and for 0.
     bool Notable(std::uint32_t row) const { return row - 1 >= word_end - 1; }
   };
@@ -107,8 +112,14 @@ class WordMatcher {
   // The smallest index of the words that end in the state at `row` of
   // `table`.
   std::int32_t FirstEndingAt(const Table& table, std::uint32_t row) const {
-    return first_[row / table.row_bytes];
+    return first_[table.state_of.data()[row / table.row_bytes]];
   }
+  // The row of `state` in `table`, given one if it has none yet.
+  std::uint32_t RowOf(Table& table, std::uint32_t state) const;
+  // Lays out `table` for the finished trie, with `classes` columns and
+  // `plain_states` states where no word ends.
+  void Prepare(Table& table, std::uint32_t classes,
+               std::uint32_t plain_states) const;
 
   // The line as it is, byte by byte.
   mutable Table plain_;
@@ -116,13 +127,11 @@ class WordMatcher {
   // leaves every state as it is, and so does a repeat of the letter kept
   // last, which is the letter on the edge into the state.
   mutable Table squeezed_;
-  // Per state, numbered from kStart: the smallest word index ending in it
-  // (kNone for none), its failure link, its first child and next sibling in
-  // the trie (0 for none), the class on the edge into it and, for the
-  // squeezed walk, the class of a repeat that leaves it as it is (the stay
-  // column when none does). The states are numbered breadth first, so the
-  // few near the start that clean text visits lie together, then those where
-  // a word ends.
+  // Per state of the trie, the root being kStart: the smallest word index
+  // ending in it or in one of its suffixes (kNone for none), its failure
+  // link, its first child and next sibling (0 for none), the class on the
+  // edge into it and, for the squeezed walk, the class of a repeat that
+  // leaves it as it is (the stay column when none does).
   std::vector<std::int32_t> first_;
   std::vector<std::uint32_t> fail_;
   std::vector<std::uint32_t> first_child_;
