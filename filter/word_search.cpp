@@ -67,10 +67,9 @@ void UpperInto(std::string_view text, char* out) {
   for (; i < text.size(); ++i) out[i] = common::UpperChar(text[i]);
 }
 
-WordMatcher::ZeroedWords::ZeroedWords(std::size_t count)
-    : words_(static_cast<std::uint32_t*>(
-          std::calloc(std::max<std::size_t>(count, 1), 4))),
-      count_(count) {
+WordMatcher::ZeroedWords::ZeroedWords(std::size_t count) : count_(count) {
+  if (count == 0) return;
+  words_.reset(static_cast<std::uint32_t*>(std::calloc(count, 4)));
   if (!words_) throw std::bad_alloc();
 }
 
@@ -178,17 +177,18 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
     squeezed_.column[c] = (u == 0 ? stay : byte_class[u]) * 4u;
   }
   squeezed_.squeezed = true;
-  if (!empty_) {
-    Prepare(plain_, classes, plain_states);
-    Prepare(squeezed_, classes + 1, plain_states);
-  }
+  plain_.row_bytes = classes * 4;
+  squeezed_.row_bytes = (classes + 1) * 4;
+  plain_states_ = plain_states;
 }
 
-void WordMatcher::Prepare(Table& table, std::uint32_t classes,
-                          std::uint32_t plain_states) const {
+void WordMatcher::Prepare(Table& table) const {
+  // A list is searched as words or as squeezed words, seldom both: each
+  // table is laid out when first walked.
+  if (table.next.data() != nullptr) return;
   const std::size_t rows = first_.size();
-  table.row_bytes = classes * 4;
-  table.next = ZeroedWords(rows * classes);
+  const std::uint32_t plain_states = plain_states_;
+  table.next = ZeroedWords(rows * (table.row_bytes / 4));
   table.row_of = ZeroedWords(rows);
   table.state_of = ZeroedWords(rows);
   table.next_plain_row = 1;
@@ -304,6 +304,8 @@ LineHits FindListed(std::string_view padded, const WordMatcher* words,
   using M = WordMatcher;
   if (words != nullptr && words->empty_) words = nullptr;
   if (squeezed != nullptr && squeezed->empty_) squeezed = nullptr;
+  if (words != nullptr) words->Prepare(words->plain_);
+  if (squeezed != nullptr) squeezed->Prepare(squeezed->squeezed_);
   if (words != nullptr && squeezed != nullptr) {
     return M::Walk<true, true>(padded, words, squeezed);
   }

@@ -116,10 +116,8 @@ class WordMatcher {
   }
   // The row of `state` in `table`, given one if it has none yet.
   std::uint32_t RowOf(Table& table, std::uint32_t state) const;
-  // Lays out `table` for the finished trie, with `classes` columns and
-  // `plain_states` states where no word ends.
-  void Prepare(Table& table, std::uint32_t classes,
-               std::uint32_t plain_states) const;
+  // Lays out `table` for the finished trie, unless it is already.
+  void Prepare(Table& table) const;
 
   // The line as it is, byte by byte.
   mutable Table plain_;
@@ -141,6 +139,7 @@ class WordMatcher {
   // The root's children by class (0 for none): nearly every class has one.
   std::vector<std::uint32_t> root_child_;
   std::uint32_t classes_ = 1;
+  std::uint32_t plain_states_ = 1;  // states where no word ends
   bool empty_ = true;
 };
 

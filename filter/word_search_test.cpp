@@ -184,7 +184,9 @@ TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
     }
     std::vector<std::string> texts;
     for (int t = 0; t < 20; ++t) texts.push_back(" " + pick(0, 30) + " ");
-    WordMatcher forward(words), backward(words);
+    // A copy taken before any search lays out its tables of its own.
+    const WordMatcher unused(words);
+    WordMatcher forward(words), backward = unused;
     std::vector<LineHits> first_seen(texts.size());
     for (std::size_t t = 0; t < texts.size(); ++t) {
       first_seen[t] = FindListed(texts[t], &forward, &forward);
