@@ -173,6 +173,7 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
   // The squeezed walk has one column more, where every state stays.
   for (int c = 0; c < 256; ++c) {
     plain_.column[c] = byte_class[c] * 4u;
+    plain_.folded_column[c] = byte_class[UpperByte(c)] * 4u;
     unsigned char u = kSqueezeLetter[c];
     squeezed_.column[c] = (u == 0 ? stay : byte_class[u]) * 4u;
   }
@@ -224,9 +225,9 @@ std::uint32_t WordMatcher::Delta(std::uint32_t state,
 }
 
 std::uint32_t WordMatcher::Fill(Table& table, std::uint32_t row,
-                                unsigned char c) const {
+                                std::uint32_t column_bytes) const {
   const std::uint32_t state = table.state_of.data()[row / table.row_bytes];
-  const std::uint32_t column = table.column[c] / 4;
+  const std::uint32_t column = column_bytes / 4;
   std::uint32_t to;
   if (table.squeezed &&
       (column == classes_ || column == repeat_class_[state])) {
@@ -235,7 +236,7 @@ std::uint32_t WordMatcher::Fill(Table& table, std::uint32_t row,
     to = Delta(state, column);
   }
   const std::uint32_t next_row = RowOf(table, to) * table.row_bytes;
-  table.next.data()[(row + table.column[c]) / 4] = next_row;
+  table.next.data()[(row + column_bytes) / 4] = next_row;
   return next_row;
 }
 
@@ -245,15 +246,14 @@ int WordMatcher::FirstListedIn(std::string_view text) const {
 
 template <bool kWords, bool kSqueezed>
 LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
-                           const WordMatcher* squeezed) {
+                           const WordMatcher* squeezed, bool fold_case,
+                           bool padded_by_spaces, const ByteMarks& marks) {
   std::int32_t best_word = kNone;
   std::int32_t best_squeezed = kNone;
   std::uint32_t word_row = kStart * (kWords ? words->plain_.row_bytes : 0);
   std::uint32_t squeezed_row =
       kStart * (kSqueezed ? squeezed->squeezed_.row_bytes : 0);
-  // The two automata walk the line side by side: their steps do not depend
-  // on each other, so the processor can overlap them. No step branches on
-  // the text but where a word ends or a step is still to be worked out.
+  std::uint8_t seen = 0;
   // The tables' places in locals: a step worked out writes into a table,
   // never moves one, and the compiler need not load them again.
   Table* const plain = kWords ? &words->plain_ : nullptr;
@@ -262,18 +262,24 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
       kWords ? reinterpret_cast<const char*>(plain->next.data()) : nullptr;
   const char* const squeeze_base =
       kSqueezed ? reinterpret_cast<const char*>(squeeze->next.data()) : nullptr;
+  // Upper-casing is a matter of columns: a lower-case letter takes the
+  // column of its capital.
   const std::uint32_t* const plain_column =
-      kWords ? plain->column.data() : nullptr;
+      kWords ? (fold_case ? plain->folded_column.data() : plain->column.data())
+             : nullptr;
   const std::uint32_t* const squeeze_column =
       kSqueezed ? squeeze->column.data() : nullptr;
   const std::uint32_t plain_end = kWords ? plain->word_end : 0;
   const std::uint32_t squeeze_end = kSqueezed ? squeeze->word_end : 0;
-  for (unsigned char c : text) {
+  // The two automata walk the line side by side: their steps do not depend
+  // on each other, so the processor can overlap them. No step branches on
+  // the text but where a word ends or a step is still to be worked out.
+  auto step = [&](unsigned char c) {
     if constexpr (kWords) {
       std::uint32_t to;
       std::memcpy(&to, plain_base + plain_column[c] + word_row, 4);
       if (to - 1 >= plain_end - 1) [[unlikely]] {
-        if (to == 0) to = words->Fill(*plain, word_row, c);
+        if (to == 0) to = words->Fill(*plain, word_row, plain_column[c]);
         if (to >= plain_end) {
           best_word = std::min(best_word, words->FirstEndingAt(*plain, to));
         }
@@ -284,7 +290,9 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
       std::uint32_t to;
       std::memcpy(&to, squeeze_base + squeeze_column[c] + squeezed_row, 4);
       if (to - 1 >= squeeze_end - 1) [[unlikely]] {
-        if (to == 0) to = squeezed->Fill(*squeeze, squeezed_row, c);
+        if (to == 0) {
+          to = squeezed->Fill(*squeeze, squeezed_row, squeeze_column[c]);
+        }
         if (to >= squeeze_end) {
           best_squeezed =
               std::min(best_squeezed, squeezed->FirstEndingAt(*squeeze, to));
@@ -292,28 +300,58 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
       }
       squeezed_row = to;
     }
+  };
+  if (padded_by_spaces) step(' ');
+  for (unsigned char c : text) {
+    step(c);
+    seen |= marks[c];
   }
+  if (padded_by_spaces) step(' ');
   LineHits hits;
   if (best_word != kNone) hits.word = best_word;
   if (best_squeezed != kNone) hits.squeezed = best_squeezed;
+  hits.marks = seen;
   return hits;
 }
 
-LineHits FindListed(std::string_view padded, const WordMatcher* words,
-                    const WordMatcher* squeezed) {
+namespace {
+
+constexpr ByteMarks kNoMarks{};
+
+}  // namespace
+
+LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
+                             const WordMatcher* squeezed, bool line_only,
+                             const ByteMarks& marks) {
   using M = WordMatcher;
   if (words != nullptr && words->empty_) words = nullptr;
   if (squeezed != nullptr && squeezed->empty_) squeezed = nullptr;
   if (words != nullptr) words->Prepare(words->plain_);
   if (squeezed != nullptr) squeezed->Prepare(squeezed->squeezed_);
   if (words != nullptr && squeezed != nullptr) {
-    return M::Walk<true, true>(padded, words, squeezed);
+    return M::Walk<true, true>(text, words, squeezed, line_only, line_only,
+                               marks);
   }
-  if (words != nullptr) return M::Walk<true, false>(padded, words, nullptr);
+  if (words != nullptr) {
+    return M::Walk<true, false>(text, words, nullptr, line_only, line_only,
+                                marks);
+  }
   if (squeezed != nullptr) {
-    return M::Walk<false, true>(padded, nullptr, squeezed);
+    return M::Walk<false, true>(text, nullptr, squeezed, line_only, line_only,
+                                marks);
   }
-  return LineHits();
+  return M::Walk<false, false>(text, nullptr, nullptr, line_only, line_only,
+                               marks);
+}
+
+LineHits FindListed(std::string_view padded, const WordMatcher* words,
+                    const WordMatcher* squeezed) {
+  return WordMatcher::Search(padded, words, squeezed, false, kNoMarks);
+}
+
+LineHits FindListedInLine(std::string_view line, const WordMatcher* words,
+                          const WordMatcher* squeezed, const ByteMarks& marks) {
+  return WordMatcher::Search(line, words, squeezed, true, marks);
 }
 
 }  // namespace filter

@@ -23,6 +23,9 @@ std::string Extrapolate(std::string_view text);
 void UpperInto(std::string_view text, char* out);
 
 struct LineHits;
+// A mark per byte value, ORed over the bytes of a line as it is searched: the
+// scan's other tests look for a text only where its bytes occur.
+using ByteMarks = std::array<std::uint8_t, 256>;
 
 // All words of a list searched in one pass over a line (an Aho-Corasick
 // automaton over the bytes the words use). The answer is the word that comes
@@ -46,6 +49,8 @@ class WordMatcher {
  private:
   friend LineHits FindListed(std::string_view, const WordMatcher*,
                              const WordMatcher*);
+  friend LineHits FindListedInLine(std::string_view, const WordMatcher*,
+                                   const WordMatcher*, const ByteMarks&);
 
   // Zeroed memory for the steps, taken from the system only as the rows
   // are first written.
@@ -76,6 +81,9 @@ class WordMatcher {
   // step a single load.
   struct Table {
     std::array<std::uint32_t, 256> column{};
+    // The plain walk's columns for a line that is upper-cased as it is
+    // walked.
+    std::array<std::uint32_t, 256> folded_column{};
     ZeroedWords next;
     std::uint32_t row_bytes = 4;
     // The rows of states where a word ends come last, from this offset on,
@@ -96,11 +104,20 @@ class WordMatcher {
 
   // The search itself, for the lists that are searched.
   template <bool kWords, bool kSqueezed>
+  // `fold_case`: the plain walk upper-cases the text; `padded_by_spaces`:
+  // a space is walked before and after it.
   static LineHits Walk(std::string_view text, const WordMatcher* words,
-                       const WordMatcher* squeezed);
+                       const WordMatcher* squeezed, bool fold_case,
+                       bool padded_by_spaces, const ByteMarks& marks);
+  // Walk for the lists given; `line_only`: the text is the line, to be
+  // upper-cased and padded as it is walked.
+  static LineHits Search(std::string_view text, const WordMatcher* words,
+                         const WordMatcher* squeezed, bool line_only,
+                         const ByteMarks& marks);
   // Works out and keeps the step of `table` from the state at `row` on byte
   // `c`; returns the next state's row.
-  std::uint32_t Fill(Table& table, std::uint32_t row, unsigned char c) const;
+  std::uint32_t Fill(Table& table, std::uint32_t row,
+                     std::uint32_t column_bytes) const;
   // The state the plain automaton goes to from `state` on a byte of
   // `byte_class`.
   std::uint32_t Delta(std::uint32_t state, std::uint32_t byte_class) const;
@@ -150,9 +167,15 @@ class WordMatcher {
 struct LineHits {
   int word = -1;
   int squeezed = -1;
+  std::uint8_t marks = 0;  // FindListedInLine: the marks of the line's bytes
 };
 LineHits FindListed(std::string_view padded, const WordMatcher* words,
                     const WordMatcher* squeezed);
+// The same for the padded form of `line` (a space, the line upper-cased, a
+// space), without making it; also ORs the `marks` of the line's bytes, in
+// the same pass, whether or not a list is searched.
+LineHits FindListedInLine(std::string_view line, const WordMatcher* words,
+                          const WordMatcher* squeezed, const ByteMarks& marks);
 
 }  // namespace filter
 

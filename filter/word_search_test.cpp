@@ -206,6 +206,54 @@ TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
   }
 }
 
+// The line searched as it is read, upper-cased and padded as it is walked,
+// against the padded line the scan used to make, with the marks of its bytes
+// against a plain OR; both lists, either or none.
+TEST(FindListedInLine, AgreesWithThePaddedUpperCaseLine) {
+  std::mt19937 random(5);
+  const std::string alphabet = "aAbBcCdDqQ{ .-\x82";
+  auto pick = [&](int from, int to) {
+    std::string s;
+    int n = std::uniform_int_distribution<int>(from, to)(random);
+    for (int j = 0; j < n; ++j) {
+      s += alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(random)];
+    }
+    return s;
+  };
+  ByteMarks marks{};
+  marks['q'] = marks['Q'] = 1;
+  marks['{'] = 2;
+  for (int list = 0; list < 100; ++list) {
+    std::vector<std::string> words, squeezed;
+    for (int i = std::uniform_int_distribution<int>(1, 8)(random); i > 0; --i) {
+      words.push_back(common::Upper(pick(1, 4)));
+      squeezed.push_back(Extrapolate(pick(1, 5)));
+    }
+    // Some lists with lower-case letters, which no upper-cased line holds.
+    if (list % 5 == 0) words.push_back(pick(1, 3));
+    WordMatcher w(words), s(squeezed);
+    for (int t = 0; t < 20; ++t) {
+      const std::string line = pick(0, 30);
+      const std::string padded = " " + common::Upper(line) + " ";
+      std::uint8_t want_marks = 0;
+      for (unsigned char c : line) want_marks |= marks[c];
+      const WordMatcher* none = nullptr;
+      const WordMatcher* wp = &w;
+      const WordMatcher* sp = &s;
+      for (const WordMatcher* ww : {wp, none}) {
+        for (const WordMatcher* ss : {sp, none}) {
+          const LineHits want = FindListed(padded, ww, ss);
+          const LineHits got = FindListedInLine(line, ww, ss, marks);
+          EXPECT_EQ(got.word, want.word) << line;
+          EXPECT_EQ(got.squeezed, want.squeezed) << line;
+          EXPECT_EQ(got.marks, want_marks) << line;
+        }
+      }
+    }
+  }
+}
+
 // Every byte, at every place of texts shorter and longer than eight.
 TEST(UpperInto, AgreesWithUpperCharForEveryByte) {
   const std::string sample = "aZ{`@\x80\xE1z0q}mA~";
