@@ -244,7 +244,13 @@ int WordMatcher::FirstListedIn(std::string_view text) const {
   return FindListed(text, this, nullptr).word;
 }
 
-template <bool kWords, bool kSqueezed>
+namespace {
+
+constexpr ByteMarks kNoMarks{};
+
+}  // namespace
+
+template <bool kWords, bool kSqueezed, bool kMarks>
 LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
                            const WordMatcher* squeezed, bool fold_case,
                            bool padded_by_spaces, const ByteMarks& marks) {
@@ -274,7 +280,9 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
   // The two automata walk the line side by side: their steps do not depend
   // on each other, so the processor can overlap them. No step branches on
   // the text but where a word ends or a step is still to be worked out.
-  auto step = [&](unsigned char c) {
+  // One step of both automata, for the pads and the text; inlined, so that
+  // the rows stay in registers.
+  auto step = [&](unsigned char c) __attribute__((always_inline)) {
     if constexpr (kWords) {
       std::uint32_t to;
       std::memcpy(&to, plain_base + plain_column[c] + word_row, 4);
@@ -303,8 +311,8 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
   };
   if (padded_by_spaces) step(' ');
   for (unsigned char c : text) {
+    if constexpr (kMarks) seen |= marks[c];
     step(c);
-    seen |= marks[c];
   }
   if (padded_by_spaces) step(' ');
   LineHits hits;
@@ -314,12 +322,6 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
   return hits;
 }
 
-namespace {
-
-constexpr ByteMarks kNoMarks{};
-
-}  // namespace
-
 LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
                              const WordMatcher* squeezed, bool line_only,
                              const ByteMarks& marks) {
@@ -328,20 +330,36 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
   if (squeezed != nullptr && squeezed->empty_) squeezed = nullptr;
   if (words != nullptr) words->Prepare(words->plain_);
   if (squeezed != nullptr) squeezed->Prepare(squeezed->squeezed_);
+  // The line's own search marks its bytes; a padded line's does not.
+  if (line_only) {
+    if (words != nullptr && squeezed != nullptr) {
+      return M::Walk<true, true, true>(text, words, squeezed, true, true,
+                                       marks);
+    }
+    if (words != nullptr) {
+      return M::Walk<true, false, true>(text, words, nullptr, true, true,
+                                        marks);
+    }
+    if (squeezed != nullptr) {
+      return M::Walk<false, true, true>(text, nullptr, squeezed, true, true,
+                                        marks);
+    }
+    return M::Walk<false, false, true>(text, nullptr, nullptr, true, true,
+                                       marks);
+  }
   if (words != nullptr && squeezed != nullptr) {
-    return M::Walk<true, true>(text, words, squeezed, line_only, line_only,
-                               marks);
+    return M::Walk<true, true, false>(text, words, squeezed, false, false,
+                                      marks);
   }
   if (words != nullptr) {
-    return M::Walk<true, false>(text, words, nullptr, line_only, line_only,
-                                marks);
+    return M::Walk<true, false, false>(text, words, nullptr, false, false,
+                                       marks);
   }
   if (squeezed != nullptr) {
-    return M::Walk<false, true>(text, nullptr, squeezed, line_only, line_only,
-                                marks);
+    return M::Walk<false, true, false>(text, nullptr, squeezed, false, false,
+                                       marks);
   }
-  return M::Walk<false, false>(text, nullptr, nullptr, line_only, line_only,
-                               marks);
+  return LineHits();
 }
 
 LineHits FindListed(std::string_view padded, const WordMatcher* words,

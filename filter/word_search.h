@@ -102,10 +102,11 @@ class WordMatcher {
     bool Notable(std::uint32_t row) const { return row - 1 >= word_end - 1; }
   };
 
-  // The search itself, for the lists that are searched.
-  template <bool kWords, bool kSqueezed>
+  // The search itself, for the lists that are searched; `kMarks`: the
+  // marks of the text's bytes are ORed.
   // `fold_case`: the plain walk upper-cases the text; `padded_by_spaces`:
   // a space is walked before and after it.
+  template <bool kWords, bool kSqueezed, bool kMarks>
   static LineHits Walk(std::string_view text, const WordMatcher* words,
                        const WordMatcher* squeezed, bool fold_case,
                        bool padded_by_spaces, const ByteMarks& marks);
