@@ -30,6 +30,8 @@ File& File::operator=(File&& other) noexcept {
 int File::Open(const std::string& dos_path, Access access) {
   if (fd_ >= 0) Close();
   const HostPath host = Resolve(dos_path);
+  // Nothing to open, as resolving has just seen; opening would only say so.
+  if (host.missing) return kFileNotFound;
   int flags = O_CLOEXEC;
   switch (access) {
     case Access::kRead:
@@ -75,7 +77,7 @@ int File::CreateAsWritten(const std::string& dos_path) {
 int File::CreateAt(const HostPath& host) {
   if (fd_ >= 0) Close();
   struct stat st;
-  const bool existed = stat(host.path.c_str(), &st) == 0;
+  const bool existed = !host.missing && stat(host.path.c_str(), &st) == 0;
   if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
     return kAccessDenied;
   }

@@ -46,6 +46,9 @@ bool StampOf(const std::string& dir, Stamp* stamp,
 struct Listing {
   Stamp stamp;
   std::unordered_map<std::string, int> folded;
+  // The listing follows a change of this process that moved the
+  // directory's stamp: the next stamp seen is taken as the one after it.
+  bool changed_here = false;
 };
 
 std::map<std::string, Listing>& Listings() {
@@ -63,7 +66,14 @@ const Listing* CurrentListing(const std::string& dir, bool* is_directory) {
     return nullptr;
   }
   auto it = listings.find(dir);
-  if (it != listings.end() && it->second.stamp == now) return &it->second;
+  if (it != listings.end() &&
+      (it->second.stamp == now ||
+       (it->second.changed_here && it->second.stamp.device == now.device &&
+        it->second.stamp.inode == now.inode))) {
+    it->second.stamp = now;
+    it->second.changed_here = false;
+    return &it->second;
+  }
   // Taken before reading, so that a change while reading shows next time.
   Listing fresh;
   fresh.stamp = now;
@@ -81,18 +91,16 @@ const Listing* CurrentListing(const std::string& dir, bool* is_directory) {
   return &kept;
 }
 
-// Applies a change of this process to a kept listing and takes the
-// directory's new stamp, so the change costs no new read.
+// Applies a change of this process to a kept listing, so the change costs
+// no new read; the directory's new stamp is taken at the next lookup there,
+// not with a call of its own after every change.
 template <typename Change>
 void Note(const std::string& host_path, Change change) {
   const std::string dir = HostDirName(host_path);
   auto& listings = Listings();
   auto it = listings.find(dir);
   if (it == listings.end()) return;
-  if (!StampOf(dir, &it->second.stamp)) {
-    listings.erase(it);
-    return;
-  }
+  it->second.changed_here = true;
   change(it->second.folded, UpperAscii(HostBaseName(host_path)));
 }
 

@@ -7,11 +7,14 @@
 // the square of their number. A directory's listing is read again when its
 // modification or change time, device or inode differ from when it was read;
 // the layer's own calls that add or remove an entry report it, so their
-// changes keep the listing current without a new read. A change by another
-// program within the same tick of the file system's clock as the last one
-// seen can go unnoticed: a lookup may then miss a name that differs from the
-// one asked for in letter case only, never one written exactly. The BBS
-// waits while the programs run, so nobody else writes there meanwhile.
+// changes keep the listing current without a new read, and the stamp seen
+// next in that directory is taken as the one their change made. A change by
+// another program within the same tick of the file system's clock as the
+// last one seen, or between a change of this process and its next lookup in
+// that directory, can go unnoticed: a lookup may then miss a name that
+// differs from the one asked for in letter case only, never one written
+// exactly. The BBS waits while the programs run, so nobody else writes there
+// meanwhile.
 #ifndef DOS_FOLDED_NAMES_H_
 #define DOS_FOLDED_NAMES_H_
 

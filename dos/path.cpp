@@ -273,8 +273,9 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
       parsed.components.back() != "..") {
     HostPath result;
     result.path = JoinHost(parts, parts.size());
-    struct stat st;
-    if (last == LastName::kMatched && lstat(result.path.c_str(), &st) == 0) {
+    if (last == LastName::kMatched &&
+        lstat(result.path.c_str(), &result.entry) == 0) {
+      result.found = true;
       return result;
     }
     const std::string dir = JoinHost(parts, parts.size() - 1);
@@ -283,6 +284,8 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
       const std::string name = FindFolded(dir, parts.back(), &dir_exists);
       if (!name.empty()) {
         result.path = dir == "/" ? "/" + name : dir + "/" + name;
+      } else {
+        result.missing = dir_exists;
       }
     } else {
       dir_exists = IsDirectory(dir);

@@ -11,6 +11,8 @@
 #ifndef DOS_PATH_H_
 #define DOS_PATH_H_
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,13 @@ std::string HostBaseName(const std::string& host_path);
 struct HostPath {
   std::string path;           // absolute host path
   bool parent_exists = true;  // false when a directory on the way is missing
+  // True when resolving found the entry itself, whose lstat is then in
+  // `entry`, so that the caller need not ask again; false says nothing.
+  bool found = false;
+  struct stat entry = {};
+  // True when resolving found that nothing of that name, in any letter
+  // case, is in the existing directory; false says nothing.
+  bool missing = false;
 };
 // How the last component of a path is taken: matched like the others, or
 // as written, for a file that only the program itself writes under that
