@@ -2,6 +2,7 @@
 
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/path.h"
@@ -23,11 +24,34 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+bool IsDirectory(const std::string& path) {
+  std::uint8_t attributes = 0;
+  return dos::GetAttributes(path, &attributes) == dos::kOk &&
+         (attributes & dos::kAttrDirectory) != 0;
+}
+
+// The file fbb.conf in a directory given with or without a final separator.
+std::string InDirectory(std::string dir) {
+  while (dir.size() > 1 && dos::IsSeparator(dir.back())) dir.pop_back();
+  if (!dos::IsSeparator(dir.back())) dir += '/';
+  return dir + "fbb.conf";
+}
+
 }  // namespace
 
+FbbConfFound FindFbbConf(const dos::Environment& env) {
+  const std::string named = dos::GetEnv(env, "FBBCONF");
+  if (!named.empty()) {
+    if (!IsDirectory(named)) return {named, "FBBCONF"};
+    return {InDirectory(named), "FBBCONF (its directory)"};
+  }
+  const std::string confdir = dos::GetEnv(env, "CONFDIR");
+  if (!confdir.empty()) return {InDirectory(confdir), "CONFDIR"};
+  return {kDefaultFbbConf, "the BBS's default"};
+}
+
 std::string FbbConfPath(const dos::Environment& env) {
-  std::string path = dos::GetEnv(env, "FBBCONF");
-  return path.empty() ? std::string(kDefaultFbbConf) : path;
+  return FindFbbConf(env).path;
 }
 
 FbbConf FbbConf::Parse(std::string_view text) {

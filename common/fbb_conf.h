@@ -16,7 +16,19 @@ namespace common {
 // Where the BBS reads its configuration when FBBCONF is unset or empty.
 inline constexpr char kDefaultFbbConf[] = "/etc/ax25/fbb/fbb.conf";
 
-// The configuration file the BBS reads: FBBCONF, else kDefaultFbbConf.
+// The configuration file the BBS reads and what named it.
+struct FbbConfFound {
+  std::string path;
+  // "FBBCONF", "FBBCONF (its directory)", "CONFDIR" or "the BBS's default".
+  std::string named_by;
+};
+
+// The configuration file the BBS reads: FBBCONF when it names the file, or
+// fbb.conf in it when it names a directory (Debian's start script sets it to
+// /etc/ax25/fbb); else fbb.conf in CONFDIR (exported by that script); else
+// kDefaultFbbConf. Empty variables count as unset.
+FbbConfFound FindFbbConf(const dos::Environment& env);
+// FindFbbConf(env).path.
 std::string FbbConfPath(const dos::Environment& env);
 
 class FbbConf {

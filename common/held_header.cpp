@@ -66,7 +66,8 @@ HeldHeader ReadHeldHeader(TextReader& reader, const HeldLayout& layout) {
   header.route = ReadField(reader, layout, &at, r.route_offset, r.route_width);
   header.sender =
       ReadField(reader, layout, &at, r.sender_offset, r.sender_width);
-  header.recipient = ReadField(reader, layout, &at, r.to_offset, r.to_width);
+  header.recipient =
+      ReadField(reader, layout, &at, r.recipient_offset, r.recipient_width);
   header.bid = ReadField(reader, layout, &at, r.bid_offset, r.bid_width);
   header.title =
       ReadField(reader, layout, &at, r.title_offset, layout.title_width);

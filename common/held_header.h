@@ -7,19 +7,14 @@
 #include <string_view>
 
 #include "common/host.h"
+#include "common/message_fields.h"
 #include "common/text_file.h"
 
 namespace common {
 
-struct HeldHeader {
-  char type = kCtrlZ;
-  char second_code = kCtrlZ;
-  std::string route;      // at most 41
-  std::string sender;     // at most 7
-  std::string recipient;  // at most 7
-  std::string bid;        // at most 13
-  std::string title;      // at most 60
-};
+// The fields a held header holds: route, sender, recipient, BID and title of
+// at most 41, 7, 7, 13 and 60 characters.
+using HeldHeader = MessageFields;
 
 // Reads the header from the start of a held file: one character each for
 // type and second_code, then the route, sender, recipient, BID and title at

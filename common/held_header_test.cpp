@@ -28,10 +28,10 @@ std::string Header(char type, char second_code, const std::string& route,
   const RecordLayout& r = layout.record;
   std::string h(layout.header_size, '\0');
   h[r.type_offset] = type;
-  h[r.status_offset] = second_code;
+  h[r.second_code_offset] = second_code;
   h.replace(r.route_offset, route.size(), route);
   h.replace(r.sender_offset, sender.size(), sender);
-  h.replace(r.to_offset, recipient.size(), recipient);
+  h.replace(r.recipient_offset, recipient.size(), recipient);
   h.replace(r.bid_offset, bid.size(), bid);
   h.replace(r.title_offset, title.size(), title);
   return h;
@@ -103,7 +103,7 @@ TEST(ReadHeldHeaderTest, Fields) {
       // Past the physical end the codes read as Ctrl-Z, the fields as empty.
       {"empty file", "", {26, 26, "", "", "", "", ""}, ""},
       {"short file",
-       plain.substr(0, kAt.to_offset),
+       plain.substr(0, kAt.recipient_offset),
        {'B', 'N', "WW", "N0CALL", "", "", ""},
        ""},
       // The BBS on Linux: the wide record's offsets; the text follows the

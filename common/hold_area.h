@@ -1,21 +1,31 @@
-// The hold area below the BBS mail directory (Host::part_dir and
-// Host::finished_dir): the part store that the hold processor fills from held
-// messages, and the finished directory into which the decoder assembles whole
-// files for the release command to offer; and the names the held messages
-// take on their way.
+// The names that the hold processor and the release command share in the
+// hold area: the held messages in the mail directory (Host::mail_dir) on
+// their way, and the part store and finished directory below it
+// (Host::part_dir and Host::finished_dir, both ending in a backslash).
 #ifndef COMMON_HOLD_AREA_H_
 #define COMMON_HOLD_AREA_H_
 
 namespace common {
 
-// The held messages that the hold processor has taken, in the mail directory.
-constexpr char kTakenHeldPattern[] = "*.h7p";
+// Held messages as the BBS writes them, waiting for the hold processor.
+constexpr char kWaitingHeldPattern[] = "*.hld";
+
+// Held messages that the hold processor has taken: it gives them this
+// extension, the release command offers what they carry, the age pass erases
+// them.
+constexpr char kTakenExtension[] = "H7P";
+constexpr char kTakenHeldPattern[] = "*.H7P";
 
 // Released held messages that the release command keeps beside the BBS on
 // Linux until the hold processor's age pass erases them: the BBS may have
 // thrown the re-import away (see release/held_message.h).
 constexpr char kKeptExtension[] = "R7P";
 constexpr char kKeptHeldPattern[] = "*.R7P";
+
+// The first parts in the part store, each of which starts a decode, and all
+// parts, which the age pass erases.
+constexpr char kFirstPartPattern[] = "*.p01";
+constexpr char kAnyPartPattern[] = "*.P*";
 
 }  // namespace common
 

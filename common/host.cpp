@@ -4,6 +4,8 @@
 
 #include "common/fbb_conf.h"
 #include "common/short_string.h"
+#include "dos/directory.h"
+#include "dos/error.h"
 #include "dos/path.h"
 
 namespace common {
@@ -70,7 +72,7 @@ RecordLayout WideRecordLayout() {
   r.number_width = 8;
   r.route_offset += kWider;
   r.sender_offset += kWider;
-  r.to_offset += kWider;
+  r.recipient_offset += kWider;
   r.bid_offset += kWider;
   r.title_offset += kWider;
   return r;
@@ -103,11 +105,53 @@ RecordLayout MachineRecordLayout(const dos::Environment& env) {
   return sizeof(long) == 8 ? WideRecordLayout() : DosRecordLayout();
 }
 
-Host ResolveHost(const dos::Environment& env) {
-  if (!dos::GetEnv(env, "FBB").empty()) return DosHost(env);
-  std::optional<FbbConf> conf = FbbConf::Read(FbbConfPath(env));
-  if (!conf) return DosHost(env);
-  return LinuxHost(*conf, MachineRecordLayout(env));
+bool FbbNamesHome(const dos::Environment& env) {
+  const std::string fbb = dos::GetEnv(env, "FBB");
+  if (fbb.empty()) return false;
+  std::uint8_t attributes = 0;
+  if (dos::GetAttributes(fbb, &attributes) != dos::kOk) return true;
+  return (attributes & dos::kAttrDirectory) != 0;
+}
+
+HostChoice ChooseHost(const dos::Environment& env) {
+  HostChoice choice;
+  const std::string fbb = dos::GetEnv(env, "FBB");
+  if (FbbNamesHome(env)) {
+    choice.host = DosHost(env);
+    choice.reason = "FBB names the BBS home";
+  } else {
+    const FbbConfFound found = FindFbbConf(env);
+    choice.fbb_conf = found.path;
+    const std::string why =
+        fbb.empty() ? "FBB is unset"
+                    : "FBB names the file " + fbb + ", not a BBS home";
+    std::optional<FbbConf> conf = FbbConf::Read(found.path);
+    choice.fbb_conf_read = conf.has_value();
+    if (conf) {
+      choice.host = LinuxHost(*conf, MachineRecordLayout(env));
+      choice.reason = why + "; fbb.conf from " + found.named_by;
+    } else {
+      // Without the BBS's configuration nothing tells where the BBS on
+      // Linux keeps its files: the DOS layout as with FBB unset.
+      dos::Environment without = env;
+      without.erase("FBB");
+      choice.host = DosHost(without);
+      choice.reason =
+          why + "; fbb.conf (from " + found.named_by + ") cannot be read";
+    }
+  }
+  choice.host.env_import_file = Cut(dos::GetEnv(env, "MAILIN"));
+  return choice;
+}
+
+Host ResolveHost(const dos::Environment& env) { return ChooseHost(env).host; }
+
+bool IsBbsImportFile(const Host& host, const std::string& path) {
+  for (const std::string& import :
+       {host.import_file, host.env_import_file, Cut(host.home + "mail.in")}) {
+    if (!import.empty() && dos::SameFile(path, import)) return true;
+  }
+  return false;
 }
 
 }  // namespace common

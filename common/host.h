@@ -20,11 +20,11 @@ std::string BbsHome(const dos::Environment& env);
 // defaults are the DOS layout.
 struct RecordLayout {
   std::size_t record_size = 194;
-  std::size_t type_offset = 0, status_offset = 1;   // one character each
-  std::size_t number_offset = 2, number_width = 4;  // little endian
+  std::size_t type_offset = 0, second_code_offset = 1;  // one each
+  std::size_t number_offset = 2, number_width = 4;      // little endian
   std::size_t route_offset = 21, route_width = 41;
   std::size_t sender_offset = 62, sender_width = 7;
-  std::size_t to_offset = 69, to_width = 7;
+  std::size_t recipient_offset = 69, recipient_width = 7;
   std::size_t bid_offset = 76, bid_width = 13;
   std::size_t title_offset = 89, title_width = 61;
 };
@@ -68,8 +68,11 @@ struct Host {
   std::string part_dir;      // the 7plus part store; ends in '\'
   std::string finished_dir;  // where finished files are assembled; ends in '\'
   std::string import_file;   // the BBS import file
-  std::string pg_dir;        // PG programs (empty under the DOS layout)
-  std::string tool_dir;      // where CRON.SYS commands run (empty under DOS)
+  // The import file as the environment names it besides (MAILIN, exported
+  // by Debian's start script); empty when unset.
+  std::string env_import_file;
+  std::string pg_dir;    // PG programs (empty under the DOS layout)
+  std::string tool_dir;  // where CRON.SYS commands run (empty under DOS)
   RecordLayout layout;
   HeldLayout held;
 };
@@ -79,15 +82,39 @@ struct Host {
 // read as text.
 Host DosHost(const dos::Environment& env);
 
-// The host a run works with. With FBB set (not empty) the DOS layout. Else,
-// when the BBS's configuration file (FbbConfPath) can be read, the BBS on
-// Linux: its keys data, messages, import, pg and tdir give the directories
-// (the BBS's built-in values where a key is missing); the home and dirmes.sys
-// lie in the data directory, the held messages and the part store below the
-// messages directory; the record layout is the machine's build
+// Whether FBB names a BBS home: set, not empty, and not the name of an
+// existing file that is no directory. Debian's start script exports FBB as
+// the daemon's program (/usr/sbin/xfbbd), which every program the daemon
+// starts inherits; a DOS BBS sets it to its home directory.
+bool FbbNamesHome(const dos::Environment& env);
+
+// The host a run works with. When FBB names a home (FbbNamesHome) the DOS
+// layout. Else, when the BBS's configuration file (FindFbbConf) can be read,
+// the BBS on Linux: its keys data, messages, import, pg and tdir give the
+// directories (the BBS's built-in values where a key is missing); the home and
+// dirmes.sys lie in the data directory, the held messages and the part store
+// below the messages directory; the record layout is the machine's build
 // (MachineRecordLayout). Without the file, the DOS layout. Paths are taken
 // as the platform layer takes them, so a DOSROOT puts them below it.
 Host ResolveHost(const dos::Environment& env);
+
+// The host ResolveHost takes, with the configuration file it looked for and
+// why, for the sysop's configuration check.
+struct HostChoice {
+  Host host;
+  std::string fbb_conf;  // the BBS's configuration file looked for
+  bool fbb_conf_read = false;
+  // Why this layout, one line: "FBB names the BBS home",
+  // "FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf from
+  // CONFDIR", ...
+  std::string reason;
+};
+HostChoice ChooseHost(const dos::Environment& env);
+
+// Whether `path` names a file the BBS takes messages in from: its import
+// file, MAILIN, or "mail.in" in the home (dos::SameFile). Whatever is
+// appended there comes back as a new message.
+bool IsBbsImportFile(const Host& host, const std::string& path);
 
 // The record layout of the BBS on this machine: the 222-byte record where
 // the build's long has 8 bytes, else 194 bytes. FBBRECORDS set to 194 or 222

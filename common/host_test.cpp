@@ -50,10 +50,14 @@ TEST(RecordLayoutTest, WideRecordOfTheBbsOnLinux) {
     const char* what;
     std::size_t got, want;
   } const cases[] = {
-      {"record size", r.record_size, 222}, {"number", r.number_offset, 2},
-      {"number width", r.number_width, 8}, {"route", r.route_offset, 33},
-      {"sender", r.sender_offset, 74},     {"addressee", r.to_offset, 81},
-      {"bid", r.bid_offset, 88},           {"title", r.title_offset, 101},
+      {"record size", r.record_size, 222},
+      {"number", r.number_offset, 2},
+      {"number width", r.number_width, 8},
+      {"route", r.route_offset, 33},
+      {"sender", r.sender_offset, 74},
+      {"addressee", r.recipient_offset, 81},
+      {"bid", r.bid_offset, 88},
+      {"title", r.title_offset, 101},
       {"title width", r.title_width, 61},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
@@ -137,6 +141,136 @@ TEST(ResolveHostTest, DosLayoutWithFbbOrWithoutConfiguration) {
       EXPECT_EQ(host.dirmes, DosHost(c.env).dirmes) << c.what;
       EXPECT_EQ(host.layout.record_size, 194u) << c.what;
     }
+  }
+}
+
+// Debian's start script exports FBB as the daemon's program, CONFDIR and
+// MAILIN, and sets FBBCONF to a directory without exporting it; a sysop may
+// export it all the same, or name the file.
+TEST(ResolveHostTest, UnderTheEnvironmentsTheBbsIsStartedWith) {
+  dos::testing::TempTree tree;
+  tree.Write("usr/sbin/xfbbd", "the daemon");
+  tree.Write("etc/ax25/fbb/fbb.conf", "data = /var/ax25/fbb\n");
+  tree.Write("srv/other.conf", "data = /srv/other\n");
+  tree.MakeDir("var/ax25/fbb");
+  tree.MakeDir("empty");
+  const dos::Environment debian = {{"FBB", "/usr/sbin/xfbbd"},
+                                   {"CONFDIR", "/etc/ax25/fbb"},
+                                   {"DATADIR", "/var/ax25/fbb"},
+                                   {"MAILIN", "/var/ax25/fbb/mail/mail.in"}};
+  auto with = [&](std::initializer_list<dos::Environment::value_type> more) {
+    dos::Environment env = debian;
+    for (const auto& [name, value] : more) env[name] = value;
+    return env;
+  };
+  struct Case {
+    const char* what;
+    dos::Environment env;
+    HostKind kind;
+    std::string home;
+    std::string fbb_conf;  // the configuration file looked for
+    std::string reason;
+  } const cases[] = {
+      {"Debian's start script", debian, HostKind::kLinux, "/var/ax25/fbb\\",
+       "/etc/ax25/fbb/fbb.conf",
+       "FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf from "
+       "CONFDIR"},
+      {"FBBCONF exported as the script's directory",
+       with({{"FBBCONF", "/etc/ax25/fbb"}}), HostKind::kLinux,
+       "/var/ax25/fbb\\", "/etc/ax25/fbb/fbb.conf",
+       "FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf from "
+       "FBBCONF (its directory)"},
+      {"FBBCONF a directory with a final slash",
+       with({{"FBBCONF", "/etc/ax25/fbb/"}}), HostKind::kLinux,
+       "/var/ax25/fbb\\", "/etc/ax25/fbb/fbb.conf",
+       "FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf from "
+       "FBBCONF (its directory)"},
+      {"FBBCONF naming the file goes before CONFDIR",
+       with({{"FBBCONF", "/srv/other.conf"}}), HostKind::kLinux, "/srv/other\\",
+       "/srv/other.conf",
+       "FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf from "
+       "FBBCONF"},
+      {"FBBCONF a directory without fbb.conf", with({{"FBBCONF", "/empty"}}),
+       HostKind::kDos, "\\FBB\\", "/empty/fbb.conf",
+       "FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf (from "
+       "FBBCONF (its directory)) cannot be read"},
+      {"the daemon's program, no configuration anywhere",
+       {{"FBB", "/usr/sbin/xfbbd"}, {"CONFDIR", "/empty"}},
+       HostKind::kDos,
+       "\\FBB\\",
+       "/empty/fbb.conf",
+       "FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf (from "
+       "CONFDIR) cannot be read"},
+      {"FBB unset, CONFDIR",
+       {{"CONFDIR", "/etc/ax25/fbb"}},
+       HostKind::kLinux,
+       "/var/ax25/fbb\\",
+       "/etc/ax25/fbb/fbb.conf",
+       "FBB is unset; fbb.conf from CONFDIR"},
+      {"FBB unset, nothing set",
+       {},
+       HostKind::kLinux,
+       "/var/ax25/fbb\\",
+       "/etc/ax25/fbb/fbb.conf",
+       "FBB is unset; fbb.conf from the BBS's default"},
+      // A DOS BBS names its home: an existing directory or not, with or
+      // without a drive or a final backslash, the configuration aside.
+      {"FBB an existing directory", with({{"FBB", "/var/ax25/fbb"}}),
+       HostKind::kDos, "/var/ax25/fbb\\", "", "FBB names the BBS home"},
+      {"FBB a home not made yet", with({{"FBB", "C:\\FBB"}}), HostKind::kDos,
+       "C:\\FBB\\", "", "FBB names the BBS home"},
+      {"FBB a home with a final backslash", with({{"FBB", "\\BBS\\"}}),
+       HostKind::kDos, "\\BBS\\", "", "FBB names the BBS home"},
+  };
+  for (const Case& c : cases) {
+    const HostChoice choice = ChooseHost(c.env);
+    EXPECT_EQ(choice.host.kind, c.kind) << c.what;
+    EXPECT_EQ(choice.host.home, c.home) << c.what;
+    EXPECT_EQ(choice.fbb_conf, c.fbb_conf) << c.what;
+    EXPECT_EQ(choice.reason, c.reason) << c.what;
+    EXPECT_EQ(ResolveHost(c.env).dirmes, choice.host.dirmes) << c.what;
+    EXPECT_EQ(choice.host.env_import_file, dos::GetEnv(c.env, "MAILIN"))
+        << c.what;
+    if (c.kind == HostKind::kDos) {
+      EXPECT_EQ(choice.host.dirmes, c.home + "system\\dirmes.sys") << c.what;
+      EXPECT_EQ(choice.host.layout.record_size, 194u) << c.what;
+    }
+  }
+}
+
+TEST(IsBbsImportFileTest, EveryNameOfTheFileTheBbsReads) {
+  dos::testing::TempTree tree;
+  tree.Write("etc/fbb.conf",
+             "data = /var/fbb\nmessages = /var/fbb/mail\n"
+             "import = /var/fbb/in/import.txt\n");
+  tree.Write("var/fbb/mail/mail.in", "waiting\r\n");
+  tree.MakeDir("var/fbb/in");
+  tree.MakeDir("var/fbb/other");
+  const Host host = ResolveHost(
+      {{"FBBCONF", "/etc/fbb.conf"}, {"MAILIN", "/var/fbb/mail/mail.in"}});
+  const Host dos_host = DosHost({{"FBB", "\\FBB"}});
+  struct Case {
+    const char* what;
+    const Host& host;
+    std::string path;
+    bool want;
+  } const cases[] = {
+      {"the import key", host, "/var/fbb/in/import.txt", true},
+      {"the import key, other letter case", host, "/VAR/FBB/IN/IMPORT.TXT",
+       true},
+      {"the import key, DOS separators and a drive", host,
+       "C:\\var\\fbb\\in\\import.txt", true},
+      {"the import key through ..", host, "/var/fbb/other/../in/import.txt",
+       true},
+      {"MAILIN, the file there", host, "/var/fbb/mail/MAIL.IN", true},
+      {"mail.in in the home", host, "/var/fbb/mail.in", true},
+      {"another file beside it", host, "/var/fbb/in/parts.txt", false},
+      {"the same name elsewhere", host, "/var/fbb/other/import.txt", false},
+      {"the DOS home's mail.in", dos_host, "\\FBB\\MAIL.IN", true},
+      {"a file of its own in the DOS home", dos_host, "\\FBB\\7PLUS.IN", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsBbsImportFile(c.host, c.path), c.want) << c.what;
   }
 }
 

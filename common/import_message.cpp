@@ -7,12 +7,13 @@
 namespace common {
 
 std::string HeaderLine(const ImportHeader& header) {
+  const MessageFields& f = header.fields;
   std::string line = "S";
-  line += header.type;
-  line += " " + header.to;
-  if (header.at) line += " @ " + *header.at;
-  line += " < " + header.from;
-  if (header.bid) line += " $" + *header.bid;
+  line += f.type;
+  line += " " + f.recipient;
+  if (header.with_route) line += " @ " + f.route;
+  line += " < " + f.sender;
+  if (header.with_bid) line += " $" + f.bid;
   return Cut(line);
 }
 
@@ -36,10 +37,7 @@ int ImportWriter::Line(std::string_view text) {
 
 int ImportWriter::End() {
   text_ += "/EX\r\n";
-  std::int64_t start = 0;
-  int rc = file_.Tell(&start);
-  if (rc == dos::kOk) rc = file_.Write(text_);
-  if (rc != dos::kOk) file_.Truncate(start);
+  const int rc = AppendWhole(file_, text_);
   text_.clear();
   return rc;
 }

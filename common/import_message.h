@@ -7,19 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "common/message_fields.h"
 #include "dos/file.h"
 
 namespace common {
 
+// The header of an import message: the message's fields, of which the
+// route and the BID are written only when the message has them.
 struct ImportHeader {
-  char type = 'P';
-  std::string to;
-  std::optional<std::string> at;  // " @ " + area, when the message has one
-  std::string from;
-  std::optional<std::string> bid;  // " $" + BID, when the message has one
+  MessageFields fields;
+  bool with_route = false;  // " @ " + route
+  bool with_bid = false;    // " $" + bid
 };
 
-// "S" + type + " " + to [+ " @ " + at] + " < " + from [+ " $" + bid].
+// "S" + type + " " + recipient [+ " @ " + route] + " < " + sender
+// [+ " $" + bid].
 std::string HeaderLine(const ImportHeader& header);
 
 // The BBS reads an import file line by line: a line break starts a new line

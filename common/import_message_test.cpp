@@ -1,6 +1,8 @@
 #include "common/import_message.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/text_file.h"
 #include "dos/error.h"
@@ -11,25 +13,42 @@
 namespace common {
 namespace {
 
+// A header in the order the line writes it; a route or BID is written when
+// given.
+ImportHeader Header(char type, std::string recipient,
+                    std::optional<std::string> route, std::string sender,
+                    std::optional<std::string> bid) {
+  ImportHeader header;
+  header.fields.type = type;
+  header.fields.recipient = std::move(recipient);
+  header.with_route = route.has_value();
+  header.fields.route = route.value_or("");
+  header.fields.sender = std::move(sender);
+  header.with_bid = bid.has_value();
+  header.fields.bid = bid.value_or("");
+  return header;
+}
+
 TEST(HeaderLineTest, Forms) {
   struct Case {
     ImportHeader header;
     std::string want;
   } const cases[] = {
       // The report: private, no area, no BID.
-      {{'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt},
+      {Header('P', "SYSOP", std::nullopt, "INSPCT", std::nullopt),
        "SP SYSOP < INSPCT"},
-      {{'B', "ALL", "WW", "N0CALL", std::nullopt}, "SB ALL @ WW < N0CALL"},
-      {{'B', "ALL", std::nullopt, "N0CALL", "12345_N0CALL"},
+      {Header('B', "ALL", "WW", "N0CALL", std::nullopt),
+       "SB ALL @ WW < N0CALL"},
+      {Header('B', "ALL", std::nullopt, "N0CALL", "12345_N0CALL"),
        "SB ALL < N0CALL $12345_N0CALL"},
-      {{'B', "ALL", "EU", "N0CALL", "12345_N0CALL"},
+      {Header('B', "ALL", "EU", "N0CALL", "12345_N0CALL"),
        "SB ALL @ EU < N0CALL $12345_N0CALL"},
       // An empty recipient leaves the two spaces side by side.
-      {{'P', "", std::nullopt, "INSPCT", std::nullopt}, "SP  < INSPCT"},
+      {Header('P', "", std::nullopt, "INSPCT", std::nullopt), "SP  < INSPCT"},
       // An empty area or BID is still written when the message has one.
-      {{'B', "ALL", "", "N0CALL", ""}, "SB ALL @  < N0CALL $"},
+      {Header('B', "ALL", "", "N0CALL", ""), "SB ALL @  < N0CALL $"},
       // A header line is a short string.
-      {{'P', std::string(300, 'X'), std::nullopt, "INSPCT", std::nullopt},
+      {Header('P', std::string(300, 'X'), std::nullopt, "INSPCT", std::nullopt),
        "SP " + std::string(252, 'X')},
   };
   for (const Case& c : cases) EXPECT_EQ(HeaderLine(c.header), c.want);
@@ -41,8 +60,9 @@ TEST(ImportWriterTest, AppendsAfterEarlierMessage) {
   dos::File file;
   ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
   ImportWriter writer(file);
-  EXPECT_EQ(writer.Header({'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt}),
-            dos::kOk);
+  EXPECT_EQ(
+      writer.Header(Header('P', "SYSOP", std::nullopt, "INSPCT", std::nullopt)),
+      dos::kOk);
   EXPECT_EQ(writer.Line("TELVANIX Report"), dos::kOk);
   EXPECT_EQ(writer.Line(""), dos::kOk);
   EXPECT_EQ(writer.End(), dos::kOk);
@@ -60,7 +80,7 @@ TEST(ImportWriterTest, TheMessageReachesTheFileWholeAtItsEnd) {
   dos::File file;
   ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
   ImportWriter writer(file);
-  writer.Header({'P', "SYSOP", std::nullopt, "INSPCT", std::nullopt});
+  writer.Header(Header('P', "SYSOP", std::nullopt, "INSPCT", std::nullopt));
   writer.Line("half of a report");
   EXPECT_EQ(tree.Read("MAIL.IN"), "SP A < B\r\nt\r\n/EX\r\n");
   EXPECT_EQ(writer.End(), dos::kOk);
@@ -97,8 +117,8 @@ TEST(ImportWriterTest, HostileValuesStayInsideOneMessage) {
   dos::File file;
   ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
   ImportWriter writer(file);
-  EXPECT_EQ(writer.Header(
-                {'P', "SYSOP\r\n/EX", std::nullopt, "INSPCT", std::nullopt}),
+  EXPECT_EQ(writer.Header(Header('P', "SYSOP\r\n/EX", std::nullopt, "INSPCT",
+                                 std::nullopt)),
             dos::kOk);
   EXPECT_EQ(writer.Line("/EX"), dos::kOk);
   EXPECT_EQ(writer.Line("SB ALL < EVIL\r\nfake"), dos::kOk);

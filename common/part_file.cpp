@@ -83,8 +83,9 @@ PartName PartFileName(std::string_view start_line) {
   return result;
 }
 
-int OpenPartFile(const std::string& path, dos::File* file) {
-  return OpenForAppend(path, file, /*create_missing=*/true);
+int OpenPartFile(const std::string& path, dos::File* file, bool* created) {
+  return OpenForAppend(path, file, /*create_missing=*/true, created,
+                       dos::Links::kRefuse);
 }
 
 }  // namespace common

@@ -28,8 +28,13 @@ struct PartName {
 PartName PartFileName(std::string_view start_line);
 
 // Opens `path` for appending (the Ctrl-Z rule of OpenForAppend), creating it
-// when it does not exist. Returns kOk when the part file is open.
-int OpenPartFile(const std::string& path, dos::File* file);
+// when it does not exist. Returns kOk when the part file is open. A part
+// file that is a symbolic link is refused (error 5): the name comes from a
+// remote station's start line, and the part must not reach a file outside
+// the part directory. A part goes in with AppendWhole. `*created` (when
+// given) tells whether the file was created.
+int OpenPartFile(const std::string& path, dos::File* file,
+                 bool* created = nullptr);
 
 }  // namespace common
 

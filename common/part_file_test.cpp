@@ -1,5 +1,7 @@
 #include "common/part_file.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "dos/error.h"
@@ -118,6 +120,31 @@ TEST(OpenPartFileTest, AppendsOrCreates) {
 
   EXPECT_NE(OpenPartFile("\\NODIR\\NAME.P01", &file), dos::kOk);
   EXPECT_FALSE(file.is_open());
+}
+
+// A part file that is a symbolic link is refused, whether or not what it
+// names exists: the part would otherwise land outside the part directory
+// (and the file there be cut at its Ctrl-Z first).
+TEST(OpenPartFileTest, NeverWritesThroughALink) {
+  struct Case {
+    const char* what;
+    bool target_exists;
+  } const cases[] = {{"a link to a file outside", true},
+                     {"a link to nothing yet", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::testing::TempTree tree;
+    tree.MakeDir("7PLUS");
+    if (c.target_exists) tree.Write("OUTSIDE.TXT", "keep\r\n\x1amore");
+    ASSERT_EQ(symlink(tree.Host("OUTSIDE.TXT").c_str(),
+                      tree.Host("7PLUS/NAME.P01").c_str()),
+              0);
+    dos::File file;
+    EXPECT_EQ(OpenPartFile("\\7PLUS\\NAME.P01", &file), dos::kAccessDenied);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(tree.Read("OUTSIDE.TXT"),
+              c.target_exists ? "keep\r\n\x1amore" : "<missing>");
+  }
 }
 
 }  // namespace

@@ -22,14 +22,14 @@ std::string Get(std::string_view bytes, std::size_t offset, std::size_t width) {
 void PutRecord(std::string& bytes, const RecordFields& f, const RecordLayout& r,
                std::size_t title_width) {
   bytes[r.type_offset] = f.type;
-  bytes[r.status_offset] = f.status;
+  bytes[r.second_code_offset] = f.second_code;
   for (std::size_t i = 0; i < r.number_width && i < 8; ++i) {
     bytes[r.number_offset + i] =
         static_cast<char>((f.number >> (8 * i)) & 0xff);
   }
   Put(bytes, r.route_offset, r.route_width, f.route);
-  Put(bytes, r.sender_offset, r.sender_width, f.from);
-  Put(bytes, r.to_offset, r.to_width, f.to);
+  Put(bytes, r.sender_offset, r.sender_width, f.sender);
+  Put(bytes, r.recipient_offset, r.recipient_width, f.recipient);
   Put(bytes, r.bid_offset, r.bid_width, f.bid);
   Put(bytes, r.title_offset, title_width, f.title);
 }
@@ -43,10 +43,10 @@ std::string RecordBytes(const RecordFields& fields,
   return bytes;
 }
 
-std::string HeldFileBytes(const RecordFields& fields, std::string_view text,
+std::string HeldFileBytes(const MessageFields& fields, std::string_view text,
                           const HeldLayout& layout) {
   std::string bytes(layout.header_size, '\0');
-  PutRecord(bytes, fields, layout.record, layout.title_width);
+  PutRecord(bytes, {fields, /*number=*/0}, layout.record, layout.title_width);
   const std::size_t lost = std::min(layout.text_overrun, text.size());
   bytes.append(lost, '\0');
   bytes.append(text.substr(lost));
@@ -59,14 +59,14 @@ RecordFields ReadRecordFields(std::string_view bytes, const RecordLayout& r) {
   };
   RecordFields f;
   f.type = byte(r.type_offset);
-  f.status = byte(r.status_offset);
+  f.second_code = byte(r.second_code_offset);
   for (std::size_t i = std::min<std::size_t>(r.number_width, 8); i-- > 0;) {
     f.number =
         (f.number << 8) | static_cast<unsigned char>(byte(r.number_offset + i));
   }
   f.route = Get(bytes, r.route_offset, r.route_width);
-  f.from = Get(bytes, r.sender_offset, r.sender_width);
-  f.to = Get(bytes, r.to_offset, r.to_width);
+  f.sender = Get(bytes, r.sender_offset, r.sender_width);
+  f.recipient = Get(bytes, r.recipient_offset, r.recipient_width);
   f.bid = Get(bytes, r.bid_offset, r.bid_width);
   f.title = Get(bytes, r.title_offset, r.title_width);
   return f;

@@ -10,18 +10,13 @@
 #include <string_view>
 
 #include "common/host.h"
+#include "common/message_fields.h"
 
 namespace common {
 
-struct RecordFields {
-  char type = '\0';
-  char status = '\0';  // the held header's second code
+// A record's message fields and its number.
+struct RecordFields : MessageFields {
   std::uint64_t number = 0;
-  std::string route;  // @ field
-  std::string from;
-  std::string to;
-  std::string bid;
-  std::string title;
 };
 
 // One record of `layout.record_size` bytes: the fields at their offsets, the
@@ -33,7 +28,7 @@ std::string RecordBytes(const RecordFields& fields, const RecordLayout& layout);
 // title cut to the held title width), then `text`, whose first bytes are
 // zero bytes where the record and the home field run over the header area
 // (`text_overrun`), as the BBS on Linux writes them.
-std::string HeldFileBytes(const RecordFields& fields, std::string_view text,
+std::string HeldFileBytes(const MessageFields& fields, std::string_view text,
                           const HeldLayout& layout);
 
 // The fields of the record that starts `bytes` (zero bytes assumed past its

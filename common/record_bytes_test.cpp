@@ -20,11 +20,11 @@ TEST(RecordBytesTest, FieldsComeBackInBothLayouts) {
     const RecordLayout& r = c.layout;
     RecordFields f;
     f.type = 'B';
-    f.status = 'H';
+    f.second_code = 'H';
     f.number = 0x010203;
     f.route = std::string(r.route_width, 'R');
-    f.from = "N0CALL";
-    f.to = "ALL";
+    f.sender = "N0CALL";
+    f.recipient = "ALL";
     f.bid = std::string(r.bid_width, 'B');
     f.title = "A title";
     const std::string bytes = RecordBytes(f, r);
@@ -32,10 +32,11 @@ TEST(RecordBytesTest, FieldsComeBackInBothLayouts) {
     EXPECT_EQ(bytes.substr(r.number_offset, 4), std::string("\3\2\1\0", 4))
         << c.what;
     const RecordFields got = ReadRecordFields(bytes, r);
-    EXPECT_EQ(std::string() + got.type + got.status, "BH") << c.what;
+    EXPECT_EQ(std::string() + got.type + got.second_code, "BH") << c.what;
     EXPECT_EQ(got.number, f.number) << c.what;
     EXPECT_EQ(got.route, f.route) << c.what;
-    EXPECT_EQ(got.from + "|" + got.to + "|" + got.title, "N0CALL|ALL|A title")
+    EXPECT_EQ(got.sender + "|" + got.recipient + "|" + got.title,
+              "N0CALL|ALL|A title")
         << c.what;
     EXPECT_EQ(got.bid, f.bid) << c.what;
   }

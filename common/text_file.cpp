@@ -73,35 +73,60 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
   return true;
 }
 
-int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
-                  bool* created) {
-  if (created != nullptr) *created = false;
-  int rc = file->Open(path, dos::Access::kReadWrite);
-  if (rc == dos::kFileNotFound && create_missing) {
-    rc = file->Create(path);
-    if (rc == dos::kOk && created != nullptr) *created = true;
-    return rc;
-  }
-  if (rc != dos::kOk) return rc;
-
+int CutAtEndMark(dos::File& file) {
   std::int64_t size = 0;
-  rc = file->Size(&size);
+  int rc = file.Size(&size);
   const std::int64_t start = std::max<std::int64_t>(0, size - kEofMarkWindow);
-  if (rc == dos::kOk) rc = file->Seek(start);
+  if (rc == dos::kOk) rc = file.Seek(start);
   char tail[kEofMarkWindow];
   std::size_t got = 0;
   while (rc == dos::kOk && got < sizeof tail) {
     std::size_t piece = 0;
-    rc = file->Read(tail + got, sizeof tail - got, &piece);
+    rc = file.Read(tail + got, sizeof tail - got, &piece);
     if (piece == 0) break;
     got += piece;
   }
+  if (rc != dos::kOk) return rc;
+  const char* mark = std::find(tail, tail + got, kCtrlZ);
+  return mark != tail + got ? file.Truncate(start + (mark - tail))
+                            : file.Seek(start + static_cast<std::int64_t>(got));
+}
+
+int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
+                  bool* created, dos::Links links) {
+  int rc = file->OpenAppend(path, create_missing, created, links);
+  if (rc != dos::kOk) return rc;
+  rc = file->Lock();
   if (rc == dos::kOk) {
-    const char* mark = std::find(tail, tail + got, kCtrlZ);
-    rc = mark != tail + got ? file->Truncate(start + (mark - tail))
-                            : file->Seek(size);
+    rc = CutAtEndMark(*file);
+    const int unlocked = file->Unlock();
+    if (rc == dos::kOk) rc = unlocked;
   }
   if (rc != dos::kOk) file->Close();
+  return rc;
+}
+
+int AppendWhole(dos::File& file, std::string_view text) {
+  int rc = file.Lock();
+  if (rc != dos::kOk) return rc;
+  // Where the text begins: the end of the file in append mode, where no
+  // other run can add anything while the lock is held; the position of a
+  // file written in place (the standard output); unknown on a pipe, which
+  // cannot be cut back.
+  std::int64_t start = -1;
+  if (file.appending()) {
+    rc = CutAtEndMark(file);
+    if (rc == dos::kOk) rc = file.Tell(&start);
+  } else if (file.Tell(&start) != dos::kOk) {
+    start = -1;
+  }
+  if (rc == dos::kOk) {
+    rc = file.Write(text.data(), text.size());
+    // What the failed write left is taken back; a cut that fails too leaves
+    // the write's error to tell.
+    if (rc != dos::kOk && start >= 0) (void)file.Truncate(start);
+  }
+  (void)file.Unlock();  // closing the file lets go as well
   return rc;
 }
 

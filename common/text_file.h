@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "dos/file.h"
 
@@ -52,11 +53,31 @@ class TextReader {
 
 // Opens a text file for appending: when one of its last 128 bytes is a
 // Ctrl-Z, the file is first cut at the first such byte, so new text follows
-// the old text directly. A missing file (error 2) is created when
-// `create_missing` is set; `*created` tells whether that happened. Returns the
-// DOS error of the open, or of the create when one was tried.
+// the old text directly. Every write lands at the end of the file, so runs
+// appending at once never write over each other; the cut is made holding the
+// file's lock (dos::File::Lock), so it never takes away what another run
+// appended meanwhile. A missing file (error 2) is created when
+// `create_missing` is set, never truncating one that another run created a
+// moment before; `*created` tells whether this call made it. Returns the DOS
+// error of the open, or of the create when one was tried.
 int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
-                  bool* created = nullptr);
+                  bool* created = nullptr,
+                  dos::Links links = dos::Links::kFollow);
+
+// Appends `text` whole to a file opened with OpenForAppend, in one write,
+// holding the file's lock: the Ctrl-Z rule is applied again first (another
+// program may have ended the text since the open), and a write that fails or
+// falls short cuts the file back to where this text began, so that no torn
+// line is left for the next message or part to run into. Only this text is
+// taken back: another of the suite's runs appends under the same lock, so
+// nothing of its text lies behind ours when the cut is made. Returns the DOS
+// error of the write, or of the lock.
+int AppendWhole(dos::File& file, std::string_view text);
+
+// The Ctrl-Z rule of OpenForAppend on an open file, to be called holding its
+// lock: cuts the file at the first Ctrl-Z of its last 128 bytes and leaves
+// the position at the end.
+int CutAtEndMark(dos::File& file);
 
 // Writes `text` and CR LF.
 int WriteLine(dos::File& file, std::string_view text);

@@ -281,6 +281,43 @@ TEST(OpenForAppendTest, Failures) {
   }
 }
 
+// Runs that open the import file at the same moment each append their text
+// whole after what is there when they write, never at the end they saw at
+// the open; a Ctrl-Z that another program ended the text with in between
+// is cut away first.
+TEST(AppendWholeTest, RunsThatOpenedTheFileAtOnceKeepEachOthersText) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;  // nullopt: no file
+    std::string between;                // written by another program
+    std::string want;
+  };
+  const Case cases[] = {
+      {"both created it", std::nullopt, "", "FIRST\r\nSECOND\r\n"},
+      {"after earlier text", "old\r\n\x1a", "", "old\r\nFIRST\r\nSECOND\r\n"},
+      {"a Ctrl-Z added after the open", "old\r\n", "\x1a",
+       "old\r\nFIRST\r\nSECOND\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::testing::TempTree tree;
+    if (c.before) tree.Write("MAIL.IN", *c.before);
+    dos::File first, second;
+    ASSERT_EQ(OpenForAppend("MAIL.IN", &first, true), dos::kOk);
+    ASSERT_EQ(OpenForAppend("MAIL.IN", &second, true), dos::kOk);
+    EXPECT_EQ(AppendWhole(first, "FIRST\r\n"), dos::kOk);
+    if (!c.between.empty()) {
+      dos::File other;
+      ASSERT_EQ(other.OpenAppend("MAIL.IN", false, nullptr), dos::kOk);
+      ASSERT_EQ(other.Write(c.between), dos::kOk);
+    }
+    EXPECT_EQ(AppendWhole(second, "SECOND\r\n"), dos::kOk);
+    EXPECT_EQ(first.Close(), dos::kOk);
+    EXPECT_EQ(second.Close(), dos::kOk);
+    EXPECT_EQ(tree.Read("MAIL.IN"), c.want);
+  }
+}
+
 TEST(WriteLineTest, EndsWithCrLf) {
   dos::testing::TempTree tree;
   dos::File file;

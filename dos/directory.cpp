@@ -133,6 +133,24 @@ int Erase(const std::string& path) {
   return kOk;
 }
 
+int CheckErasable(const std::string& path) {
+  const HostPath host = Resolve(path);
+  struct stat st;
+  if (lstat(host.path.c_str(), &st) != 0) {
+    return PathError(errno, host, kAccessDenied);
+  }
+  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    return kAccessDenied;
+  }
+  // Erasing and renaming write the directory: a read-only mount or a
+  // directory without write permission for this process refuses both.
+  if (access(HostDirName(host.path).c_str(), W_OK | X_OK) != 0) {
+    return FromErrno(errno, kAccessDenied);
+  }
+  return kOk;
+}
+
 int GetAttributes(const std::string& path, std::uint8_t* attributes) {
   const HostPath host = Resolve(path);
   struct stat st;

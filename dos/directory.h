@@ -36,6 +36,11 @@ int Rename(const std::string& from, const std::string& to);
 int Replace(const std::string& from, const std::string& to);
 // Erases a file. A read-only file is refused with error 5, also for root.
 int Erase(const std::string& path);
+// Whether Erase would erase the file now, and a rename within its directory
+// could be made: kOk, else the error either would fail with (2 or 3 when it
+// is missing, 5 when it is read-only or a directory, or its directory refuses
+// this process a change, 150 on a write-protected medium). Changes nothing.
+int CheckErasable(const std::string& path);
 // The attributes of an existing entry: read-only (no owner write bit),
 // hidden (name starts with a dot), directory, archive for every plain file.
 int GetAttributes(const std::string& path, std::uint8_t* attributes);

@@ -236,6 +236,32 @@ TEST(DosEraseTest, RefusesReadOnlyFilesAndDirectories) {
   }
 }
 
+// What would stop an erase, found without erasing.
+TEST(DosCheckErasableTest, SaysWhatAnEraseWouldSay) {
+  struct Case {
+    const char* comment;
+    const char* path;
+    int code;
+  };
+  const Case kCases[] = {
+      {"plain file", "\\A.TXT", kOk},
+      {"read-only file, also for root", "RO.TXT", kAccessDenied},
+      {"directory", "SUB", kAccessDenied},
+      {"missing file", "NONE.TXT", kFileNotFound},
+      {"missing directory", "\\NODIR\\A.TXT", kPathNotFound},
+  };
+  testing::TempTree tree;
+  tree.Write("A.TXT", "a");
+  tree.Write("RO.TXT", "ro");
+  MakeReadOnly(tree, "RO.TXT");
+  tree.MakeDir("SUB");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    EXPECT_EQ(CheckErasable(c.path), c.code);
+  }
+  EXPECT_TRUE(tree.Exists("A.TXT"));
+}
+
 TEST(DosGetAttributesTest, MapsHostModesOntoDosBits) {
   struct Case {
     const char* comment;

@@ -32,6 +32,10 @@ constexpr ErrnoMapping kErrnoTable[] = {
 }  // namespace
 
 int FromErrno(int host_errno, int fallback) {
+  // The device failed: a read error, unless the call was a write. Never
+  // access denied, which would send the sysop after the permissions.
+  if (host_errno == EIO)
+    return fallback == kWriteError ? kWriteError : kReadError;
   for (const ErrnoMapping& m : kErrnoTable) {
     if (m.host == host_errno) return m.dos;
   }

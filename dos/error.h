@@ -16,6 +16,8 @@ constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
 constexpr int kNotSameDevice = 17;
 constexpr int kNoMoreFiles = 18;
+constexpr int kLockViolation = 33;
+constexpr int kFileExists = 80;
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;  // also: disk full
 constexpr int kFileNotOpen = 103;
@@ -26,7 +28,8 @@ constexpr int kGeneralFailure = 162;
 
 // Maps a host errno value onto a DOS error number. `fallback` is returned for
 // host errors that have no DOS counterpart (callers pass kReadError or
-// kWriteError for I/O, kAccessDenied elsewhere).
+// kWriteError for I/O, kAccessDenied elsewhere). A device's I/O error is a
+// read error wherever the fallback is not kWriteError.
 int FromErrno(int host_errno, int fallback);
 
 // A file error that the programs treat as fatal. Thrown below the run

@@ -2,9 +2,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "dos/error.h"
@@ -13,26 +16,108 @@
 
 namespace dos {
 
+namespace {
+
+int OpenRetrying(const std::string& host_path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(host_path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Checks what an open with O_NONBLOCK delivered and puts the descriptor in
+// blocking mode. The host lets root write anything and reads directories,
+// FIFOs and devices as files; DOS does none of that. A file opened for
+// reading only must be a plain file: a FIFO would hold the run until some
+// writer comes, a device might never end. One opened for writing may be a
+// device (the sysop's choice of a place to write to), but never a
+// directory, a FIFO or a socket, and must carry its owner's write bit.
+int KeepFile(int fd, bool writing) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return FromErrno(error, kAccessDenied);
+  }
+  const bool fits = writing ? !S_ISDIR(st.st_mode) && !S_ISFIFO(st.st_mode) &&
+                                  !S_ISSOCK(st.st_mode) &&
+                                  (st.st_mode & S_IWUSR) != 0
+                            : S_ISREG(st.st_mode);
+  if (!fits) {
+    ::close(fd);
+    return kAccessDenied;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return FromErrno(error, kAccessDenied);
+  }
+  return kOk;
+}
+
+// The error of an open that failed. A FIFO opened for writing without a
+// reader fails as "no such device"; it is no file, whatever the device.
+int OpenError(int host_errno, const HostPath& host) {
+  struct stat st;
+  if (host_errno == ENXIO && stat(host.path.c_str(), &st) == 0 &&
+      !S_ISREG(st.st_mode)) {
+    return kAccessDenied;
+  }
+  return PathError(host_errno, host, kAccessDenied);
+}
+
+std::int64_t MonotonicMilliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Takes the exclusive lock of `fd`, polling so that the wait stays bounded
+// even when the holder hangs. A file that takes no lock (a file system
+// without locks, a terminal) is written unlocked, as the programs always
+// did.
+int LockDescriptor(int fd) {
+  const std::int64_t deadline = MonotonicMilliseconds() + kLockWaitMilliseconds;
+  long pause_ns = 200000;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return kOk;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return kOk;
+    if (MonotonicMilliseconds() >= deadline) return kLockViolation;
+    const struct timespec pause = {0, pause_ns};
+    nanosleep(&pause, nullptr);
+    pause_ns = std::min(pause_ns * 2, 10000000L);
+  }
+}
+
+}  // namespace
+
 File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      appending_(std::exchange(other.appending_, false)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    appending_ = std::exchange(other.appending_, false);
   }
   return *this;
 }
 
-int File::Open(const std::string& dos_path, Access access) {
+int File::Open(const std::string& dos_path, Access access, Links links) {
   if (fd_ >= 0) Close();
   const HostPath host = Resolve(dos_path);
   // Nothing to open, as resolving has just seen; opening would only say so.
   if (host.missing) return kFileNotFound;
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
   switch (access) {
     case Access::kRead:
       flags |= O_RDONLY;
@@ -44,24 +129,60 @@ int File::Open(const std::string& dos_path, Access access) {
       flags |= O_RDWR;
       break;
   }
-  int fd;
-  do {
-    fd = ::open(host.path.c_str(), flags);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return PathError(errno, host, kAccessDenied);
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
+  const int fd = OpenRetrying(host.path, flags);
+  if (fd < 0) return OpenError(errno, host);
+  const int rc = KeepFile(fd, access != Access::kRead);
+  if (rc != kOk) return rc;
+  fd_ = fd;
+  return kOk;
+}
+
+int File::OpenAppend(const std::string& dos_path, bool create, bool* created,
+                     Links links) {
+  if (created != nullptr) *created = false;
+  if (fd_ >= 0) Close();
+  const HostPath host = Resolve(dos_path);
+  int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
+  bool made = false;
+  int fd = OpenRetrying(host.path, flags);
+  // Two runs may find the file missing at once: the one whose exclusive
+  // create fails opens what the other made, rather than truncating it.
+  for (int tries = 0; fd < 0 && errno == ENOENT && create && tries < 8;
+       ++tries) {
+    fd = OpenRetrying(host.path, flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      made = true;
+    } else if (errno == EEXIST) {
+      fd = OpenRetrying(host.path, flags);
+    }
+  }
+  if (fd < 0) return OpenError(errno, host);
+  const int rc = KeepFile(fd, /*writing=*/true);
+  if (rc != kOk) return rc;
+  if (made) NoteEntryAdded(host.path);
+  if (::lseek(fd, 0, SEEK_END) < 0) {
     const int error = errno;
     ::close(fd);
-    return FromErrno(error, kAccessDenied);
+    return FromErrno(error, kReadError);
   }
-  // The host lets root write anything and reads directories as files; DOS
-  // does neither.
-  if (S_ISDIR(st.st_mode) ||
-      (access != Access::kRead && (st.st_mode & S_IWUSR) == 0)) {
-    ::close(fd);
-    return kAccessDenied;
+  if (created != nullptr) *created = made;
+  fd_ = fd;
+  appending_ = true;
+  return kOk;
+}
+
+int File::CreateNew(const std::string& dos_path) {
+  if (fd_ >= 0) Close();
+  const HostPath host = Resolve(dos_path);
+  const int fd =
+      OpenRetrying(host.path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return kFileExists;
+    if (errno == ENOENT) return kPathNotFound;
+    return PathError(errno, host, kAccessDenied);
   }
+  NoteEntryAdded(host.path);
   fd_ = fd;
   return kOk;
 }
@@ -78,7 +199,9 @@ int File::CreateAt(const HostPath& host) {
   if (fd_ >= 0) Close();
   struct stat st;
   const bool existed = !host.missing && stat(host.path.c_str(), &st) == 0;
-  if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+  // What Open takes for writing, Create takes too.
+  if (existed && (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
+                  S_ISSOCK(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
     return kAccessDenied;
   }
   int fd;
@@ -180,11 +303,43 @@ int File::Commit() {
   return kOk;
 }
 
+int File::Lock() {
+  if (fd_ < 0) return kInvalidHandle;
+  return LockDescriptor(fd_);
+}
+
+int File::Unlock() {
+  if (fd_ < 0) return kInvalidHandle;
+  if (::flock(fd_, LOCK_UN) != 0 && errno != ENOLCK && errno != EINVAL) {
+    return FromErrno(errno, kLockViolation);
+  }
+  return kOk;
+}
+
 int File::Close() {
+  appending_ = false;
   if (fd_ < 0) return kInvalidHandle;
   const int fd = std::exchange(fd_, -1);
   // On Linux the descriptor is gone even when close is interrupted.
   if (::close(fd) != 0 && errno != EINTR) return FromErrno(errno, kWriteError);
+  return kOk;
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int DirectoryLock::Take(const std::string& dos_path) {
+  if (fd_ >= 0) return kOk;
+  const HostPath host = Resolve(dos_path.empty() ? "." : dos_path);
+  const int fd = OpenRetrying(host.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return PathError(errno, host, kAccessDenied);
+  const int rc = LockDescriptor(fd);
+  if (rc != kOk) {
+    ::close(fd);
+    return rc;
+  }
+  fd_ = fd;
   return kOk;
 }
 

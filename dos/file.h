@@ -13,6 +13,14 @@ namespace dos {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
+// Whether an open goes on through a symbolic link in the last component of
+// the path. Part files and counters are refused as links, since writing
+// through one would change a file outside the BBS's own tree.
+enum class Links { kFollow, kRefuse };
+
+// How long Lock waits for another run to let go before it gives up.
+constexpr int kLockWaitMilliseconds = 20000;
+
 class File {
  public:
   File() = default;
@@ -23,8 +31,21 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens an existing file. A read-only file (no owner write bit) cannot be
-  // opened for writing: error 5, also for root.
-  int Open(const std::string& dos_path, Access access);
+  // opened for writing: error 5, also for root. Opening never waits, and
+  // what cannot be used is error 5: for reading only a plain file opens (a
+  // FIFO would hold the run until a writer comes), for writing anything but
+  // a directory, a FIFO or a socket. With Links::kRefuse a symbolic link is
+  // error 5 as well.
+  int Open(const std::string& dos_path, Access access,
+           Links links = Links::kFollow);
+  // Opens a file for reading and appending (what Open allows for writing):
+  // every write lands at the end of the file as it is at that moment, so
+  // that runs appending at the same time never write over each other. A missing
+  // file is created when `create` is set, without ever truncating one that
+  // another run created a moment before; `*created` (when given) tells whether
+  // this call made it. The position starts at the end of the file.
+  int OpenAppend(const std::string& dos_path, bool create, bool* created,
+                 Links links = Links::kFollow);
   // Creates the file (truncating an existing one) for reading and writing,
   // under the name as written when no name matches.
   int Create(const std::string& dos_path);
@@ -34,6 +55,9 @@ class File {
   // only this program writes, under a name of its own making: looking for it
   // needs no search of a directory that may hold thousands of messages.
   int CreateAsWritten(const std::string& dos_path);
+  // Creates a file that does not exist yet; an existing entry of that name,
+  // a symbolic link included, is error 80 (file exists) and stays as it is.
+  int CreateNew(const std::string& dos_path);
   // Opens the process's standard output for writing, the file that a DOS
   // program reaches under an empty file name. Closing it leaves the
   // process's standard output open.
@@ -52,14 +76,44 @@ class File {
   int Truncate(std::int64_t size);
   // Writes everything written so far through to the disk (DOS commit file).
   int Commit();
-  // Closes the file; reports a failure of the final flush and close.
+  // Closes the file; reports a failure of the final flush and close. A lock
+  // held on it goes with it.
   int Close();
+  // Takes the exclusive lock on the file that the suite's programs take
+  // around an update of a file that several runs write. Waits while another
+  // run holds it, at most kLockWaitMilliseconds: error 33 (lock violation)
+  // after that. The lock is advisory: programs that do not ask for it are
+  // not held up.
+  int Lock();
+  int Unlock();
 
   bool is_open() const { return fd_ >= 0; }
+  // True when the file was opened with OpenAppend.
+  bool appending() const { return appending_; }
 
  private:
   int CreateAt(const HostPath& host);
 
+  int fd_ = -1;
+  bool appending_ = false;
+};
+
+// The exclusive lock of a directory (File::Lock's kind), which stands for a
+// file in it that is replaced whole, under a new inode, by every update: a
+// lock on the file itself would go with its old inode. Held until the
+// object goes.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  // Takes the lock of the directory `dos_path` (the current one when
+  // empty), waiting as File::Lock does.
+  int Take(const std::string& dos_path);
+
+ private:
   int fd_ = -1;
 };
 

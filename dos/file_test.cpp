@@ -66,6 +66,143 @@ TEST(DosFileTest, OpenRefusesWhatDosRefuses) {
   EXPECT_EQ(tree.Read("RO.TXT"), "keep");
 }
 
+// What is no plain file, or a link where none may be, is refused at once:
+// a FIFO that no program writes to would otherwise hold the run for ever.
+TEST(DosFileTest, OpenNeverWaitsAndTakesOnlyWhatItCanUse) {
+  struct Case {
+    const char* what;
+    const char* path;
+    Access access;
+    Links links;
+    int code;
+  };
+  const Case kCases[] = {
+      {"a FIFO read", "FIFO", Access::kRead, Links::kFollow, kAccessDenied},
+      {"a FIFO read and written", "FIFO", Access::kReadWrite, Links::kFollow,
+       kAccessDenied},
+      {"a FIFO written, with no reader", "FIFO", Access::kWrite, Links::kFollow,
+       kAccessDenied},
+      {"a device read: it would never end", "ZERO", Access::kRead,
+       Links::kFollow, kAccessDenied},
+      {"a device written: the sysop's choice", "ZERO", Access::kWrite,
+       Links::kFollow, kOk},
+      {"a link followed", "LINK.TXT", Access::kRead, Links::kFollow, kOk},
+      {"a link refused", "link.txt", Access::kReadWrite, Links::kRefuse,
+       kAccessDenied},
+      {"a plain file where links are refused", "DATA.TXT", Access::kReadWrite,
+       Links::kRefuse, kOk},
+  };
+  testing::TempTree tree;
+  LayFiles(tree);
+  ASSERT_EQ(mkfifo(tree.Host("FIFO").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("/dev/zero", tree.Host("ZERO").c_str()), 0);
+  ASSERT_EQ(
+      symlink(tree.Host("DATA.TXT").c_str(), tree.Host("LINK.TXT").c_str()), 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    File f;
+    EXPECT_EQ(f.Open(c.path, c.access, c.links), c.code);
+    EXPECT_EQ(f.is_open(), c.code == kOk);
+  }
+  EXPECT_EQ(tree.Read("DATA.TXT"), "hello");
+}
+
+// Appending: every write lands at the end of the file as it is then, also
+// after another run appended through its own descriptor; a missing file is
+// created only when asked, never over one made a moment before.
+TEST(DosFileTest, OpenAppendWritesAtTheEndWhoeverAppendedLast) {
+  struct Case {
+    const char* what;
+    const char* path;
+    bool create;
+    Links links;
+    int code;
+    bool created;
+    const char* file;   // the host file written to
+    const char* after;  // its bytes after "A", another run's "B", "C"
+  };
+  const Case kCases[] = {
+      {"existing file", "data.txt", false, Links::kFollow, kOk, false,
+       "DATA.TXT", "helloABC"},
+      {"missing file created", "\\NEW.TXT", true, Links::kFollow, kOk, true,
+       "NEW.TXT", "ABC"},
+      {"missing file left missing", "NEW.TXT", false, Links::kFollow,
+       kFileNotFound, false, nullptr, nullptr},
+      {"missing directory", "NOPE\\NEW.TXT", true, Links::kFollow,
+       kPathNotFound, false, nullptr, nullptr},
+      {"read-only file, also for root", "RO.TXT", true, Links::kFollow,
+       kAccessDenied, false, nullptr, nullptr},
+      {"directory", "DIR", true, Links::kFollow, kAccessDenied, false, nullptr,
+       nullptr},
+      {"FIFO", "FIFO", true, Links::kFollow, kAccessDenied, false, nullptr,
+       nullptr},
+      {"link followed", "LINK.TXT", true, Links::kFollow, kOk, false,
+       "DATA.TXT", "helloABC"},
+      {"link refused", "LINK.TXT", true, Links::kRefuse, kAccessDenied, false,
+       nullptr, nullptr},
+      {"dangling link refused, not created through", "DANGLING.TXT", true,
+       Links::kRefuse, kAccessDenied, false, nullptr, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    testing::TempTree tree;
+    LayFiles(tree);
+    ASSERT_EQ(mkfifo(tree.Host("FIFO").c_str(), 0666), 0);
+    ASSERT_EQ(
+        symlink(tree.Host("DATA.TXT").c_str(), tree.Host("LINK.TXT").c_str()),
+        0);
+    ASSERT_EQ(symlink(tree.Host("GONE.TXT").c_str(),
+                      tree.Host("DANGLING.TXT").c_str()),
+              0);
+    File f;
+    bool created = !c.created;
+    ASSERT_EQ(f.OpenAppend(c.path, c.create, &created, c.links), c.code);
+    EXPECT_EQ(f.is_open(), c.code == kOk);
+    EXPECT_FALSE(tree.Exists("GONE.TXT"));
+    if (c.code != kOk) continue;
+    EXPECT_EQ(created, c.created);
+    EXPECT_TRUE(f.appending());
+    ASSERT_EQ(f.Write("A"), kOk);
+    File other;
+    ASSERT_EQ(other.OpenAppend(c.path, c.create, nullptr, c.links), kOk);
+    ASSERT_EQ(other.Write("B"), kOk);
+    ASSERT_EQ(f.Write("C"), kOk);
+    ASSERT_EQ(f.Close(), kOk);
+    EXPECT_EQ(tree.Read(c.file), c.after);
+  }
+}
+
+TEST(DosFileTest, CreateNewNeverTakesAnExistingEntry) {
+  struct Case {
+    const char* what;
+    const char* path;
+    int code;
+  };
+  const Case kCases[] = {
+      {"a new name", "NEW.TXT", kOk},
+      {"an existing file", "DATA.TXT", kFileExists},
+      {"a link to a file, which is not written through", "LINK.TXT",
+       kFileExists},
+      {"a missing directory", "NOPE\\NEW.TXT", kPathNotFound},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    testing::TempTree tree;
+    LayFiles(tree);
+    ASSERT_EQ(
+        symlink(tree.Host("DATA.TXT").c_str(), tree.Host("LINK.TXT").c_str()),
+        0);
+    File f;
+    EXPECT_EQ(f.CreateNew(c.path), c.code);
+    if (c.code == kOk) {
+      ASSERT_EQ(f.Write("new"), kOk);
+      ASSERT_EQ(f.Close(), kOk);
+      EXPECT_EQ(tree.Read(c.path), "new");
+    }
+    EXPECT_EQ(tree.Read("DATA.TXT"), "hello");
+  }
+}
+
 TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
   struct Case {
     const char* comment;
@@ -82,6 +219,8 @@ TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
       {"read-only file refused, also for root", "\\RO.TXT", kAccessDenied,
        nullptr, "RO.TXT"},
       {"directory refused", "DIR", kAccessDenied, nullptr, "DATA.TXT"},
+      {"FIFO refused: nothing would take the bytes", "FIFO", kAccessDenied,
+       nullptr, "DATA.TXT"},
       {"missing directory", "\\NOPE\\X.TXT", kPathNotFound, nullptr,
        "DATA.TXT"},
       {"new file in a subdirectory", "dir\\X.TXT", kOk, "DIR/X.TXT",
@@ -91,6 +230,7 @@ TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
     SCOPED_TRACE(c.comment);
     testing::TempTree tree;
     LayFiles(tree);
+    ASSERT_EQ(mkfifo(tree.Host("FIFO").c_str(), 0666), 0);
     const std::string before = tree.Read(c.unchanged);
     File f;
     ASSERT_EQ(f.Create(c.path), c.code);

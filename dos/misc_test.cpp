@@ -49,6 +49,7 @@ TEST(DosErrorTest, MapsHostErrorsThroughOneTable) {
       {"no medium", ENOMEDIUM, kReadError, kDriveNotReady},
       {"I/O error reading takes the fallback", EIO, kReadError, kReadError},
       {"I/O error writing takes the fallback", EIO, kWriteError, kWriteError},
+      {"I/O error opening is a read error", EIO, kAccessDenied, kReadError},
       {"unknown takes the fallback", EINVAL, kAccessDenied, kAccessDenied},
   };
   for (const Case& c : kCases) {

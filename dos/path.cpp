@@ -295,6 +295,20 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
   return ResolveByParts(std::move(start), parsed, last);
 }
 
+bool SameFile(std::string_view a, std::string_view b) {
+  // An empty path names no file (it would resolve to the current directory).
+  if (a.empty() || b.empty()) return false;
+  const HostPath host_a = Resolve(a), host_b = Resolve(b);
+  struct stat stat_a, stat_b;
+  if (stat(host_a.path.c_str(), &stat_a) == 0 &&
+      stat(host_b.path.c_str(), &stat_b) == 0) {
+    return stat_a.st_dev == stat_b.st_dev && stat_a.st_ino == stat_b.st_ino;
+  }
+  return EqualFold(HostBaseName(host_a.path), HostBaseName(host_b.path)) &&
+         Canonical(HostDirName(host_a.path)) ==
+             Canonical(HostDirName(host_b.path));
+}
+
 int PathError(int host_errno, const HostPath& where, int fallback) {
   if (host_errno == ENOENT && !where.parent_exists) return kPathNotFound;
   return FromErrno(host_errno, fallback);

@@ -80,6 +80,12 @@ enum class LastName { kMatched, kAsWritten };
 // case-insensitively. Never fails; a missing component is kept as written.
 HostPath Resolve(std::string_view dos_path, LastName last = LastName::kMatched);
 
+// True when two DOS paths name one file, whether or not it exists yet: the
+// same existing file (a link counts as the file it names), or the same name
+// (letter case aside, as it is looked up) in the same directory once links
+// are followed. An empty path names no file.
+bool SameFile(std::string_view a, std::string_view b);
+
 // The DOS error for a host error met while working on `where`: FromErrno,
 // except that a missing entry whose directory is missing too is error 3
 // (path not found) rather than 2.

@@ -256,5 +256,50 @@ TEST(DosToDosFormTest, WritesTheDirectoryBelowDosRoot) {
   }
 }
 
+TEST(DosSameFileTest, OneFileWhateverTheName) {
+  testing::TempTree tree;
+  tree.Write("FBB/MAIL/mail.in", "waiting");
+  tree.MakeDir("FBB/NEW");
+  tree.MakeDir("OTHER");
+  ASSERT_EQ(symlink(tree.Host("FBB/MAIL").c_str(), tree.Host("LINK").c_str()),
+            0);
+  ASSERT_EQ(symlink(tree.Host("FBB/MAIL/mail.in").c_str(),
+                    tree.Host("OTHER/in.lnk").c_str()),
+            0);
+  struct Case {
+    const char* what;
+    const char* a;
+    const char* b;
+    bool want;
+  } const cases[] = {
+      {"the same path", "\\FBB\\MAIL\\mail.in", "\\FBB\\MAIL\\mail.in", true},
+      {"letter case, a drive and slashes", "\\FBB\\MAIL\\mail.in",
+       "c:/fbb/mail/MAIL.IN", true},
+      {"through ..", "\\FBB\\NEW\\..\\MAIL\\MAIL.IN", "\\FBB\\MAIL\\mail.in",
+       true},
+      {"relative to the current directory", "FBB\\MAIL\\MAIL.IN",
+       "\\FBB\\MAIL\\mail.in", true},
+      {"through a linked directory", "\\LINK\\MAIL.IN", "\\FBB\\MAIL\\mail.in",
+       true},
+      {"a link to the file", "\\OTHER\\in.lnk", "\\FBB\\MAIL\\mail.in", true},
+      {"not made yet, letter case aside", "\\FBB\\NEW\\mail.in",
+       "\\FBB\\NEW\\MAIL.IN", true},
+      {"not made yet, through a link", "\\LINK\\NEXT.IN",
+       "\\FBB\\MAIL\\next.in", true},
+      {"another name beside it", "\\FBB\\MAIL\\mail.in",
+       "\\FBB\\MAIL\\mail.001", false},
+      {"the same name elsewhere", "\\FBB\\MAIL\\mail.in", "\\FBB\\NEW\\mail.in",
+       false},
+      {"the directory itself", "\\FBB\\MAIL", "\\FBB\\MAIL\\mail.in", false},
+      // An empty line 11 names no import file, not the current directory.
+      {"an empty path", "", "\\FBB\\MAIL\\mail.in", false},
+      {"an empty path beside the current directory", "", ".", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameFile(c.a, c.b), c.want) << c.what;
+    EXPECT_EQ(SameFile(c.b, c.a), c.want) << c.what << " (turned round)";
+  }
+}
+
 }  // namespace
 }  // namespace dos

@@ -174,6 +174,13 @@ say "A copy of $src is in $root." \
   "DOSROOT=$DOSROOT  FBB=$FBB  current directory: \\FBB (= $home)" \
   "The BBS would run each program from here; the demo runs them for it."
 
+heading "The verdict log: a 35th line of TELVANIX.CFG"
+say "The sample TELVANIX.CFG has the 34 lines the filter has always read. The" \
+  "sysop adds a 35th, naming a file: from then on the filter appends one line" \
+  "per message it judges (kept to 64 KB, then moved to VERDICT.OLD)."
+printf '%s\r\n' '\FBB\VERDICT.LOG 64' >>TELVANIX.CFG
+tail -n 1 TELVANIX.CFG | show "    line 35: "
+
 heading "Before anything: the configuration check (telvanix --check)"
 say "The warnings below are expected: exit codes 2 and 3 are what the BBS acts" \
   "on, and a run-time error ending with the same number has the same effect" \
@@ -219,7 +226,12 @@ heading "Life cycle, 2: the BBS holds it"
 held=mail/676A1B2C.hld
 write_held "$held" "$type" "$route" "$from" "$to" "$bid" "$title" "mail/$file"
 rm -f -- "mail/$file"
-say "The BBS writes \\FBB\\${held//\//\\} (a 256-byte header, then the text)." \
+say "The BBS writes \\FBB\\${held//\//\\} (a 256-byte header, then the text)."
+say "" "Why it was held, asked later of the held copy alone (its header gives" \
+  "the sender, addressee, BID and title; nothing is written):"
+command_line telvanix --explain "\\FBB\\${held//\//\\}"
+"$TELVANIX" --explain "\\FBB\\${held//\//\\}" 2>&1 | show "    "
+say "" \
   "Two messages held before are waiting too: FREEWARE.ZIP, whole in one part," \
   "and part 1 of 3 of MAPS.ZIP."
 printf '%s\r\n' 'A small freeware tool.' \
@@ -250,6 +262,11 @@ say "exit code ${PIPESTATUS[0]}. tansik lists each held message it takes (header
 (cd mail && ls -1 -- *.hld *.H7P 2>/dev/null | sed 's/^/    /')
 say "Parts waiting in \\FBB\\mail\\7plus and files assembled in its finished\\:"
 list_files mail/7plus
+
+say "" "What waits in the hold area, as the sysop sees it (nothing is changed;" \
+  "the age limit comes from the tansik line of CRON.SYS):"
+command_line tansik --status
+"$TANSIK" --status 2>&1 | show "    "
 
 heading "Life cycle, 4: the sysop types \"PG KIVO\""
 mkdir -p pg
@@ -309,6 +326,15 @@ heading "telvanix without its configuration: the sysop is alarmed"
 mv TELVANIX.CFG TELVANIX.CFG.away
 filter_message '\FBB\mail\m_000101.mes' B K1AAA ALL 1
 mv TELVANIX.CFG.away TELVANIX.CFG
+
+heading "The verdict log"
+say "One line per message the filter judged in this demo (tab-separated: date" \
+  "and time, message file, record, type, from, to, BID, title, exit code," \
+  "the log's term for what decided, the reason, what the run wrote):"
+show "    " <VERDICT.LOG
+say "" "The sysop's summary of it:"
+command_line telvanix --log 3
+"$TELVANIX" --log 3 2>&1 | show "    "
 
 heading "Done"
 say "The sample tree $src was not changed."

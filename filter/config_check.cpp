@@ -18,9 +18,11 @@
 #include "dos/path.h"
 #include "filter/config.h"
 #include "filter/counters.h"
+#include "filter/part_copy.h"
 #include "filter/report.h"
 #include "filter/settings.h"
 #include "filter/swapcheck.h"
+#include "filter/verdict_log.h"
 #include "filter/whitepages.h"
 #include "filter/word_search.h"
 #include "filter/wordlists.h"
@@ -41,10 +43,17 @@ class Report {
     ++warnings_;
     dos::ConsoleLine("    warning: " + text);
   }
+  // A setting that does harm as it stands.
+  void Error(const std::string& text) {
+    ++errors_;
+    dos::ConsoleLine("    error: " + text);
+  }
   int warnings() const { return warnings_; }
+  int errors() const { return errors_; }
 
  private:
   int warnings_ = 0;
+  int errors_ = 0;
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -459,6 +468,16 @@ void CheckLine(int number, const std::vector<std::string>& lines,
   if (line.meaning) line.meaning(s, r);
 }
 
+// Line 35, the verdict log, which a configuration of 34 lines goes without.
+void CheckVerdictLog(const std::string& config_path, Report& r) {
+  const LogSettings log = ReadLogSettings(config_path);
+  const LogLineCheck check = CheckLogLine(log);
+  r.Line(TableRow(kLogConfigLine, "VerdictLog", check.value,
+                  log.line_given ? Quoted(log.line) : "(no line: no log)"));
+  for (const std::string& w : check.warnings) r.Warn(w);
+  for (const std::string& n : check.notes) r.Note(n);
+}
+
 // Finds and shows the configuration, line by line. Nothing when it is found
 // nowhere.
 std::optional<Settings> CheckConfiguration(const std::string& home,
@@ -476,13 +495,14 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
   r.Line(name + ": found as " + *path);
   Settings s = ReadSettings(*path);
   s.own_call = common::Upper(s.own_call);  // as the filter compares it
-  if (lines->size() > kConfigLines) {
+  if (lines->size() > kLogConfigLine) {
     r.Note("the file has " + Num(lines->size()) + " lines; those after line " +
-           Num(kConfigLines) + " are not read");
+           Num(kLogConfigLine) + " are not read");
   }
   r.Line("");
   r.Line("Ln Name                   Value used    Text read");
   for (int n = 1; n <= kConfigLines; ++n) CheckLine(n, *lines, s, r);
+  CheckVerdictLog(*path, r);
   return s;
 }
 
@@ -668,7 +688,44 @@ void CheckAlarmFile(const common::Host& host, Report& r) {
   }
 }
 
+// Line 31 naming the BBS's import file: every copy would come back as a new
+// bulletin, be filtered, held and copied again, without end.
+void CheckPartCopyLoop(const common::Host& host, const Settings& s, Report& r) {
+  if (!s.PartCopyOn() || s.PartCopyToDirectory() ||
+      !IsBbsImportFile(host, s, s.seven_plus_dest)) {
+    return;
+  }
+  r.Error("line 31 names the BBS's import file " + s.seven_plus_dest +
+          ": each part copied there would come back as a new bulletin, be "
+          "filtered, held and copied again without end, so the filter copies "
+          "nothing there. Name a file of its own instead, such as " +
+          common::Cut(host.home + "7plus.in"));
+}
+
+// Line 34 acts on 7plus content, which the filter finds by its start lines
+// only while line 31 copies the parts.
+void CheckSevenPlusSeen(const Settings& s, Report& r) {
+  if (s.seven_plus_exit_code == 0 || s.PartCopyOn()) return;
+  r.Warn("line 34 gives exit code " + Num(s.seven_plus_exit_code) +
+         " for 7plus content, but line 31 is off: the filter looks for no "
+         "7plus start line and such bulletins pass (only a binary marker is "
+         "seen); name a file or a directory in line 31");
+}
+
+// Which layout of the BBS the programs take, from which fbb.conf, and why.
+void ShowLayout(const common::HostChoice& choice, Report& r) {
+  if (choice.host.kind == common::HostKind::kLinux) {
+    r.Line("BBS layout: Linux, from " + choice.fbb_conf + " (" + choice.reason +
+           ")");
+  } else {
+    r.Line("BBS layout: DOS, below " + choice.host.home + " (" + choice.reason +
+           ")");
+  }
+}
+
 void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
+  CheckPartCopyLoop(host, s, r);
+  CheckSevenPlusSeen(s, r);
   r.Line("");
   r.Line("Files and lists");
   CheckWordFile(host.home, r);
@@ -691,11 +748,13 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
 int RunConfigCheck(const std::string& program_path,
                    const dos::Environment& env) {
   Report r;
-  const common::Host host = common::ResolveHost(env);
+  const common::HostChoice choice = common::ChooseHost(env);
+  const common::Host& host = choice.host;
   std::string current;
   if (dos::GetCurrentDirectory(&current) != dos::kOk) current = "(unknown)";
   r.Line("TELVANIX configuration check");
   r.Line("BBS home (FBB): " + host.home);
+  ShowLayout(choice, r);
   r.Line("Current directory: " + current);
   try {
     std::optional<Settings> settings = CheckConfiguration(
@@ -706,13 +765,17 @@ int RunConfigCheck(const std::string& program_path,
     r.Warn("a file could not be read: DOS error " + Num(error.code()));
   }
   r.Line("");
-  if (r.warnings() == 0) {
+  if (r.errors() != 0) {
+    r.Line(Num(r.errors()) + (r.errors() == 1 ? " error" : " errors") +
+           " and " + Num(r.warnings()) +
+           (r.warnings() == 1 ? " warning" : " warnings") + ", shown above.");
+  } else if (r.warnings() == 0) {
     r.Line("No warnings.");
   } else {
     r.Line(Num(r.warnings()) + (r.warnings() == 1 ? " warning" : " warnings") +
            ", shown above.");
   }
-  return r.warnings() == 0 ? 0 : 1;
+  return r.warnings() == 0 && r.errors() == 0 ? 0 : 1;
 }
 
 }  // namespace filter

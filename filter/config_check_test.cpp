@@ -82,6 +82,70 @@ TEST_F(ConfigCheck, AHomeThatDoesNotExistCouldNotTakeTheAlarm) {
       << console_;
 }
 
+// Run from a login shell or under the daemon that Debian's start script
+// started, the check takes the layout the filter takes there and says why.
+TEST_F(ConfigCheck, TellsWhichLayoutItTookAndWhy) {
+  struct Case {
+    const char* what;
+    bool debian;
+    Config changes;
+    std::string mailin;  // MAILIN when not empty
+    std::string expect;
+    int code;
+  } const cases[] = {
+      {"a DOS BBS",
+       false,
+       {},
+       "",
+       "\nBBS layout: DOS, below \\FBB\\ (FBB names the BBS home)\n",
+       0},
+      {"Debian's start script",
+       true,
+       {{11, "/bbs/mail/mail.in"}},
+       "",
+       "\nBBS layout: Linux, from /etc/fbb.conf (FBB names the file "
+       "/usr/sbin/xfbbd, not a BBS home; fbb.conf from CONFDIR)\n",
+       0},
+      {"line 31 naming the import key's file",
+       true,
+       {{11, "/bbs/data/reports.in"}, {31, "/bbs/mail/mail.in"}},
+       "",
+       "error: line 31 names the BBS's import file /bbs/mail/mail.in",
+       1},
+      {"line 31 naming MAILIN's file",
+       true,
+       {{11, "/bbs/mail/mail.in"}, {31, "/bbs/data/queue.in"}},
+       "/bbs/data/queue.in",
+       "error: line 31 names the BBS's import file /bbs/data/queue.in: each "
+       "part copied there would come back as a new bulletin, be filtered, "
+       "held and copied again without end, so the filter copies nothing "
+       "there. Name a file of its own instead, such as "
+       "/bbs/data\\7plus.in\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    dos::Environment env = c.debian ? tree.DebianEnv() : tree.Env();
+    if (!c.mailin.empty()) env["MAILIN"] = c.mailin;
+    Config config = Sound();
+    for (const auto& [line, text] : c.changes) config[line] = text;
+    if (c.debian) {
+      V lines(34);
+      for (const auto& [n, text] : config) lines[n - 1] = text;
+      tree.Write("bbs/data/TELVANIX.CFG", testing_bbs::CrLf(lines));
+      tree.Write("bbs/data/DIRMES.SYS", "");
+    } else {
+      tree.Config(config);
+    }
+    console_.clear();
+    EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, env), c.code)
+        << c.what << "\n"
+        << console_;
+    EXPECT_NE(console_.find(c.expect), std::string::npos) << c.what << "\n"
+                                                          << console_;
+  }
+}
+
 TEST_F(ConfigCheck, TheConfigurationNameFollowsTheProgramName) {
   tree_.Config(Sound(), 34, "M_FILTER.CFG");
   EXPECT_EQ(Check("./m_filter"), 0) << console_;
@@ -220,11 +284,41 @@ TEST_F(ConfigCheck, ValuesAndWarningsLineByLine) {
        {},
        "a 7plus message ends the filter with a run-time error",
        1},
-      {"7plus code 1",
-       {{34, "1"}},
+      {"7plus code 1, the parts copied",
+       {{31, "\\FBB\\MAIL\\"}, {34, "1"}},
        {},
        "34 SevenPlusExitCode      1             \"1\"",
        0},
+      {"7plus code with line 31 off: 7plus bulletins pass",
+       {{34, "1"}},
+       {},
+       "warning: line 34 gives exit code 1 for 7plus content, but line 31 is "
+       "off",
+       1},
+      {"7plus code with parts copied into a file",
+       {{31, "\\FBB\\7PLUS.IN"}, {34, "1"}},
+       {},
+       "\nNo warnings.\n",
+       0},
+      {"parts copied into the BBS's import file",
+       {{31, "\\FBB\\MAIL.IN"}},
+       {},
+       "    error: line 31 names the BBS's import file \\FBB\\MAIL.IN: each "
+       "part copied there would come back as a new bulletin, be filtered, "
+       "held and copied again without end, so the filter copies nothing "
+       "there. Name a file of its own instead, such as \\FBB\\7plus.in\n"
+       "\nFiles and lists\n",
+       1},
+      {"parts copied into the home's mail.in, line 11 elsewhere",
+       {{11, "\\FBB\\REPORTS.IN"}, {31, "c:/fbb/mail.in"}},
+       {},
+       "1 error and 0 warnings, shown above.",
+       1},
+      {"parts copied into line 11's file",
+       {{11, "\\FBB\\REPORTS.IN"}, {31, "\\FBB\\reports.in"}},
+       {},
+       "error: line 31 names the BBS's import file \\FBB\\reports.in",
+       1},
       {"7plus code 3", {{34, "3"}}, {}, "\"Runtime error 003\"", 1},
       {"7plus code 4",
        {{34, "4"}},
@@ -313,6 +407,49 @@ TEST_F(ConfigCheck, ShortFileWarnsOfEveryMissingLine) {
             std::string::npos)
       << console_;
   EXPECT_NE(console_.find("\n2 warnings, shown above.\n"), std::string::npos);
+}
+
+// Line 35 names the verdict log; a file of 34 lines keeps none and draws no
+// warning for it.
+TEST_F(ConfigCheck, VerdictLogLine) {
+  struct Case {
+    const char* what;
+    int lines;  // of the configuration
+    const char* line35;
+    int code;
+    const char* expect;
+  } const cases[] = {
+      {"34 lines: no log, no warning", 34, "", 0,
+       "\n35 VerdictLog             off           (no line: no log)\n"},
+      {"a log of the default size", 35, "\\FBB\\VERDICT.LOG", 0,
+       "\n35 VerdictLog             on, 1024 KB   \"\\FBB\\VERDICT.LOG\"\n"
+       "    note: each verdict is appended to \\FBB\\VERDICT.LOG; at the size "
+       "limit it becomes \\FBB\\VERDICT.OLD, replacing that file\n"},
+      {"a size in kilobytes", 35, "\\FBB\\VERDICT.LOG 64", 0, "on, 64 KB"},
+      {"a note after the 34 lines", 35, "my notes follow", 1,
+       "off           \"my notes follow\"\n"
+       "    warning: not \"PATH\" or \"PATH KILOBYTES\": the verdict log is "
+       "off\n"},
+      {"a log whose directory is missing", 35, "\\FBB\\NOPE\\V.LOG", 1,
+       "    warning: the directory of \\FBB\\NOPE\\V.LOG does not exist: no "
+       "verdict is logged\n"},
+      {"a directory for the log", 35, "\\FBB\\mail", 1,
+       "is a directory: no verdict is logged"},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    Config config = Sound();
+    config[35] = c.line35;
+    tree.Config(config, c.lines);
+    console_.clear();
+    EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, tree.Env()), c.code)
+        << c.what << "\n"
+        << console_;
+    EXPECT_NE(console_.find(c.expect), std::string::npos) << c.what << "\n"
+                                                          << console_;
+    EXPECT_FALSE(tree.Exists("FBB/NOPE")) << c.what;
+    EXPECT_FALSE(tree.Exists("FBB/VERDICT.LOG")) << c.what;
+  }
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ std::string FirstItem(common::TextReader& reader) {
 // cannot be read.
 std::optional<std::int64_t> NextCount(const std::string& path) {
   dos::File file;
-  const int opened = file.Open(path, dos::Access::kRead);
+  // A counter that is a symbolic link is left alone, as one that cannot be
+  // read: its update would put a plain file in the link's place.
+  const int opened = file.Open(path, dos::Access::kRead, dos::Links::kRefuse);
   if (opened == dos::kFileNotFound) return 1;
   if (opened != dos::kOk) return std::nullopt;
   std::string item;
@@ -66,14 +68,17 @@ std::optional<std::int64_t> NextCount(const std::string& path) {
 }
 
 // Writes the count into a new file beside the counter file `name` and puts
-// it in the counter's place.
+// it in the counter's place. Called under the directory's lock, so the
+// temporary name is this run's alone; one left by a run that was cut short
+// goes first, and a link of that name is removed, never written through.
 void WriteCount(const std::string& home, std::string_view name,
                 std::int64_t count) {
   const std::string path = common::Cut(home + std::string(name));
   const std::string temporary =
       common::Cut(home + common::WithExtension(name, "$$$"));
   dos::File file;
-  bool written = file.Create(temporary) == dos::kOk &&
+  (void)dos::Erase(temporary);  // mostly there is none
+  bool written = file.CreateNew(temporary) == dos::kOk &&
                  common::WriteLine(file, std::to_string(count)) == dos::kOk;
   written = file.Close() == dos::kOk && written;
   if (!written || dos::Replace(temporary, path) != dos::kOk) {
@@ -92,6 +97,11 @@ void CountMessage(const Settings& settings, const RunState& state,
     state.explain->Would("add one to the counter " + state.bbs_home + name);
     return;
   }
+  // Runs that count at the same moment take turns, each reading what the
+  // one before it wrote; a run that cannot get its turn leaves the counter
+  // as it is rather than write a count that may lag behind.
+  dos::DirectoryLock turn;
+  if (turn.Take(state.bbs_home) != dos::kOk) return;
   std::optional<std::int64_t> count =
       NextCount(common::Cut(state.bbs_home + name));
   if (count) WriteCount(state.bbs_home, name, *count);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/record_patch.h"
 #include "common/short_string.h"
 #include "dos/error.h"
 
@@ -14,7 +15,15 @@ std::string FieldText(const std::vector<std::uint8_t>& record,
   return std::string(begin, end);
 }
 
+void DirRecord::Give(std::vector<std::uint8_t> bytes) {
+  bytes.resize(host_.layout.record_size, 0);
+  bytes_ = std::move(bytes);
+  read_once_ = true;
+  given_ = true;
+}
+
 void DirRecord::Read(std::int16_t number) {
+  if (given_) return;
   dos::File file;
   if (file.Open(host_.dirmes, dos::Access::kRead) != dos::kOk) return;
   std::vector<std::uint8_t> record = ReadFrom(file, number);
@@ -30,10 +39,16 @@ void DirRecord::WriteRoute(std::int16_t number, const std::string& text) {
   std::vector<std::uint8_t> record = ReadFrom(file, number);
   std::string field = common::Cut(text, layout.route_width - 1);
   field.push_back('\0');
-  // Only the bytes that change go back, in one write.
-  dos::Check(file.Seek(static_cast<std::int64_t>(number) * layout.record_size +
-                       layout.route_offset));
-  dos::Check(file.Write(field));
+  // Only the bytes that change go back, in one write; the old ones are
+  // put back when it fails.
+  dos::Check(common::PatchRecord(
+      file,
+      static_cast<std::int64_t>(number) * layout.record_size +
+          layout.route_offset,
+      field,
+      std::string_view(
+          reinterpret_cast<const char*>(record.data()) + layout.route_offset,
+          field.size())));
   dos::Check(file.Close());
   std::copy(field.begin(), field.end(), record.begin() + layout.route_offset);
   bytes_ = std::move(record);

@@ -29,6 +29,10 @@ class DirRecord {
   // once it is open, a failure to reach or read the whole record, or a
   // negative number, is fatal (dos::Fatal).
   void Read(std::int16_t number);
+  // Gives the record's bytes (`host.layout.record_size` of them) for a
+  // message that has no record in the file (a held message the explain mode
+  // reads): Read then keeps them.
+  void Give(std::vector<std::uint8_t> bytes);
   // Writes `text`, cut to the width of the @ field less one, and a zero byte
   // into the @ field of record `number`, here and on disk, after reading the
   // record again: no other byte changes, and the file is left alone unless
@@ -40,7 +44,7 @@ class DirRecord {
     return Field(host_.layout.route_offset, host_.layout.route_width);
   }
   std::string to() const {
-    return Field(host_.layout.to_offset, host_.layout.to_width);
+    return Field(host_.layout.recipient_offset, host_.layout.recipient_width);
   }
   std::string bid() const {
     return Field(host_.layout.bid_offset, host_.layout.bid_width);
@@ -49,6 +53,8 @@ class DirRecord {
     return Field(host_.layout.title_offset, host_.layout.title_width);
   }
   bool read_once() const { return read_once_; }
+  // Where the BBS keeps its files, the message directory among them.
+  const common::Host& host() const { return host_; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
@@ -62,6 +68,7 @@ class DirRecord {
   const common::Host& host_;
   std::vector<std::uint8_t> bytes_;
   bool read_once_ = false;
+  bool given_ = false;
 };
 
 }  // namespace filter

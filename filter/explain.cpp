@@ -8,6 +8,7 @@
 #include "dos/error.h"
 #include "filter/config.h"
 #include "filter/exit_codes.h"
+#include "filter/held_explain.h"
 #include "filter/report.h"
 #include "filter/telvanix.h"
 
@@ -16,7 +17,9 @@ namespace filter {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: telvanix --explain FILE TYPE FROM TO [RECORD]";
+    "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n"
+    "       telvanix --explain HELD-FILE (a held message: *.hld, *.H7P, "
+    "*.R7P)";
 constexpr std::size_t kFilterWords = 4;  // FILE TYPE FROM TO
 
 void Section(const std::string& heading, const std::vector<std::string>& lines,
@@ -76,6 +79,9 @@ std::string ExitCodeMeaning(int exit_code) {
 
 int RunExplain(const std::vector<std::string>& args,
                const dos::Environment& env) {
+  if (args.size() >= 3 && IsHeldFileName(args[2])) {
+    return RunHeldExplain(args, env);
+  }
   if (args.size() < 2 + kFilterWords) {
     dos::ConsoleLine(kUsage);
     return kExplainUsage;
@@ -89,8 +95,12 @@ int RunExplain(const std::vector<std::string>& args,
                      filter_args[4];
   if (filter_args.size() > 5) line += ", record " + filter_args[5];
   dos::ConsoleLine(line);
-
   Explanation explanation;
+  return ExplainFilterRun(filter_args, env, explanation);
+}
+
+int ExplainFilterRun(const std::vector<std::string>& filter_args,
+                     const dos::Environment& env, Explanation& explanation) {
   if (filter_args[3] == kReportSender) {
     explanation.Rule("the sender is " + std::string(kReportSender) +
                          ": the filter's own report passes untouched",
@@ -99,7 +109,7 @@ int RunExplain(const std::vector<std::string>& args,
     dos::EnvironmentScope environment(env);
     std::optional<std::string> config;
     common::Host host;
-    const std::string name = ConfigurationName(args[0]);
+    const std::string name = ConfigurationName(filter_args[0]);
     try {
       host = common::ResolveHost(env);
       config = FindFile(host.home, name);

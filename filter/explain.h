@@ -18,8 +18,14 @@ inline constexpr int kExplainUsage = 255;
 // carries one writes nothing: no rewrite, no part copy, no counter, no
 // report, no record change, no alarm; each of those concerns tells it what
 // it would have done instead.
+struct HeldInput;
+
 class Explanation {
  public:
+  // A held message read in place of the message file and its record.
+  void SetHeld(const HeldInput* held) { held_ = held; }
+  const HeldInput* held() const { return held_; }
+
   // Called by the scan before each line it reads.
   void NextLine() { ++line_; }
   // A finding of the scan in the current line.
@@ -39,6 +45,7 @@ class Explanation {
   void Print(int exit_code) const;
 
  private:
+  const HeldInput* held_ = nullptr;
   int line_ = 0;
   std::vector<std::string> found_;
   std::vector<std::string> rules_;
@@ -53,6 +60,12 @@ std::string ExitCodeMeaning(int exit_code);
 // exit code the filter would have ended with, or kExplainUsage.
 int RunExplain(const std::vector<std::string>& args,
                const dos::Environment& env);
+
+// The filter run of the explain mode on the filter's own command line
+// (`filter_args`, args[0] the program's path), told to `explanation` and
+// printed; returns the exit code the filter would have ended with.
+int ExplainFilterRun(const std::vector<std::string>& filter_args,
+                     const dos::Environment& env, Explanation& explanation);
 
 }  // namespace filter
 

@@ -103,6 +103,17 @@ TEST_F(Explain, GivesTheVerdictOfARealRunAndWritesNothing) {
         "send a report to SYSOP,K1AAA, appended to \\FBB\\MAIL.IN:",
         "  | Line picked up by the Inspector:",
         "Exit code 11: the BBS on Linux (xfbbd) acts only on 1, 2 and 3"}},
+      {"a 7plus part with line 31 naming the BBS's import file",
+       {{31, "\\FBB\\MAIL.IN"}, {34, "2"}},
+       {"R:261222/0400Z @:N0BBS.EU", "Hello",
+        " go_7+. 001 of 001 PROG.ZIP 0001234 4A5F (7PLUS v2.1)", "xyz",
+        " stop_7+.", "73", "de K1AAA"},
+       "ALL",
+       {"EU", "K1AAA", "ALL", "6_K1AAA", "Files"},
+       2,
+       {"line 3: a 7plus or text part starts; line 31 names the BBS's import "
+        "file \\FBB\\MAIL.IN: nothing is copied there",
+        "Exit code 2"}},
       {"a clean message",
        {},
        {"R:261222/0400Z @:N0BBS.EU", "Hello", "all", "fine", "73", "de K1AAA"},
@@ -222,7 +233,10 @@ TEST_F(Explain, OwnReportPassesAndTooFewWordsShowTheUsage) {
   console_.clear();
   EXPECT_EQ(Run(tree, {"--explain", "\\FBB\\MAIL\\M.MES", "B", "K1AAA"}),
             kExplainUsage);
-  EXPECT_EQ(console_, "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n");
+  EXPECT_EQ(console_,
+            "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n"
+            "       telvanix --explain HELD-FILE (a held message: *.hld, "
+            "*.H7P, *.R7P)\n");
   EXPECT_FALSE(tree.Exists("FBB/mail.in"));
 }
 

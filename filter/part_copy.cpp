@@ -8,6 +8,7 @@
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
+#include "dos/path.h"
 #include "filter/explain.h"
 
 namespace filter {
@@ -23,6 +24,12 @@ std::int16_t AnnouncedParts(std::string_view start_line) {
   if (total.empty()) return 0;
   std::optional<std::int64_t> value = common::ParseInteger(total);
   return value ? static_cast<std::int16_t>(*value) : 0;
+}
+
+bool IsBbsImportFile(const common::Host& host, const Settings& settings,
+                     const std::string& dest) {
+  return common::IsBbsImportFile(host, dest) ||
+         dos::SameFile(dest, settings.import_file);
 }
 
 void PartCopy::Open(const std::string& line) {
@@ -47,14 +54,26 @@ void PartCopy::OpenInDirectory(const std::string& line) {
                 common::Cut(settings_.seven_plus_dest + name.file_name));
     return;
   }
-  open_ = common::OpenPartFile(
-              common::Cut(settings_.seven_plus_dest + name.file_name),
-              &file_) == dos::kOk;
+  const std::string path =
+      common::Cut(settings_.seven_plus_dest + name.file_name);
+  open_ = common::OpenPartFile(path, &file_) == dos::kOk;
+  if (open_) state_.outcome.wrote.push_back("part copy to " + path);
   import_form_ = false;
 }
 
 void PartCopy::OpenImportMessage() {
   const std::string& dest = settings_.seven_plus_dest;
+  // The BBS would take each copy in as a new bulletin, filter it, hold it
+  // and copy it there again, without end: nothing is copied there.
+  if (IsBbsImportFile(record_.host(), settings_, dest)) {
+    if (state_.explain) {
+      state_.explain->AtLine(
+          "a 7plus or text part starts; line 31 names the BBS's import "
+          "file " +
+          dest + ": nothing is copied there");
+    }
+    return;
+  }
   if (state_.explain) {
     ExplainCopy("as an import message appended to " + dest);
     record_.Read(state_.dir_record_number);
@@ -62,19 +81,21 @@ void PartCopy::OpenImportMessage() {
   }
   int rc = common::OpenForAppend(dest, &file_, /*create_missing=*/false);
   if (rc == dos::kFileNotFound) {
-    dos::Check(file_.Create(dest));
+    // Made without truncating: another run may create it at the same moment.
+    dos::Check(common::OpenForAppend(dest, &file_, /*create_missing=*/true));
   } else if (rc != dos::kOk) {
     return;
   }
   common::ImportHeader header;
-  header.type = state_.message_type;
-  header.to = state_.to_call;
-  header.from = state_.from_call;
+  header.fields.type = state_.message_type;
+  header.fields.recipient = state_.to_call;
+  header.fields.sender = state_.from_call;
   dos::Check(import_.Header(header));
   record_.Read(state_.dir_record_number);
   dos::Check(import_.Line(record_.title()));
   open_ = true;
   import_form_ = true;
+  state_.outcome.wrote.push_back("part copy to " + dest);
 }
 
 void PartCopy::ExplainCopy(const std::string& where) {
@@ -88,8 +109,8 @@ void PartCopy::ExplainCopy(const std::string& where) {
 
 void PartCopy::Copy(const std::string& line) {
   if (!open_ || sink_) return;
-  const int rc =
-      import_form_ ? import_.Line(line) : common::WriteLine(file_, line);
+  if (!import_form_) part_text_ += line + "\r\n";
+  const int rc = import_form_ ? import_.Line(line) : dos::kOk;
   if (rc == dos::kOk) return;
   open_ = false;
   stopped_ = true;
@@ -100,7 +121,14 @@ void PartCopy::Close() {
   if (!open_) return;
   open_ = false;
   if (sink_) return;
-  if (import_form_) dos::Check(import_.End());
+  if (import_form_) {
+    dos::Check(import_.End());
+  } else {
+    // A part that cannot be written whole is taken back out again; as
+    // after any failed write, copying stops and the message is judged all
+    // the same.
+    (void)common::AppendWhole(file_, part_text_);
+  }
   dos::Check(file_.Close());
 }
 

@@ -21,6 +21,13 @@ namespace filter {
 // leading zeros removed; 0 when that is no number.
 std::int16_t AnnouncedParts(std::string_view start_line);
 
+// Whether line 31's file `dest` is one the BBS takes messages in from: the
+// host's import file under any of its names (common::IsBbsImportFile), or
+// line 11's. A part copied there would come back as a new bulletin, be
+// filtered, held and copied there again, without end.
+bool IsBbsImportFile(const common::Host& host, const Settings& settings,
+                     const std::string& dest);
+
 // At most one part file is open per message. Fatal file errors are thrown
 // as dos::Fatal.
 class PartCopy {
@@ -37,10 +44,10 @@ class PartCopy {
   // content and its part count, and opens the part file. A destination that
   // cannot be opened copies nothing; the message is judged all the same.
   void Open(const std::string& line);
-  // Appends the line while the part file is open. A write that fails closes
-  // the part file, and nothing more of the message is copied. In the file
-  // form the lines are collected and written with the end mark at Close, so
-  // the import file never holds half a message.
+  // Appends the line while the part file is open. The lines are collected
+  // and reach the file in one write at Close (with the end mark in the file
+  // form), so that runs appending to the same file at once never mix their
+  // lines; a write that fails takes this message's text back out.
   void Copy(const std::string& line);
   // Ends the copy at the end of the message ("/EX" in the file form).
   void Close();
@@ -58,6 +65,8 @@ class PartCopy {
   dos::File file_;
   // The file form: the message reaches the destination whole at Close.
   common::ImportWriter import_{file_};
+  // The directory form: the part as it reaches the part file at Close.
+  std::string part_text_;
   bool open_ = false;
   bool import_form_ = false;  // the destination is a file, not a directory
   bool stopped_ = false;      // a write failed: no more copying

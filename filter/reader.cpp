@@ -85,7 +85,9 @@ MessageReader::~MessageReader() {
 void MessageReader::Open() {
   // The received message is only ever read: a missing message ends the run
   // before anything is touched.
-  dos::Check(source_.Open(message_file_, dos::Access::kRead));
+  if (options_.text == nullptr) {
+    dos::Check(source_.Open(message_file_, dos::Access::kRead));
+  }
   if (options_.rewrite) {
     // A working copy left by a run that was cut short is an unfinished
     // rewrite, the message itself whole: the new copy takes its place. It
@@ -100,7 +102,13 @@ void MessageReader::Open() {
 
 void MessageReader::ReadBlock() {
   std::size_t got = 0;
-  dos::Check(source_.Read(block_.get(), block_size_, &got));
+  if (options_.text != nullptr) {
+    got = std::min(block_size_, options_.text->size() - text_at_);
+    std::copy_n(options_.text->data() + text_at_, got, block_.get());
+    text_at_ += got;
+  } else {
+    dos::Check(source_.Read(block_.get(), block_size_, &got));
+  }
   count_ = got;
   // LineEndIn reads a little past the data; those bytes are set, though
   // they never change a line.
@@ -183,7 +191,7 @@ void MessageReader::Close() {
     dos::Check(output_.Commit());
     dos::Check(output_.Close());
   }
-  dos::Check(source_.Close());
+  if (options_.text == nullptr) dos::Check(source_.Close());
   if (options_.rewrite) {
     dos::Check(dos::Replace(working_copy_, message_file_));
     writing_ = false;

@@ -28,6 +28,9 @@ struct ReaderOptions {
   bool white_pages = false;   // the addressee is "WP": never carry over
   // Blocks read in one call; the lines are the same whatever the number.
   std::size_t blocks_per_read = 13;
+  // The text to read in place of the message file (a held message that the
+  // explain mode reads from its held copy); the file is then not opened.
+  const std::string* text = nullptr;
 };
 
 // The working-copy name: the message path with the extension of its last
@@ -81,6 +84,7 @@ class MessageReader {
   std::size_t count_ = 0;       // bytes the last read delivered
   std::size_t pos_ = 0;         // next byte, 0-based
   bool full_ = false;           // the last block read was a whole one
+  std::size_t text_at_ = 0;     // in options_.text, when given
   std::string carry_;
   std::string first_block_;
   std::string out_buffer_;

@@ -42,9 +42,9 @@ int WriteImportMessage(dos::File& file, const common::ImportHeader& header,
 
 common::ImportHeader ReportHeader(std::string to) {
   common::ImportHeader header;
-  header.type = 'P';
-  header.to = std::move(to);
-  header.from = kReportSender;
+  header.fields.type = 'P';
+  header.fields.recipient = std::move(to);
+  header.fields.sender = kReportSender;
   return header;
 }
 
@@ -131,6 +131,10 @@ void SysopReport::Post() {
                                                        : comma + 1);
   }
   file.Close();
+  state_.outcome.wrote.push_back("report to " + settings_.report_to + " in " +
+                                 (import_file_.empty()
+                                      ? std::string("the standard output")
+                                      : import_file_));
 }
 
 void SysopReport::Explain() const {
@@ -152,7 +156,11 @@ bool SysopReport::OpenImportFile(dos::File* file) {
   // A DOS program reaches its standard output under an empty file name.
   if (import_file_.empty()) return file->OpenStandardOutput() == dos::kOk;
   int rc = common::OpenForAppend(import_file_, file, /*create_missing=*/false);
-  if (rc == dos::kFileNotFound) return file->Create(import_file_) == dos::kOk;
+  // Made without truncating: another run may create it at the same moment.
+  if (rc == dos::kFileNotFound) {
+    return common::OpenForAppend(import_file_, file, /*create_missing=*/true) ==
+           dos::kOk;
+  }
   if (!settings_.report_alt_file) return rc == dos::kOk;
   // The import file waits for the BBS: leave it alone.
   if (file->is_open()) file->Close();

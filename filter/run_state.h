@@ -5,12 +5,29 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dos/multitasker.h"
+#include "filter/verdict_log.h"
 
 namespace filter {
 
 class Explanation;
+
+// What decided the verdict and what the run wrote, for the verdict log.
+struct RunOutcome {
+  const char* rule = nullptr;  // the log's term; nothing decided: a pass
+  std::string reason;
+  // What the scan found that a rule may decide on, each with its line.
+  std::string word_found;
+  std::string duplicate_found;
+  std::string request_found;
+  std::vector<std::string> wrote;
+  std::string config_path;  // where the configuration was found
+  LogSettings log;          // its line 35, read once the config is found
+  std::string bid;          // of the message's record, when it was read
+  std::string title;
+};
 
 struct RunState {
   std::string message_file;  // argument 1, 80
@@ -19,6 +36,7 @@ struct RunState {
   std::string to_call;       // argument 4, 80
   std::int16_t dir_record_number = 0;  // argument 5
   bool record_number_given = false;    // argument 5 is not empty
+  std::string record_argument;         // argument 5 as given
   std::string bbs_home;
   std::string config_name;
   dos::Multitaskers multitaskers;
@@ -32,6 +50,8 @@ struct RunState {
   bool swap_ok = true;
   bool few_lines_report = false;  // a too-few-lines report is under way
   bool duplicate_report = false;  // a duplicate report is under way
+  // Also noted by the writers, which otherwise only read the run state.
+  mutable RunOutcome outcome;
 
   // The message is addressed to WP, the white-pages server, as written.
   bool ToWhitePages() const { return to_call == "WP"; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/part_file.h"
+#include "common/release_marker.h"
 #include "common/short_string.h"
 #include "filter/counters.h"
 #include "filter/designators.h"
@@ -15,8 +16,6 @@ namespace filter {
 namespace {
 
 constexpr std::size_t kPaddedWidth = 90;
-constexpr std::string_view kReleaseMarker = "KIVO ";
-constexpr std::size_t kReleaseMarkerOffset = 17;
 
 // The bytes that the per-line tests for a text need, marked as the word
 // search walks the line: a line without them skips those tests.
@@ -74,9 +73,7 @@ ScanResults Scan::Run() {
   state_.clean = true;
   reader_.Open();
   std::string_view first = reader_.FirstBlock();
-  if (first.size() >= kReleaseMarkerOffset + kReleaseMarker.size() &&
-      first.substr(kReleaseMarkerOffset, kReleaseMarker.size()) ==
-          kReleaseMarker) {
+  if (common::HasReleaseMarker(first)) {
     results_.release_marker = true;
     if (state_.explain) {
       state_.explain->Found(
@@ -100,6 +97,7 @@ ScanResults Scan::Run() {
   }
   do {
     if (state_.explain) state_.explain->NextLine();
+    ++line_number_;
     reader_.ReadLine(&line_);
     ScanLine();
   } while (reader_.MoreData());
@@ -160,6 +158,9 @@ void Scan::ScanLine() {
   BidCheckRequest();
   Qst();
   if (hits.squeezed >= 0 && state_.clean) {
+    state_.outcome.word_found =
+        Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
+        " in line " + std::to_string(line_number_);
     if (state_.explain) {
       state_.explain->AtLine(
           Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
@@ -194,6 +195,10 @@ void Scan::ScanLine() {
 void Scan::MarkWordMatch(const std::string& padded, int index,
                          const std::string& where) {
   const std::string& word = lists_.words[index];
+  state_.outcome.word_found =
+      Entry("TELVANIX.WRD", index, word) +
+      (where.empty() ? " in line " + std::to_string(line_number_)
+                     : " in " + where);
   if (state_.explain) {
     const std::string entry = Entry("TELVANIX.WRD", index, word);
     if (where.empty()) {
@@ -213,6 +218,10 @@ void Scan::Explain(const std::string& what) const {
 }
 
 void Scan::Duplicate(const std::string& why) {
+  if (!results_.duplicate_flag) {
+    state_.outcome.duplicate_found =
+        why + " in line " + std::to_string(line_number_);
+  }
   if (!results_.duplicate_flag) Explain(why + ": a possible duplicate");
   results_.duplicate_flag = true;
 }
@@ -225,7 +234,11 @@ void Scan::BidCheckRequest() {
   Pad();
   if (!upper_.starts_with(">") && Contains(padded_, "BIDCHK") &&
       Contains(padded_, "Q0XYZ") && Contains(padded_, "BY")) {
-    if (!results_.bidchk_seen) Explain("a BID check request");
+    if (!results_.bidchk_seen) {
+      Explain("a BID check request");
+      state_.outcome.request_found =
+          "a BID check request in line " + std::to_string(line_number_);
+    }
     results_.bidchk_seen = true;
   }
 }
@@ -372,6 +385,10 @@ void Scan::TitleTests() {
   if (settings_.duplicate_check && !record_bid.empty() && !last_bid_.empty() &&
       record_bid != last_bid_ && state_.dir_record_number >= 0 &&
       state_.message_type == 'B') {
+    if (!results_.duplicate_flag) {
+      state_.outcome.duplicate_found = "the record's BID " + record_bid +
+                                       " differs from the text's " + last_bid_;
+    }
     if (!results_.duplicate_flag && state_.explain) {
       state_.explain->Found("the record's BID " + record_bid +
                             " differs from the last in the text, " + last_bid_ +
@@ -386,6 +403,8 @@ void Scan::TitleTests() {
   if (settings_.use_realbad && state_.clean) {
     std::string squeezed = Extrapolate(title);
     if (int bad = realbad_.FirstListedIn(squeezed); bad >= 0) {
+      state_.outcome.word_found =
+          Entry("realbad.wrd", bad, lists_.realbad[bad]) + " in the title";
       if (state_.explain) {
         state_.explain->Found(
             "the title: " + Entry("realbad.wrd", bad, lists_.realbad[bad]) +

@@ -74,6 +74,7 @@ class Scan {
 
   // The current line: as read (L), upper case (U), padded (P).
   std::string line_;
+  int line_number_ = 0;  // of the line being scanned, from 1
   std::string_view upper_;
   std::string padded_;
   bool padded_ready_ = false;

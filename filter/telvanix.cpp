@@ -7,6 +7,7 @@
 #include "common/short_string.h"
 #include "dos/error.h"
 #include "dos/multitasker.h"
+#include "dos/time.h"
 #include "filter/alarm.h"
 #include "filter/banner.h"
 #include "filter/config.h"
@@ -14,11 +15,14 @@
 #include "filter/dir_record.h"
 #include "filter/exit_codes.h"
 #include "filter/explain.h"
+#include "filter/held_explain.h"
+#include "filter/log_summary.h"
 #include "filter/reader.h"
 #include "filter/report.h"
 #include "filter/run_state.h"
 #include "filter/scan.h"
 #include "filter/verdict.h"
+#include "filter/verdict_log.h"
 #include "filter/wordlists.h"
 
 namespace filter {
@@ -46,13 +50,21 @@ std::string Argument(const std::vector<std::string>& args, std::size_t i,
   return common::Cut(common::Argument(args, i), width);
 }
 
+void NoteRecord(RunState& state, DirRecord& record);
+int Judge(RunState& state, const dos::Environment& env);
+
 int Filter(RunState& state, const common::Host& host) {
   std::optional<std::string> config =
       FindFile(state.bbs_home, state.config_name);
   if (!config) {
     ConfigurationAlarm(host.import_file, state.multitaskers);
+    state.outcome.rule = kRuleNoConfiguration;
+    state.outcome.reason = state.config_name + " found nowhere";
+    state.outcome.wrote.push_back("alarm in " + host.import_file);
     return kNoConfiguration;
   }
+  state.outcome.config_path = *config;
+  state.outcome.log = ReadLogSettings(*config);
   Settings settings = ReadSettings(*config);
   WordLists lists;
   if (std::optional<std::string> words = FindFile(state.bbs_home, kWordFile)) {
@@ -72,14 +84,78 @@ int Filter(RunState& state, const common::Host& host) {
 
   DirRecord record(host);
   ReaderOptions options;
+  // A held message: its text and its record come from the held copy.
+  if (const HeldInput* held = state.explain ? state.explain->held() : nullptr) {
+    const std::string bytes = common::RecordBytes(held->fields, host.layout);
+    record.Give(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    options.text = &held->text;
+  }
   options.rewrite = settings.rewrite_message && state.explain == nullptr;
   options.remove_bells = settings.remove_bells;
   options.white_pages = state.ToWhitePages();
   MessageReader reader(state.message_file, options);
   Scan scan(settings, lists, state, record, reader);
   ScanResults results = scan.Run();
-  if (results.release_marker) return kPass;
-  return Verdict(settings, state, results, record);
+  if (options.rewrite) state.outcome.wrote.push_back("rewrite");
+  int code = kPass;
+  if (results.release_marker) {
+    state.outcome.rule = kRuleReleased;
+    state.outcome.reason = "the release marker \"KIVO \"";
+  } else {
+    code = Verdict(settings, state, results, record);
+  }
+  NoteRecord(state, record);
+  return code;
+}
+
+// The record's BID and title for the verdict log, read for it when no rule
+// needed them; a record that cannot be read leaves them empty.
+void NoteRecord(RunState& state, DirRecord& record) {
+  if (state.explain != nullptr) return;
+  if (!record.read_once() && state.record_number_given &&
+      !state.outcome.log.path.empty()) {
+    try {
+      record.Read(state.dir_record_number);
+    } catch (const dos::Fatal&) {
+      return;
+    }
+  }
+  state.outcome.bid = record.bid();
+  state.outcome.title = record.title();
+}
+
+// The run's line in the verdict log, when the configuration names one. The
+// filter's own reports are logged too, though their run reads no
+// configuration: the log's line is looked up for them alone.
+void LogVerdict(RunState& state, const dos::Environment& env, int code) {
+  try {
+    if (state.outcome.config_path.empty()) {
+      std::optional<std::string> config =
+          FindFile(common::ResolveHost(env).home, state.config_name);
+      if (!config) return;
+      state.outcome.config_path = *config;
+      state.outcome.log = ReadLogSettings(*config);
+    }
+    const LogSettings& log = state.outcome.log;
+    if (log.path.empty()) return;
+    VerdictEntry entry;
+    entry.when = dos::Now();
+    entry.message_file = state.message_file;
+    entry.record = state.record_argument;
+    entry.type = state.message_type;
+    entry.from = state.from_call;
+    entry.to = state.to_call;
+    entry.bid = state.outcome.bid;
+    entry.title = state.outcome.title;
+    entry.exit_code = code;
+    entry.rule = state.outcome.rule ? state.outcome.rule : kRulePass;
+    entry.reason = state.outcome.reason;
+    entry.wrote = state.outcome.wrote;
+    (void)AppendToLog(log,
+                      entry);  // a log that cannot be written is no verdict
+  } catch (const dos::Fatal&) {
+    // The same: the verdict stands.
+  }
 }
 
 }  // namespace
@@ -116,6 +192,7 @@ int RunTelvanix(const std::vector<std::string>& args,
   // The sysop's configuration check; the BBS never names such a message.
   if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
   if (Argument(args, 1) == "--explain") return RunExplain(args, env);
+  if (Argument(args, 1) == "--log") return RunLogSummary(args, env);
   state.explain = explain;
   CriticalRegion region(state.multitaskers.in_desqview);
 
@@ -126,25 +203,41 @@ int RunTelvanix(const std::vector<std::string>& args,
   state.to_call = Argument(args, 4);
   std::string record_argument = Argument(args, 5, common::kShortStringMax);
   state.record_number_given = !record_argument.empty();
+  state.record_argument = record_argument;
   state.dir_record_number = RecordNumber(record_argument);
   // The name comes from the whole program path; only the name is cut.
   state.config_name = ConfigurationName(common::Argument(args, 0));
 
-  // The filter's own reports pass untouched.
-  if (state.from_call == kReportSender) return kPass;
+  const int code = Judge(state, env);
+  if (explain == nullptr) LogVerdict(state, env, code);
+  return code;
+}
 
+namespace {
+
+int Judge(RunState& state, const dos::Environment& env) {
+  // The filter's own reports pass untouched.
+  if (state.from_call == kReportSender) {
+    state.outcome.rule = kRuleOwnReport;
+    state.outcome.reason = std::string("the sender ") + kReportSender;
+    return kPass;
+  }
   try {
     const common::Host host = common::ResolveHost(env);
     state.bbs_home = host.home;
     return Filter(state, host);
   } catch (const dos::Fatal& error) {
-    if (explain != nullptr) {
-      explain->Rule(
+    state.outcome.rule = kRuleRuntimeError;
+    state.outcome.reason = dos::RuntimeErrorLine(error.code());
+    if (state.explain != nullptr) {
+      state.explain->Rule(
           "a file error ends the run: " + dos::RuntimeErrorLine(error.code()),
           error.code());
     }
     return dos::RuntimeErrorExit(error.code());
   }
 }
+
+}  // namespace
 
 }  // namespace filter

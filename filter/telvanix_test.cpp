@@ -533,5 +533,120 @@ TEST_F(FilterRun, BesideTheBbsOnLinux) {
   }
 }
 
+// Under a BBS that Debian's start script started, FBB names the daemon's
+// program: the filter finds the BBS's files from its configuration as if
+// FBB were unset, its lists and counters in the data directory included.
+TEST_F(FilterRun, BesideTheBbsStartedByDebiansStartScript) {
+  const dos::Environment env = tree_.DebianEnv();
+  tree_.MakeDir("bbs/filter");
+  tree_.Write("bbs/binmail/temp.01", testing_bbs::CrLf(kRouted));
+  tree_.Write("bbs/data/realbad.wrd", "UNWANTED\r\n");
+  const V args = {"./m_filter", "/bbs/binmail/temp.01", "B", "N0CALL", "ALL",
+                  "0"};
+  struct Case {
+    const char* what;
+    std::string title;
+    bool config;
+    int want;
+  } const cases[] = {
+      {"clean title", "Link is up", true, 0},
+      {"listed word in the title, read from the data directory's dirmes.sys",
+       "You won the JACKPOT", true, 11},
+      {"a word of realbad.wrd in the data directory", "Something UNWANTED",
+       true, 12},
+      {"no m_filter.cfg: the alarm goes to the BBS's import file", "Link is up",
+       false, 3},
+  };
+  ASSERT_EQ(chdir(tree_.Host("bbs/filter").c_str()), 0);
+  for (const Case& c : cases) {
+    std::remove(tree_.Host("bbs/filter/M_FILTER.CFG").c_str());
+    std::remove(tree_.Host("bbs/mail/mail.in").c_str());
+    std::remove(tree_.Host("bbs/data/bulletin.cnt").c_str());
+    if (c.config) {
+      std::vector<std::string> lines(34);
+      for (const auto& [n, text] :
+           With(kBase,
+                {{11, "/bbs/mail/mail.in"}, {17, "1"}, {24, "1"}, {22, "1"}})) {
+        lines[n - 1] = text;
+      }
+      tree_.Write("bbs/filter/M_FILTER.CFG", testing_bbs::CrLf(lines));
+      tree_.Write("bbs/filter/TELVANIX.WRD", "JACKPOT\r\n");
+    }
+    tree_.Record(0, {"WW", "N0CALL", "ALL", "BID1", c.title},
+                 common::WideRecordLayout(), "bbs/data/DIRMES.SYS");
+    EXPECT_EQ(RunTelvanix(args, env), c.want) << c.what;
+    EXPECT_EQ(tree_.Exists("bbs/mail/mail.in"), !c.config) << c.what;
+    EXPECT_EQ(tree_.Exists("bbs/data/bulletin.cnt"), c.config) << c.what;
+    EXPECT_FALSE(tree_.Exists("usr/sbin/xfbbd\\mail.in")) << c.what;
+  }
+}
+
+// A 7plus part copied into a file the BBS imports comes back as a new
+// bulletin, is filtered, held and copied there again without end: under
+// each name the BBS's import file has, nothing is copied there, and the
+// verdict on the 7plus content stands.
+TEST_F(FilterRun, NoPartIsCopiedIntoTheBbsImportFile) {
+  const V part = {"R:970603/1234Z @:N0BBS.#NCA.CA.USA.NA #:1 $:BID1",
+                  " go_7+. 001 of 001 PROG.ZIP 0012345 4A5F (7PLUS v2.1)",
+                  "u4Q3wz!7Aa7pbbQ0tVh1&)nZ2DSS8i7a8vG7kNAN4vbnCd8",
+                  " stop_7+. (PROG.7PL/4A5F)"};
+  struct Case {
+    const char* what;
+    bool debian;       // else the DOS layout of FBB=\FBB
+    std::string dest;  // line 31
+    std::string line11;
+    std::string copied_to;  // relative to the tree; empty: nowhere
+  } const cases[] = {
+      {"the import key (and MAILIN)", true, "/bbs/mail/mail.in",
+       "/bbs/data/reports.in", ""},
+      {"the import file in other letters", true, "/BBS/MAIL/MAIL.IN",
+       "/bbs/data/reports.in", ""},
+      {"mail.in in the data directory", true, "/bbs/data/mail.in",
+       "/bbs/data/reports.in", ""},
+      {"the file of line 11", true, "/bbs/data/reports.in",
+       "/bbs/data/reports.in", ""},
+      {"a file of its own", true, "/bbs/data/7plus.in", "/bbs/mail/mail.in",
+       "bbs/data/7plus.in"},
+      {"the DOS home's mail.in", false, "\\FBB\\MAIL.IN", "\\FBB\\MAIL.IN", ""},
+      {"the DOS home's mail.in, line 11 elsewhere", false, "C:\\FBB\\mail.in",
+       "\\FBB\\REPORTS.IN", ""},
+      {"a file of its own in the DOS home", false, "\\FBB\\7PLUS.IN",
+       "\\FBB\\MAIL.IN", "FBB/7PLUS.IN"},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    const dos::Environment env = c.debian ? tree.DebianEnv() : tree.Env();
+    const std::string message =
+        c.debian ? "/bbs/binmail/temp.01" : "\\FBB\\MAIL\\M_012345.MES";
+    tree.Write(c.debian ? "bbs/binmail/temp.01" : "FBB/mail/M_012345.MES",
+               testing_bbs::CrLf(part));
+    const Config config =
+        With(kBase, {{11, c.line11}, {31, c.dest}, {34, "2"}});
+    if (c.debian) {
+      std::vector<std::string> lines(34);
+      for (const auto& [n, text] : config) lines[n - 1] = text;
+      tree.Write("bbs/data/TELVANIX.CFG", testing_bbs::CrLf(lines));
+    } else {
+      tree.Config(config);
+    }
+    // 2: held for its 7plus content, the configuration read.
+    EXPECT_EQ(
+        RunTelvanix(
+            {"C:\\FBB\\TELVANIX.EXE", message, "B", "N0CALL", "ALL", "0"}, env),
+        2)
+        << c.what;
+    for (const char* import :
+         {"bbs/mail/mail.in", "bbs/data/mail.in", "bbs/data/reports.in",
+          "FBB/mail.in", "FBB/MAIL.IN", "FBB/REPORTS.IN"}) {
+      EXPECT_FALSE(tree.Exists(import)) << c.what << ": " << import;
+    }
+    if (!c.copied_to.empty()) {
+      EXPECT_NE(tree.Read(c.copied_to).find("go_7+. 001 of 001 PROG.ZIP"),
+                std::string::npos)
+          << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace filter

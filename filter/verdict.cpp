@@ -7,6 +7,7 @@
 #include "filter/explain.h"
 #include "filter/report.h"
 #include "filter/swapcheck.h"
+#include "filter/verdict_log.h"
 #include "filter/whitepages.h"
 
 namespace filter {
@@ -52,10 +53,12 @@ class Ladder {
     if (state_.report_text.find("Extrapolated violation from:") !=
         std::string::npos) {
       state_.verdict = settings_.extrapolated_exit_code;
+      Decide(kRuleSqueezedWord, state_.outcome.word_found);
       Explain(
           "a realbad.wrd word in the squeezed text (exit code of configuration "
           "line 2)");
     } else {
+      Decide(kRuleWord, state_.outcome.word_found);
       Explain("a TELVANIX.WRD word (exit code of configuration line 1)");
     }
   }
@@ -74,6 +77,9 @@ class Ladder {
     // The BBS's own white-pages messages are short by nature.
     if (own_ && state_.ToWhitePages()) return;
     state_.verdict = settings_.few_lines_exit_code;
+    Decide(kRuleFewLines, std::to_string(results_.text_lines) +
+                              " text lines, fewer than " +
+                              std::to_string(settings_.min_text_lines));
     Explain(std::to_string(results_.text_lines) +
             " text lines, fewer than the " +
             std::to_string(settings_.min_text_lines) +
@@ -98,6 +104,7 @@ class Ladder {
       return;
     }
     state_.verdict = settings_.duplicate_exit_code;
+    Decide(kRuleDuplicate, state_.outcome.duplicate_found);
     Explain("a possible duplicate (exit code of configuration line 4)");
     if (settings_.report_duplicate) {
       state_.duplicate_report = true;
@@ -110,6 +117,8 @@ class Ladder {
     if (state_.ToWhitePages() && !own_) {
       WhitePagesStep(settings_, state_, record_);
       if (state_.wp_kill) {
+        Decide(kRuleWhitePages,
+               "a white-pages update for an area wpkill.lst lists");
         Explain("a white-pages update redirected to " + settings_.own_call,
                 kWhitePagesKill);
       }
@@ -124,6 +133,8 @@ class Ladder {
     SwapCheck(settings_, state_, results_, record_);
     if (state_.swap_ok) return;
     state_.verdict = settings_.swap_exit_code;
+    Decide(kRuleSwap, "@ field was: " + results_.swap_at_field +
+                          " @ field is now: " + record_.route());
     Explain("a swapped @ field (exit code of configuration line 5)");
     if (settings_.report_swap) {
       Report("@ field may have been swapped maliciously.\r\n@ field was: " +
@@ -144,6 +155,11 @@ class Ladder {
       return;
     }
     state_.verdict = settings_.seven_plus_limit_exit_code;
+    Decide(kRuleSevenPlusLimit,
+           std::to_string(results_.seven_plus_bytes) + " bytes, " +
+               std::to_string(results_.seven_plus_parts) + " parts (limits " +
+               std::to_string(settings_.seven_plus_max_bytes) + " bytes, " +
+               std::to_string(settings_.seven_plus_max_parts) + " parts)");
     Explain("a 7plus message of " + std::to_string(results_.seven_plus_bytes) +
             " bytes and " + std::to_string(results_.seven_plus_parts) +
             " parts, over the limits of configuration lines 7 and 8 (" +
@@ -172,6 +188,7 @@ class Ladder {
     if (state_.clean && results_.seven_plus_seen &&
         settings_.seven_plus_exit_code != 0 && state_.message_type == 'B') {
       state_.verdict = settings_.seven_plus_exit_code;
+      Decide(kRuleSevenPlus, "7plus or binary content in a bulletin");
       Explain(
           "a bulletin with 7plus or binary content (exit code of configuration "
           "line 34)");
@@ -182,6 +199,7 @@ class Ladder {
   void BidCheck() {
     if (state_.clean && settings_.bidchk_check && results_.bidchk_seen) {
       state_.verdict = kBidCheck;
+      Decide(kRuleBidCheck, state_.outcome.request_found);
       Explain("a bulletin that asks for a BID check, configuration line 33 on");
       state_.clean = false;
     }
@@ -189,6 +207,13 @@ class Ladder {
 
   bool AppliesToType() const {
     return !settings_.bulletins_only || state_.message_type == 'B';
+  }
+
+  // The rung that decided, as the verdict log names it; a later rung that
+  // decides replaces an earlier one.
+  void Decide(const char* rule, std::string reason) {
+    state_.outcome.rule = rule;
+    state_.outcome.reason = std::move(reason);
   }
 
   // Explain mode: the rung that set the verdict, and the exit code it set.

@@ -58,6 +58,9 @@ void WhitePagesStep(const Settings& settings, RunState& state,
                          std::to_string(state.dir_record_number));
   } else {
     record.WriteRoute(state.dir_record_number, settings.own_call);
+    state.outcome.wrote.push_back(
+        "white pages: @ field " + area + " of record " +
+        std::to_string(state.dir_record_number) + " now " + settings.own_call);
   }
   state.clean = false;
 }

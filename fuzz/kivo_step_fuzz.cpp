@@ -4,7 +4,10 @@
 // of its own, after exit code 3 no line but "FI <bid> -" and "PG KIVO" (the
 // BBS runs them as the sysop's commands), the import file its old bytes
 // followed by whole messages only, and a held message gone only with its
-// re-import written (a kill deletes without one, and writes none).
+// re-import written (a kill deletes without one, and writes none). A release
+// that ends with any other exit code than 3 has imported and deleted
+// nothing, and after exit code 3 no more "FI" lines were written than
+// messages imported.
 //
 // Input sections (see sections.h): the arguments separated by '|', the names
 // of the finished files one a line, mail\H1.H7P, mail\H2.H7P and mail.in; a
@@ -125,7 +128,7 @@ std::string KeptImport(const std::string& old) {
   return old.substr(0, old.find('\x1a', window));
 }
 
-void CheckFiles(const testing_bbs::BbsTree& tree,
+void CheckFiles(const testing_bbs::BbsTree& tree, int code,
                 const std::vector<std::string>& args,
                 const std::vector<std::optional<std::string>>& s,
                 const std::string& out) {
@@ -153,6 +156,18 @@ void CheckFiles(const testing_bbs::BbsTree& tree,
                 std::to_string(messages) + " imported",
             out);
   }
+  if (!IsKill(args) && code != 3 && (messages != 0 || deleted != 0)) {
+    Finding("a step that ended with " + std::to_string(code) + " released",
+            out);
+  }
+  int forget_lines = 0;
+  for (std::size_t at = 0; (at = out.find("FI ", at)) != std::string::npos;
+       at += 3) {
+    if (at == 0 || out[at - 1] == '\n') ++forget_lines;
+  }
+  if (code == 3 && forget_lines > messages) {
+    Finding("an FI line without its message", out);
+  }
 }
 
 }  // namespace
@@ -179,6 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const int code = release::RunKivo(args, tree.Env());
   dos::SetStandardOutputForTesting(nullptr);
   CheckOutput(code, out);
-  CheckFiles(tree, args, s, out);
+  CheckFiles(tree, code, args, s, out);
   return 0;
 }

@@ -1,8 +1,10 @@
-// The whole hold processor run, in-process, over two fuzzed held messages.
-// After each run: no run-time error, each held message still there with its
-// bytes unchanged, under its own name or renamed processed (.H7P), and every
-// file the run made inside the part store (the decoder's output inside the
-// finished directory).
+// The whole hold processor run, in-process, over two fuzzed held messages,
+// run twice. After each run: no run-time error, each held message still
+// there with its bytes unchanged, under its own name or renamed processed
+// (.H7P), one without a start line under its own name, and every file the
+// run made inside the part store (the decoder's output inside the finished
+// directory). The second run copies no part again: the part store holds what
+// the first left, unless a message that waited was taken.
 //
 // Input sections (see sections.h): the arguments "DECODER AGE", then the held
 // messages mail\M1.hld and mail\M2.hld; a held message the input does not
@@ -77,6 +79,23 @@ std::map<std::string, std::string> FilesNow(const testing_bbs::BbsTree& tree) {
   return files;
 }
 
+bool HoldsStartText(const std::string& bytes) {
+  return bytes.find("go_7+.") != std::string::npos ||
+         bytes.find("go_text.") != std::string::npos;
+}
+
+// The part files below the part store, not in the finished directory.
+std::map<std::string, std::string> PartFiles(
+    const std::map<std::string, std::string>& files) {
+  std::map<std::string, std::string> parts;
+  for (const auto& [name, bytes] : files) {
+    if (StartsWith(name, kPartStore) && !StartsWith(name, kFinished)) {
+      parts[name] = bytes;
+    }
+  }
+  return parts;
+}
+
 void CheckRun(const testing_bbs::BbsTree& tree,
               const std::vector<std::optional<std::string>>& s,
               const std::string& console) {
@@ -92,6 +111,10 @@ void CheckRun(const testing_bbs::BbsTree& tree,
     if (held == files.end()) held = files.find(kHeld[i].processed);
     if (held == files.end()) Finding("held message lost: " + name, console);
     if (held->second != *bytes) Finding("held message changed", console);
+    // A message the filter held for the sysop stays in the BBS's hold list.
+    if (held->first != name && !HoldsStartText(*bytes)) {
+      Finding("a message without a start line taken: " + name, console);
+    }
     files.erase(held);
   }
   files.erase(Upper(kDecoderHost));
@@ -126,10 +149,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (s[kHeld1 + i]) tree.Write(kHeld[i].host, *s[kHeld1 + i]);
   }
 
-  std::string console;
-  dos::SetConsoleForTesting(&console);
-  hold::RunTansik(Arguments(s[kArgs].value_or("")), tree.Env());
-  dos::SetConsoleForTesting(nullptr);
-  CheckRun(tree, s, console);
+  std::map<std::string, std::string> parts;
+  std::size_t waiting = 0;
+  for (int run = 0; run < 2; ++run) {
+    std::string console;
+    dos::SetConsoleForTesting(&console);
+    hold::RunTansik(Arguments(s[kArgs].value_or("")), tree.Env());
+    dos::SetConsoleForTesting(nullptr);
+    CheckRun(tree, s, console);
+    const std::map<std::string, std::string> files = FilesNow(tree);
+    std::size_t still_waiting = 0;
+    for (const Held& held : kHeld) {
+      still_waiting += files.count(Upper(held.host));
+    }
+    if (run == 1 && still_waiting == waiting && PartFiles(files) != parts) {
+      Finding("the second run changed the part store", console);
+    }
+    parts = PartFiles(files);
+    waiting = still_waiting;
+  }
   return 0;
 }

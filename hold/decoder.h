@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "hold/hold_area.h"
+#include "hold/directories.h"
 
 namespace hold {
 

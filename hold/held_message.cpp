@@ -1,87 +1,86 @@
 #include "hold/held_message.h"
 
-#include <cstdint>
+#include <optional>
 
+#include "common/hold_area.h"
 #include "common/part_file.h"
+#include "common/piece_writer.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/console.h"
 #include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/file.h"
+#include "hold/skipped.h"
 
 namespace hold {
 
 namespace {
 
-// What StartPart returns for a start line that names no usable file.
-constexpr int kNoPartName = -1;
+constexpr char kWaits[] = "the message waits";
 
-// Opens the part file that `start_line` names. Returns the DOS error when it
-// can be neither appended to nor created, and kNoPartName when the line
-// names no usable file at all; `*path` names the file.
-int StartPart(const HoldArea& area, const std::string& start_line,
-              dos::File* part, std::string* path) {
-  const common::PartName name = common::PartFileName(start_line);
-  *path = common::Cut(area.part_dir + name.file_name);
-  if (name.file_name.empty()) return kNoPartName;
-  return common::OpenPartFile(*path, part);
-}
-
-// Appends the part in one write. A write that fails (a full disk) cuts the
-// file back to its earlier end: the message then keeps its name, and the
-// next run would otherwise append the whole part behind half of it.
-int AppendPart(dos::File& part, const std::string& text) {
-  std::int64_t start = 0;
-  int rc = part.Tell(&start);
-  if (rc != dos::kOk) return rc;
-  rc = part.Write(text);
-  if (rc != dos::kOk) part.Truncate(start);
-  return rc;
-}
-
-// Reads the body to the end of the text and copies from the first start line
-// on into a part file, which is closed when this returns. The part is
-// collected first and written whole, so that neither a read error nor a run
-// killed part way leaves half a part in the store. Returns false when the
-// message holds a part that no part file could be opened for: the message
-// must then wait for a later run, or its part would never be collected.
-bool CopyPart(const HoldArea& area, common::TextReader& reader) {
-  dos::File part;
-  bool collecting = false;
-  bool first = true;
-  int missed = dos::kOk;
-  std::string missed_path;
+// Reads the held message's body up to its first start line. Gives the line,
+// or nothing when the text has none. A read error is thrown as dos::Fatal.
+std::optional<std::string> FindStartLine(const HoldArea& area,
+                                         common::TextReader& reader) {
   std::string line;
-  std::string text;
+  bool first = true;
   while (reader.ReadLine(&line, common::kShortStringMax,
                          common::LongLine::kDrop)) {
     // The BBS may have written over the start of the text (see MendHeldText).
     if (first) line = common::Cut(common::MendHeldText(area.held, line));
     first = false;
-    if (!collecting && common::IsStartLine(line)) {
-      std::string path;
-      const int rc = StartPart(area, line, &part, &path);
-      collecting = rc == dos::kOk;
-      // A line that names no file has no part to wait for.
-      if (!collecting && rc != kNoPartName && missed == dos::kOk) {
-        missed = rc;
-        missed_path = path;
-      }
+    if (common::IsStartLine(line)) return line;
+  }
+  return std::nullopt;
+}
+
+// Copies the start line and the rest of the text into the part file. Returns
+// the first error; `*read_failed` tells whether the held file failed.
+int CopyPart(common::TextReader& reader, const std::string& start_line,
+             common::PieceWriter& writer, bool* read_failed) {
+  *read_failed = false;
+  int rc = writer.Begin();
+  if (rc == dos::kOk) rc = writer.Line(start_line);
+  std::string line;
+  try {
+    while (rc == dos::kOk && reader.ReadLine(&line, common::kShortStringMax,
+                                             common::LongLine::kDrop)) {
+      rc = writer.Line(line);
     }
-    if (collecting) text += line + "\r\n";
+  } catch (const dos::Fatal& e) {
+    *read_failed = true;
+    rc = e.code();
   }
-  if (!collecting) {
-    if (missed == dos::kOk) return true;
-    dos::ConsoleLine("Cannot open the part file " + missed_path + ": error " +
-                     std::to_string(missed) + "; the message waits");
-    return false;
+  if (rc == dos::kOk) rc = writer.Flush();
+  return rc;
+}
+
+// Renames the held file to its processed name; a failure is reported.
+bool MarkProcessed(const HoldArea& area, const std::string& name,
+                   const std::string& new_name) {
+  const int rc = dos::Rename(common::Cut(area.mail_dir + name),
+                             common::Cut(area.mail_dir + new_name));
+  if (rc == dos::kOk) return true;
+  ReportSkipped("rename", name + " to " + new_name, rc, kWaits);
+  return false;
+}
+
+// The part file cannot be opened: the message waits, unless it has waited
+// past the age limit.
+std::string PartFileRefused(const HoldArea& area, const std::string& name,
+                            const std::string& new_name,
+                            const std::string& part_path, int rc,
+                            const AgeRule* age) {
+  const std::string path = common::Cut(area.mail_dir + name);
+  if (age == nullptr || !OlderThanLimit(path, *age)) {
+    ReportSkipped("open the part file", part_path, rc, kWaits);
+    return name;
   }
-  const int rc = AppendPart(part, text);
-  const int closed = part.Close();
-  dos::Check(rc);
-  dos::Check(closed);
-  return true;
+  ReportSkipped("open the part file", part_path, rc,
+                "the message is older than " + std::to_string(age->limit_days) +
+                    " days and is taken without its part");
+  return MarkProcessed(area, name, new_name) ? new_name : name;
 }
 
 }  // namespace
@@ -96,23 +95,78 @@ std::string ListingLine(const common::HeldHeader& header) {
 }
 
 std::string ProcessedName(const std::string& name) {
-  return common::Cut(common::WithExtension(name, "H7P"));
+  return common::Cut(common::WithExtension(name, common::kTakenExtension));
 }
 
-std::string ProcessHeldMessage(const HoldArea& area, const std::string& name) {
+std::string ProcessHeldMessage(const HoldArea& area, const std::string& name,
+                               const AgeRule* age) {
   const std::string path = common::Cut(area.mail_dir + name);
   dos::File held;
-  dos::Check(held.Open(path, dos::Access::kRead));
+  int rc = held.Open(path, dos::Access::kRead, dos::Links::kRefuse);
+  if (rc != dos::kOk) {
+    if (!IsGone(rc)) ReportSkipped("read", path, rc, kWaits);
+    return name;
+  }
   common::TextReader reader(held);
-  const common::HeldHeader header = common::ReadHeldHeader(reader, area.held);
+  common::HeldHeader header;
+  std::optional<std::string> start;
+  try {
+    header = common::ReadHeldHeader(reader, area.held);
+    start = FindStartLine(area, reader);
+  } catch (const dos::Fatal& e) {
+    ReportSkipped("read", path, e.code(), kWaits);
+    return name;
+  }
+  if (!start) return name;
+
   dos::ConsoleLine(ListingLine(header));
   dos::ConsoleLine(header.title);
-  const bool stored = CopyPart(area, reader);
-  dos::Check(held.Close());
-  if (!stored) return name;
-
   const std::string new_name = ProcessedName(name);
-  dos::Check(dos::Rename(path, common::Cut(area.mail_dir + new_name)));
+  std::uint8_t attributes = 0;
+  if (dos::GetAttributes(common::Cut(area.mail_dir + new_name), &attributes) ==
+      dos::kOk) {
+    // Renaming onto it would fail after the part was copied.
+    ReportSkipped("rename", name + " to " + new_name, dos::kAccessDenied,
+                  new_name + " exists; " + kWaits);
+    return name;
+  }
+
+  const common::PartName part_name = common::PartFileName(*start);
+  // A start line that names no usable file has no part to wait for.
+  if (part_name.file_name.empty()) {
+    return MarkProcessed(area, name, new_name) ? new_name : name;
+  }
+  const std::string part_path =
+      common::Cut(area.part_dir + part_name.file_name);
+  dos::File part;
+  bool created = false;
+  rc = common::OpenPartFile(part_path, &part, &created);
+  if (rc != dos::kOk) {
+    return PartFileRefused(area, name, new_name, part_path, rc, age);
+  }
+  // Takes this copy out again; a part file it created goes, so that no empty
+  // first part is offered to the decoder.
+  const auto take_back = [&](common::PieceWriter& writer) {
+    writer.CutBack();
+    (void)part.Close();
+    if (created) (void)dos::Erase(part_path);
+  };
+  common::PieceWriter writer(part);
+  bool read_failed = false;
+  rc = CopyPart(reader, *start, writer, &read_failed);
+  if (rc != dos::kOk) {
+    take_back(writer);
+    ReportSkipped(read_failed ? "read" : "write the part file",
+                  read_failed ? path : part_path, rc, kWaits);
+    return name;
+  }
+  (void)held.Close();  // read to its end; nothing to lose
+  if (!MarkProcessed(area, name, new_name)) {
+    take_back(writer);
+    return name;
+  }
+  rc = part.Close();
+  if (rc != dos::kOk) ReportSkipped("write the part file", part_path, rc);
   return new_name;
 }
 

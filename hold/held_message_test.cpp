@@ -34,16 +34,26 @@ struct Case {
   Files parts_before;  // below FBB/mail/7plus/
   std::string console;
   Files parts_after;  // every file below FBB/mail/7plus/ afterwards
+  // The held message's name afterwards: a message without a start line is
+  // the sysop's, left in the BBS's hold list.
+  std::string name_after = "M1234.H7P";
 };
 
 TEST(HeldMessageTest, CopiesThePartAndRenames) {
   const std::string long_line(300, 'x');
   const Case cases[] = {
-      {"no start line: listed and renamed, nothing copied",
+      {"no start line: left alone, not listed",
        HeldFile(kFields, CrLf({"Hello", "73"})),
        {},
-       kListing,
-       {}},
+       "",
+       {},
+       "M1234.hld"},
+      {"a start line in other letters is no start line",
+       HeldFile(kFields, CrLf({" GO_7+. 001 of 001 PROG.ZIP", "x"})),
+       {},
+       "",
+       {},
+       "M1234.hld"},
       {"start line in the body: copied from there to the end",
        HeldFile(kFields, CrLf({"Hi all", kStart1, "line A", "stop_7+."})),
        {},
@@ -82,26 +92,23 @@ TEST(HeldMessageTest, CopiesThePartAndRenames) {
       {"full-width fields without a zero byte are taken whole",
        HeldFile({'P', 'N', std::string(41, 'R'), "SENDER7", "RECIPNT",
                  "BID4567890123", std::string(60, 'T')},
-                CrLf({"x"})),
+                CrLf({" go_text. X.TXT"})),
        {},
        "PN RECIPNT @ " + std::string(41, 'R') + " < SENDER7 $BID4567890123\n" +
            std::string(60, 'T') + "\n",
-       {}},
+       {{"X.TXT", CrLf({" go_text. X.TXT"})}}},
       {"fields whose first byte is zero are empty",
-       HeldFile({'B', 'N', "", "", "", "", ""}, CrLf({"x"})),
+       HeldFile({'B', 'N', "", "", "", "", ""}, CrLf({" go_text. X.TXT"})),
        {},
        "BN  @  <  $\n\n",
-       {}},
-      {"shorter than a header: empty fields, no body",
+       {{"X.TXT", CrLf({" go_text. X.TXT"})}}},
+      {"shorter than a header: no body, so no start line",
        std::string("PN\0\0", 4),
        {},
-       "PN  @  <  $\n\n",
-       {}},
-      {"empty file: the codes read as Ctrl-Z",
        "",
        {},
-       "\x1a\x1a  @  <  $\n\n",
-       {}},
+       "M1234.hld"},
+      {"empty file: no start line", "", {}, "", {}, "M1234.hld"},
   };
   for (const Case& c : cases) {
     testing_bbs::BbsTree tree;
@@ -113,10 +120,10 @@ TEST(HeldMessageTest, CopiesThePartAndRenames) {
     std::string console;
     dos::SetConsoleForTesting(&console);
     const HoldArea area = MakeHoldArea(common::DosHost(tree.Env()));
-    EXPECT_EQ(ProcessHeldMessage(area, "M1234.hld"), "M1234.H7P") << c.what;
+    EXPECT_EQ(ProcessHeldMessage(area, "M1234.hld"), c.name_after) << c.what;
     dos::SetConsoleForTesting(nullptr);
     EXPECT_EQ(console, c.console) << c.what;
-    Files want = {{"FBB/mail/M1234.H7P", c.held}};
+    Files want = {{"FBB/mail/" + c.name_after, c.held}};
     for (const auto& [name, bytes] : c.parts_after) {
       want["FBB/mail/7plus/" + name] = bytes;
     }
@@ -187,24 +194,28 @@ TEST(HeldMessageTest, APartFileThatCannotBeOpenedKeepsTheMessageWaiting) {
       << console;
 }
 
-TEST(HeldMessageTest, FailedRenameStopsAndKeepsTheHeldName) {
+// The processed name is taken: the message waits with one line, and its
+// part is not copied, however often the run comes back to it.
+TEST(HeldMessageTest, ATakenProcessedNameCopiesNothing) {
   testing_bbs::BbsTree tree;
   tree.MakeDir("FBB/mail/7plus");
   const std::string held = HeldFile(kFields, CrLf({kStart1}));
   tree.Message("M1.hld", held);
   tree.Message("M1.H7P", "earlier");
-  std::string console;
-  dos::SetConsoleForTesting(&console);
   const HoldArea area = MakeHoldArea(common::DosHost(tree.Env()));
-  try {
-    ProcessHeldMessage(area, "M1.hld");
-    ADD_FAILURE() << "no run-time error";
-  } catch (const dos::Fatal& e) {
-    EXPECT_EQ(e.code(), dos::kAccessDenied);
+  for (int run = 1; run <= 2; ++run) {
+    std::string console;
+    dos::SetConsoleForTesting(&console);
+    EXPECT_EQ(ProcessHeldMessage(area, "M1.hld"), "M1.hld") << "run " << run;
+    dos::SetConsoleForTesting(nullptr);
+    EXPECT_EQ(console, std::string(kListing) +
+                           "Cannot rename M1.hld to M1.H7P: error 5; M1.H7P "
+                           "exists; the message waits\n")
+        << "run " << run;
+    EXPECT_EQ(tree.Read("FBB/mail/M1.hld"), held) << "run " << run;
+    EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), "earlier") << "run " << run;
+    EXPECT_FALSE(tree.Exists("FBB/mail/7plus/PROG.P01")) << "run " << run;
   }
-  dos::SetConsoleForTesting(nullptr);
-  EXPECT_EQ(tree.Read("FBB/mail/M1.hld"), held);
-  EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), "earlier");
 }
 
 // The BBS on Linux writes its 222-byte record into the header area, which
@@ -221,11 +232,7 @@ TEST(HeldMessageTest, BesideTheBbsOnLinux) {
        {},
        kListing,
        {{"PROG.P01", CrLf({kStart1, "line A"})}}},
-      {"no start line: listed and renamed, nothing copied",
-       "",
-       {},
-       kListing,
-       {}},
+      {"no start line: left alone, not listed", "", {}, "", {}, "M1234.hld"},
   };
   const std::vector<std::string> bodies[] = {
       {kStart1, "line A"},
@@ -242,11 +249,11 @@ TEST(HeldMessageTest, BesideTheBbsOnLinux) {
     tree.MakeDir("bbs/mail/7plus/finished");
     std::string console;
     dos::SetConsoleForTesting(&console);
-    EXPECT_EQ(ProcessHeldMessage(MakeHoldArea(host), "M1234.hld"), "M1234.H7P")
+    EXPECT_EQ(ProcessHeldMessage(MakeHoldArea(host), "M1234.hld"), c.name_after)
         << c.what;
     dos::SetConsoleForTesting(nullptr);
     EXPECT_EQ(console, c.console) << c.what;
-    Files want = {{"bbs/mail/M1234.H7P", held}};
+    Files want = {{"bbs/mail/" + c.name_after, held}};
     for (const auto& [name, bytes] : c.parts_after) {
       want["bbs/mail/7plus/" + name] = bytes;
     }

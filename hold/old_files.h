@@ -12,11 +12,23 @@ namespace hold {
 // all on the age clock. A file exactly the limit old is not older.
 bool TooOld(std::int64_t file_time, std::int64_t now, std::int64_t limit_days);
 
-// Opens the file `dir` + `name` for reading, takes its last-write time and
-// erases it when it is too old. A failure to open, close or erase it is
-// thrown as dos::Fatal.
-void TestAge(const std::string& dir, const std::string& name, std::int64_t now,
-             std::int64_t limit_days);
+// The age test of a run: the clock read once, and the limit (above 0).
+struct AgeRule {
+  std::int64_t now = 0;
+  std::int64_t limit_days = 0;
+};
+
+// True when the file `path` was last written longer ago than the rule's
+// limit; false when its time cannot be read.
+bool OlderThanLimit(const std::string& path, const AgeRule& age);
+
+// Opens the file `dir` + `name` for reading (never through a link), takes
+// its last-write time and erases it when it is too old. A file that is gone
+// is passed over in silence; one that cannot be opened or erased (a
+// read-only file) is passed over with one console line. Returns the DOS
+// error (kOk when the file was tested).
+int TestAge(const std::string& dir, const std::string& name,
+            const AgeRule& age);
 
 }  // namespace hold
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dos/console.h"
 #include "dos/error.h"
 #include "gtest/gtest.h"
 #include "hold/age_clock.h"
@@ -56,20 +57,24 @@ TEST(AgeTestTest, ErasesOnlyWhatIsOlderThanTheLimit) {
     testing_bbs::BbsTree tree;
     tree.Message("M1.H7P", "held");
     SetFileTime(tree.Host("FBB/mail/M1.H7P"), c.written);
-    TestAge("\\FBB\\mail\\", "M1.H7P", AgeClock(now), c.limit_days);
+    (void)TestAge("\\FBB\\mail\\", "M1.H7P", {AgeClock(now), c.limit_days});
     EXPECT_EQ(tree.Exists("FBB/mail/M1.H7P"), c.kept) << c.what;
   }
 }
 
-TEST(AgeTestTest, FileErrorsStopTheRun) {
+// A file that cannot be tested or erased is passed over with one console
+// line, one that is gone in silence; the pass goes on with the next file.
+TEST(AgeTestTest, FileErrorsArePassedOver) {
   struct Case {
     const char* what;
     bool create, read_only;
     int want;
+    const char* console;
   };
   const Case cases[] = {
-      {"read-only and old: cannot be erased", true, true, dos::kAccessDenied},
-      {"gone before the test", false, false, dos::kFileNotFound},
+      {"read-only and old: cannot be erased", true, true, dos::kAccessDenied,
+       "Cannot erase \\FBB\\mail\\M1.H7P: error 5\n"},
+      {"gone before the test", false, false, dos::kFileNotFound, ""},
   };
   for (const Case& c : cases) {
     testing_bbs::BbsTree tree;
@@ -78,13 +83,14 @@ TEST(AgeTestTest, FileErrorsStopTheRun) {
       SetFileTime(tree.Host("FBB/mail/M1.H7P"), {2000, 1, 1, 0, 0, 0});
     }
     if (c.read_only) chmod(tree.Host("FBB/mail/M1.H7P").c_str(), 0444);
-    int code = 0;
-    try {
-      TestAge("\\FBB\\mail\\", "M1.H7P", AgeClock({2024, 1, 1, 0, 0, 0}), 1);
-    } catch (const dos::Fatal& e) {
-      code = e.code();
-    }
-    EXPECT_EQ(code, c.want) << c.what;
+    std::string console;
+    dos::SetConsoleForTesting(&console);
+    EXPECT_EQ(TestAge("\\FBB\\mail\\", "M1.H7P",
+                      {AgeClock({2024, 1, 1, 0, 0, 0}), 1}),
+              c.want)
+        << c.what;
+    dos::SetConsoleForTesting(nullptr);
+    EXPECT_EQ(console, c.console) << c.what;
     EXPECT_EQ(tree.Exists("FBB/mail/M1.H7P"), c.create) << c.what;
   }
 }

@@ -1,6 +1,7 @@
 #include "hold/tansik.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "common/host.h"
 #include "dos/directory.h"
@@ -8,8 +9,10 @@
 #include "dos/process.h"
 #include "hold/age_clock.h"
 #include "hold/age_limit.h"
-#include "hold/hold_area.h"
+#include "hold/directories.h"
+#include "hold/old_files.h"
 #include "hold/passes.h"
+#include "hold/status.h"
 
 namespace hold {
 
@@ -22,21 +25,28 @@ constexpr int kDone = 0;
 int RunTansik(const std::vector<std::string>& args,
               const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
+  // The sysop's look at the hold area; CRON.SYS never starts it so.
+  if (!args.empty() && args[0] == "--status") return RunStatus(args, env);
   if (args.size() < 2 || args[1].empty()) {
     WriteUsage();
     return kDone;
   }
   try {
-    const HoldArea area = MakeHoldArea(common::ResolveHost(env));
     const std::int16_t limit_days = AgeLimit(args[1]);
     std::string saved_dir;
     dos::Check(dos::GetCurrentDirectory(&saved_dir));
+    const HoldArea area = MakeHoldArea(common::ResolveHost(env), saved_dir);
     if (!PrepareHoldArea(area)) return kDone;
     dos::Check(dos::ChangeDirectory(saved_dir));
 
-    CollectParts(area);
+    // The clock is read once: pass 1 gives up on a message whose part has
+    // waited past the limit, passes 3 and 4 erase what is older.
+    const std::optional<AgeRule> age =
+        limit_days > 0 ? std::optional<AgeRule>({CurrentAgeClock(), limit_days})
+                       : std::nullopt;
+    CollectParts(area, age);
     AssembleFiles(area, args[0], saved_dir);
-    if (limit_days > 0) EraseOldFiles(area, CurrentAgeClock(), limit_days);
+    if (age) EraseOldFiles(area, *age);
     return kDone;
   } catch (const dos::Fatal& e) {
     return dos::RuntimeErrorExit(e.code());

@@ -1,6 +1,6 @@
 # The Debian package (cpack -G DEB in the build directory): the programs and
-# man pages that the install rules name, the copyright file and the change
-# log. Its dependencies are worked out by dpkg-shlibdeps from the programs
+# man pages that the install rules name, the copyright file, the change log,
+# the manual and the sample configuration. Its dependencies are worked out by dpkg-shlibdeps from the programs
 # themselves: the C and C++ runtime.
 
 set(SUITE_VERSION 1.0.0)
@@ -20,6 +20,22 @@ add_custom_command(OUTPUT ${changelog}.gz
 add_custom_target(package_changelog ALL DEPENDS ${changelog}.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${changelog}.gz
         DESTINATION ${doc_dir})
+
+# The sysop's manual and the sample configuration beside it: the files of
+# the sample DOS BBS, explained in TELVANIX.CFG.md, and the start for
+# Debian's BBS that docs/installation.md installs.
+file(GLOB manual_pages ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${manual_pages} DESTINATION ${doc_dir}/manual)
+set(sample ${PROJECT_SOURCE_DIR}/examples/bbs/FBB)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/TELVANIX.CFG.md
+              ${sample}/TELVANIX.CFG ${sample}/TELVANIX.WRD
+              ${sample}/GESTOLA.CFG ${sample}/realbad.wrd ${sample}/strip.lst
+              ${sample}/wpkill.lst ${sample}/noswapp.lst ${sample}/permit.to
+              ${sample}/telvanix.txt ${sample}/system/CRON.SYS
+        DESTINATION ${doc_dir}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/debian/M_FILTER.CFG
+              ${PROJECT_SOURCE_DIR}/examples/debian/TELVANIX.WRD
+        DESTINATION ${doc_dir}/examples/debian)
 
 set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${SUITE_VERSION})

@@ -43,33 +43,52 @@ int AskAbout(const common::Host& host, int position, int asked_code) {
   return asked_code;
 }
 
-// A finished file that cannot be deleted stops the step before any held
-// message is touched: its messages would otherwise be re-imported while the
-// "FI" lines that let the BBS take them in again are only shown, not run.
-void CheckDeletable(const std::string& path, const std::string& name) {
-  std::uint8_t attributes = 0;
-  CheckStep(dos::GetAttributes(path, &attributes), "delete", name);
-  if (attributes & dos::kAttrReadOnly) {
-    throw Failure("delete", name, dos::kAccessDenied);
+// Everything that can be checked before the first held message is touched:
+// the finished file and every carrying held message can be deleted, and
+// every held message can be read. A failure here stops the step with its line
+// and changes nothing; without it, the messages would be re-imported while
+// the "FI" lines that let the BBS take them in again are only shown, not
+// run. Gives the carrying held messages in the order of the search.
+std::vector<std::string> CheckedCarriers(const common::Host& host,
+                                         const std::vector<std::string>& held,
+                                         const std::string& chosen) {
+  CheckStep(dos::CheckErasable(common::Cut(host.finished_dir + chosen)),
+            "delete", chosen);
+  std::vector<std::string> carriers;
+  for (const std::string& name : held) {
+    if (CarriesChosen(host, name, chosen)) carriers.push_back(name);
   }
+  return carriers;
 }
 
-void DisposeHeld(const common::Host& host, Disposal what,
-                 const std::vector<std::string>& held,
-                 const std::string& chosen) {
+// Releases the carrying held messages, writing the "FI" line of each. A
+// failure after a message was imported (the checks passed, and then a file
+// failed all the same) ends the step with exit code 3 all the same, so that
+// the BBS runs the "FI" lines of what was imported; the message that failed
+// is not in the import file, and the finished file stays and is offered
+// again, with the held messages that were not released. Returns false when
+// the step ended so.
+bool ReleaseCarriers(const common::Host& host,
+                     const std::vector<std::string>& carriers,
+                     const std::string& chosen) {
   const std::string routing_line = RoutingLine(dos::Now());
-  for (const std::string& name : held) {
-    if (what == Disposal::kKill) {
-      KillHeld(host, name, chosen);
-      continue;
+  std::size_t released = 0;
+  try {
+    for (const std::string& name : carriers) {
+      std::optional<std::string> bid =
+          ReleaseHeld(host, name, chosen, routing_line);
+      if (!bid) continue;
+      ++released;
+      if (std::optional<std::string> forget = ForgetBidLine(*bid)) {
+        WriteLine(*forget);
+      }
     }
-    std::optional<std::string> bid =
-        ReleaseHeld(host, name, chosen, routing_line);
-    if (!bid) continue;
-    if (std::optional<std::string> forget = ForgetBidLine(*bid)) {
-      WriteLine(*forget);
-    }
+  } catch (const Failure&) {
+    if (released == 0) throw;
+    WriteLine(kStartAgain);
+    return false;
   }
+  return true;
 }
 
 int Dispose(const common::Host& host, int level, Disposal what) {
@@ -83,10 +102,15 @@ int Dispose(const common::Host& host, int level, Disposal what) {
     WriteLine(what == Disposal::kRelease ? kNoFilesToRelease : kNoFilesToKill);
     return kEndCommand;
   }
-  const std::string path = common::Cut(host.finished_dir + *chosen);
-  CheckDeletable(path, *chosen);
-  DisposeHeld(host, what, held, *chosen);
-  CheckStep(dos::Erase(path), "delete", *chosen);
+  const std::vector<std::string> carriers =
+      CheckedCarriers(host, held, *chosen);
+  if (what == Disposal::kKill) {
+    for (const std::string& name : carriers) KillHeld(host, name, *chosen);
+  } else if (!ReleaseCarriers(host, carriers, *chosen)) {
+    return kRunCommands;
+  }
+  CheckStep(dos::Erase(common::Cut(host.finished_dir + *chosen)), "delete",
+            *chosen);
   WriteLine(kStartAgain);
   return kRunCommands;
 }

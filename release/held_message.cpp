@@ -8,6 +8,7 @@
 #include "common/hold_area.h"
 #include "common/import_message.h"
 #include "common/part_file.h"
+#include "common/piece_writer.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/directory.h"
@@ -34,7 +35,10 @@ class HeldReader {
  public:
   HeldReader(const common::Host& host, const std::string& name)
       : host_(host), name_(name), path_(common::Cut(host.mail_dir + name)) {
-    CheckStep(file_.Open(path_, dos::Access::kRead), "read", name_);
+    // Never through a link: a held message is a file of the mail directory,
+    // not whatever a link there names.
+    CheckStep(file_.Open(path_, dos::Access::kRead, dos::Links::kRefuse),
+              "read", name_);
   }
 
   // Starts again at the header and gives it; the body follows.
@@ -69,19 +73,18 @@ class HeldReader {
     return false;
   }
 
-  // Closes and deletes the held file.
-  void Delete() {
+  // Closes and deletes the held file; gives the DOS error.
+  int Delete() {
     reader_.reset();
-    file_.Close();
-    CheckStep(dos::Erase(path_), "delete", name_);
+    (void)file_.Close();  // read only
+    return dos::Erase(path_);
   }
 
   // Closes the held file and renames it to its kept name.
-  void Keep() {
+  int Keep() {
     reader_.reset();
-    file_.Close();
-    CheckStep(dos::Rename(path_, common::Cut(host_.mail_dir + KeptName(name_))),
-              "keep", name_);
+    (void)file_.Close();  // read only
+    return dos::Rename(path_, common::Cut(host_.mail_dir + KeptName(name_)));
   }
 
  private:
@@ -93,66 +96,74 @@ class HeldReader {
   std::optional<common::TextReader> reader_;
 };
 
-// Writes the whole re-import and gives the header it was made from; the
-// first failed write is thrown.
-common::HeldHeader WriteReimport(HeldReader& held, dos::File& import,
+// Writes the whole re-import in pieces of bounded size and gives the header
+// it was made from; the first failed write is thrown. Every line but the end
+// mark is made safe for the import file, as the import-message writer does.
+common::HeldHeader WriteReimport(HeldReader& held, common::PieceWriter& writer,
                                  const std::string& import_name,
                                  const std::string& routing_line) {
+  const auto line = [&](std::string_view text) {
+    CheckStep(writer.Line(common::ImportSafe(text)), "write", import_name);
+  };
   const common::HeldHeader header = held.Header();
-  common::ImportHeader to_bbs;
-  to_bbs.type = header.type;
-  to_bbs.to = header.recipient;
-  to_bbs.at = header.route;
-  to_bbs.from = header.sender;
-  to_bbs.bid = header.bid;
-  common::ImportWriter writer(import);
-  CheckStep(writer.Header(to_bbs), "write", import_name);
-  CheckStep(writer.Line(header.title), "write", import_name);
-  CheckStep(writer.Line(routing_line), "write", import_name);
-  std::string line;
-  while (held.NextLine(&line)) {
-    CheckStep(writer.Line(line), "write", import_name);
-  }
-  CheckStep(writer.End(), "write", import_name);
+  line(common::HeaderLine({header, /*with_route=*/true, /*with_bid=*/true}));
+  line(header.title);
+  line(routing_line);
+  std::string text;
+  while (held.NextLine(&text)) line(text);
+  CheckStep(writer.Line("/EX"), "write", import_name);
+  CheckStep(writer.Flush(), "write", import_name);
   return header;
 }
 
-// Takes an unfinished message out of the import file again, so that it does
-// not run into whatever is appended next: the file is cut back to `size`
-// bytes, or erased when this run created it.
-void CutBack(const std::string& import_name, std::int64_t size, bool created) {
-  if (created) {
-    dos::Erase(import_name);
-    return;
-  }
-  dos::File file;
-  if (file.Open(import_name, dos::Access::kReadWrite) == dos::kOk) {
-    file.Truncate(size);
-    file.Close();
-  }
-}
+// One re-import appended to the import file, which stays open until the
+// held copy is gone, so that the message can be taken out again.
+class Reimport {
+ public:
+  explicit Reimport(const std::string& import_name)
+      : import_name_(import_name), writer_(import_) {}
+  ~Reimport() { (void)import_.Close(); }  // when a failure passes through
 
-// Appends the held message to the import file and gives its BID.
-std::string AppendToImport(const common::Host& host, HeldReader& held,
-                           const std::string& routing_line) {
-  const std::string& import_name = host.import_file;
-  dos::File import;
-  bool created = false;
-  CheckStep(common::OpenForAppend(import_name, &import, true, &created), "open",
-            import_name);
-  std::int64_t start = 0;
-  CheckStep(import.Tell(&start), "open", import_name);
-  try {
-    const common::HeldHeader header =
-        WriteReimport(held, import, import_name, routing_line);
-    CheckStep(import.Close(), "write", import_name);
-    return header.bid;
-  } catch (const Failure&) {
-    import.Close();
-    CutBack(import_name, start, created);
-    throw;
+  // Appends the held message and forces it to the disk, so that the held
+  // copy may go: a power cut after that leaves the message in the import
+  // file, never in neither. Gives its BID. A failure takes back what was
+  // written and is thrown.
+  std::string Append(HeldReader& held, const std::string& routing_line) {
+    CheckStep(common::OpenForAppend(import_name_, &import_, true, &created_),
+              "open", import_name_);
+    try {
+      CheckStep(writer_.Begin(), "open", import_name_);
+      const std::string bid =
+          WriteReimport(held, writer_, import_name_, routing_line).bid;
+      CheckStep(import_.Commit(), "write", import_name_);
+      return bid;
+    } catch (const Failure&) {
+      TakeBack();
+      throw;
+    }
   }
-}
+
+  // Takes the message out of the import file again (not what another run
+  // appended behind it); an import file this step created and left empty
+  // goes.
+  void TakeBack() {
+    writer_.CutBack();
+    std::int64_t size = -1;
+    const bool empty = import_.Size(&size) == dos::kOk && size == 0;
+    (void)import_.Close();  // the failure is what counts
+    if (created_ && empty) (void)dos::Erase(import_name_);
+  }
+
+  // The message reached the disk at the commit, and its held copy is gone:
+  // nothing a failing close could report changes that.
+  void Close() { (void)import_.Close(); }
+
+ private:
+  const std::string& import_name_;
+  dos::File import_;
+  common::PieceWriter writer_;
+  bool created_ = false;
+};
 
 }  // namespace
 
@@ -171,12 +182,17 @@ std::optional<std::string> ReleaseHeld(const common::Host& host,
                                        const std::string& routing_line) {
   HeldReader held(host, name);
   if (!held.Carries(chosen)) return std::nullopt;
-  std::string bid = AppendToImport(host, held, routing_line);
-  if (host.kind == common::HostKind::kLinux) {
-    held.Keep();
-  } else {
-    held.Delete();
+  Reimport reimport(host.import_file);
+  std::string bid = reimport.Append(held, routing_line);
+  const bool keep = host.kind == common::HostKind::kLinux;
+  const int rc = keep ? held.Keep() : held.Delete();
+  if (rc != dos::kOk) {
+    // The held copy stays: the message must not stay in the import file
+    // too, or the next release would import it a second time.
+    reimport.TakeBack();
+    throw Failure(keep ? "keep" : "delete", name, rc);
   }
+  reimport.Close();
   return bid;
 }
 
@@ -184,7 +200,17 @@ bool KillHeld(const common::Host& host, const std::string& name,
               const std::string& chosen) {
   HeldReader held(host, name);
   if (!held.Carries(chosen)) return false;
-  held.Delete();
+  CheckStep(held.Delete(), "delete", name);
+  return true;
+}
+
+bool CarriesChosen(const common::Host& host, const std::string& name,
+                   const std::string& chosen) {
+  HeldReader held(host, name);
+  if (!held.Carries(chosen)) return false;
+  const bool keep = host.kind == common::HostKind::kLinux;
+  CheckStep(dos::CheckErasable(common::Cut(host.mail_dir + name)),
+            keep ? "keep" : "delete", name);
   return true;
 }
 

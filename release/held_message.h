@@ -20,16 +20,26 @@ bool LineCarries(std::string_view line, std::string_view chosen);
 // `name` up to its first dot, then "." and kKeptExtension.
 std::string KeptName(const std::string& name);
 
+// True when the held message `name` carries `chosen` and could be deleted
+// (or kept) now; what a release or kill checks of every held message before
+// it touches any. Throws Failure when the held message cannot be read (a
+// link is refused), or it carries `chosen` and could not be deleted.
+bool CarriesChosen(const common::Host& host, const std::string& name,
+                   const std::string& chosen);
+
 // When the held message `name` in the mail directory carries `chosen`, appends
-// it to the import file (header line, title, `routing_line`, the body, "/EX"),
-// then deletes the held file and gives its BID. The held file is deleted only
-// once the import file is written and closed; a failed write takes the
-// unfinished message out of the import file again. Beside the BBS on Linux
+// it to the import file (header line, title, `routing_line`, the body, "/EX",
+// written in pieces of bounded size), then deletes the held file and gives
+// its BID. The held file is deleted only once the import file is written,
+// forced to the disk and closed; a failed write takes the unfinished message
+// out of the import file again, and so does a held file that cannot be
+// deleted, which stays for a later release. Beside the BBS on Linux
 // the held file is renamed to its KeptName instead of deleted: that BBS drops
 // the re-import as a duplicate of the held message's BID unless the "FI BID -"
 // line ran first, and it runs that line only after the sysop's SYS, which the
 // release command cannot see; the hold processor's age pass erases it later.
-// The first body line is read through MendHeldText. Throws Failure.
+// The first body line is read through MendHeldText; the held file is read
+// never through a link. Throws Failure.
 std::optional<std::string> ReleaseHeld(const common::Host& host,
                                        const std::string& name,
                                        const std::string& chosen,

@@ -1,5 +1,7 @@
 #include "release/kivo.h"
 
+#include <optional>
+
 #include "common/host.h"
 #include "dos/error.h"
 #include "dos/process.h"
@@ -7,6 +9,7 @@
 #include "release/dialogue.h"
 #include "release/failure.h"
 #include "release/output.h"
+#include "release/waiting.h"
 
 namespace release {
 
@@ -50,7 +53,15 @@ int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
   // Any other code would make the BBS call again or run the lines written
   // as commands; a failed step ends the command with its reason shown.
   try {
-    return Answer(common::ResolveHost(env), pg.level, pg.reply);
+    const common::Host host = common::ResolveHost(env);
+    // On "PG KIVO" the sysop sees first how many files wait, then the
+    // question.
+    if (pg.reply.empty() && pg.level == 0) {
+      if (std::optional<std::string> waiting = WaitingLine(host)) {
+        WriteLine(*waiting);
+      }
+    }
+    return Answer(host, pg.level, pg.reply);
   } catch (const Failure& failure) {
     WriteLine(failure.what());
   } catch (const dos::Fatal& error) {

@@ -97,7 +97,8 @@ TEST(KivoTest, Dialogue) {
        kTwoFiles,
        {"N0CALL", "0", "3752", "0"},
        5,
-       {kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}},
+       {kBanner, "", "2 files wait for release.",
+        "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}},
       {"empty reply at a later level",
        kTwoFiles,
        {"N0CALL", "1", "8", "0", "\r"},
@@ -220,8 +221,8 @@ TEST(KivoTest, ReleaseLeavesTheFilesAsTheSysopExpects) {
 
   // The next step starts again with the first file.
   got = Step(tree, {"N0CALL", "0", "8", "0"});
-  EXPECT_EQ(got.out,
-            CrLf({kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+  EXPECT_EQ(got.out, CrLf({kBanner, "", "1 file waits for release.",
+                           "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
 }
 
 // A finished file that cannot be deleted stops the step before anything is
@@ -250,7 +251,8 @@ TEST(KivoTest, NameWithSeparatorsIsLeftOut) {
   Lay(tree, {{outside, "A.ZIP"}, {{"M1.H7P", Held("1_N0CALL", "dirmes.sys")}}});
   tree.Write("FBB/system/dirmes.sys", "records");
   EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0"}).out,
-            CrLf({kBanner, "", "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+            CrLf({kBanner, "", "1 file waits for release.",
+                  "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
   EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0", "N\r"}).out,
             CrLf({"No files to release!"}));
   EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0", "K\r"}).code, 3);
@@ -282,7 +284,7 @@ TEST(KivoTest, BesideTheBbsOnLinux) {
   Result got = step({"N0SYS-0", "0", "3752", "0"});
   EXPECT_EQ(got.code, 1);
   EXPECT_EQ(got.out,
-            CrLf({kBanner, "",
+            CrLf({kBanner, "", "1 file waits for release.",
                   "SYS must come first: without it the BBS drops released "
                   "messages (kept as *.R7P)",
                   "Release the file \"B.ZIP\"?  (Y/N/K/Q)"}));
@@ -352,8 +354,30 @@ TEST(KivoTest, QuestionStaysOneLine) {
   BbsTree tree;
   Lay(tree, {{"A\nB.ZIP"}, {}});
   Result got = Step(tree, {"N0CALL", "0", "8", "0"});
-  EXPECT_EQ(got.out,
-            CrLf({kBanner, "", "Release the file \"A B.ZIP\"?  (Y/N/K/Q)"}));
+  EXPECT_EQ(got.out, CrLf({kBanner, "", "1 file waits for release.",
+                           "Release the file \"A B.ZIP\"?  (Y/N/K/Q)"}));
+}
+
+// PG KIVO under a BBS that Debian's start script started: FBB names the
+// daemon's program, and the files are found below the BBS's messages
+// directory all the same.
+TEST(KivoTest, BesideTheBbsStartedByDebiansStartScript) {
+  BbsTree tree;
+  const dos::Environment env = tree.DebianEnv();
+  const common::Host host = common::ResolveHost(env);
+  tree.Write("bbs/mail/7plus/finished/B.ZIP", "file");
+  tree.Write("bbs/mail/5F3A.H7P", Held("1_N0CALL", "B.ZIP", host.held));
+  std::string out;
+  dos::SetStandardOutputForTesting(&out);
+  EXPECT_EQ(RunKivo({"N0SYS-0", "0", "3752", "0"}, env), 1);
+  EXPECT_TRUE(out.ends_with("Release the file \"B.ZIP\"?  (Y/N/K/Q)\r\n"))
+      << out;
+  out.clear();
+  EXPECT_EQ(RunKivo({"N0SYS-0", "1", "3752", "0", "Y\r"}, env), 3);
+  dos::SetStandardOutputForTesting(nullptr);
+  EXPECT_EQ(out, CrLf({"FI 1_N0CALL -", "PG KIVO"}));
+  EXPECT_TRUE(tree.Exists("bbs/mail/5F3A.R7P"));
+  EXPECT_EQ(tree.Read("bbs/mail/mail.in").find("SB ALL @ WW < N0CALL"), 0u);
 }
 
 }  // namespace

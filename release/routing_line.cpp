@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/release_marker.h"
+
 namespace release {
 
 namespace {
@@ -25,7 +27,11 @@ std::string TimeText(const dos::DateTime& t) {
 }
 
 std::string RoutingLine(const dos::DateTime& t) {
-  return "R:" + DateText(t) + "/" + TimeText(t) + "Z @:KIVO [" + kBanner + "]";
+  // Six date and four time digits always put the marker at its offset.
+  static_assert(std::string_view("R:yymmdd/hhmmZ @:").size() ==
+                common::kReleaseMarkerOffset);
+  return "R:" + DateText(t) + "/" + TimeText(t) +
+         "Z @:" + std::string(common::kReleaseMarker) + "[" + kBanner + "]";
 }
 
 }  // namespace release

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/release_marker.h"
 #include "gtest/gtest.h"
 
 namespace release {
@@ -35,6 +36,8 @@ TEST(RoutingLineTest, StampAndMarker) {
     EXPECT_EQ(line.substr(0, 23), "R:" + c.date + "/" + c.time + "Z @:KIVO [")
         << c.what;
     EXPECT_EQ(line.substr(17, 5), "KIVO ") << c.what;
+    // The filter's check, on the text as the re-import begins it.
+    EXPECT_TRUE(common::HasReleaseMarker(line + "\r\nbody\r\n")) << c.what;
     EXPECT_NE(line.find("KIVO 1.0", 23), std::string::npos) << c.what;
     EXPECT_EQ(line.back(), ']') << c.what;
   }

@@ -61,4 +61,17 @@ case_configuration_missing() {
   expect_missing mail/mail.in
 }
 
+# The complete file of the manual's configuration page is consistent: its
+# line 34 does not ask for a 7plus test that line 31 leaves blind.
+case_manual_complete_file_is_consistent() {
+  lay_station
+  awk '/^## A complete file/ { on = 1; next } on && /^## / { exit }
+       on && /^    / { print substr($0, 5) }' \
+    "$(dirname "$0")/../docs/telvanix-cfg.md" >fdir/m_filter.cfg
+  (($(wc -l <fdir/m_filter.cfg) == 34)) || fail "the manual's file has $(wc -l <fdir/m_filter.cfg) lines"
+  check_as_the_bbs env FBB="$tree/mail"
+  [[ $err == *"34 SevenPlusExitCode"* ]] || fail "$err"
+  [[ $err != *"line 34 gives"* && $err != *"error:"* ]] || fail "$err"
+}
+
 run_cases

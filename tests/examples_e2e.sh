@@ -20,12 +20,49 @@ case_sample_configuration_warns_only_as_its_notes_say() {
   [[ $err == *"6 warnings, shown above."* ]] || fail "console: $err"
 }
 
+# The start for Debian's BBS, installed as the manual says, under the
+# environment Debian's start script gives the daemon: the check takes the
+# Linux layout and finds nothing wrong; a 7plus bulletin is held and its
+# part copied into the file of line 31, not into the BBS's import file.
+case_debian_sample_checks_clean_under_the_start_script() {
+  mkdir -p etc/ax25/fbb usr/sbin var/ax25/fbb/mail filter
+  : >usr/sbin/xfbbd
+  printf 'data = /var/ax25/fbb\nmessages = /var/ax25/fbb/mail\n' >etc/ax25/fbb/fbb.conf
+  cp "$examples/debian/M_FILTER.CFG" "$examples/debian/TELVANIX.WRD" var/ax25/fbb/
+  cd filter || fail "no filter directory"
+  ln -s "$TELVANIX" m_filter
+  local debian=(env FBBCONF= FBB=/usr/sbin/xfbbd CONFDIR=/etc/ax25/fbb
+    MAILIN=/var/ax25/fbb/mail/mail.in)
+  run "${debian[@]}" ./m_filter --check
+  expect_code 1
+  [[ $err == *"BBS layout: Linux, from /etc/ax25/fbb/fbb.conf (FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf from CONFDIR)"* ]] ||
+    fail "layout: $err"
+  # Only the hold code 3 warns: a run-time error 003 and a missing
+  # configuration end with it too, and the BBS holds the message then.
+  local others
+  others=$(grep 'warning:\|error:' <<<"$err" | grep -v 'warning: 3 is also the exit code of "Runtime error 003"')
+  [[ -z $others ]] || fail "other warnings: $others"
+  [[ $err == *"5 warnings, shown above."* ]] || fail "console: $err"
+  printf 'R:970603/1234Z @:N0BBS.#NCA.CA.USA.NA #:1 $:1_N0ABC\r\n go_7+. 001 of 001 PROG.ZIP 0012345 4A5F (7PLUS v2.1)\r\nsx0123\r\n stop_7+.\r\n' >../temp.01
+  run "${debian[@]}" ./m_filter /temp.01 B N0ABC ALL 0
+  expect_code 3
+  expect_missing ../var/ax25/fbb/mail/mail.in
+  grep -q 'go_7+. 001 of 001 PROG.ZIP' ../var/ax25/fbb/7plus.in ||
+    fail "the part was not copied into 7plus.in"
+}
+
 case_demo_runs_the_life_cycle() {
   DEMO_KEEP= run bash "$examples/demo.sh" "$examples/bbs"
   expect_code 0
   local want
   for want in 'is a STAND-IN' 'Release the file "LOGGER.ZIP"?' \
     'kivo: FI 4711_K1AAA -' 'kivo: No files to release!' \
+    'kivo: 2 files wait for release.' \
+    '35 VerdictLog             on, 64 KB' \
+    'Held message \FBB\mail\676A1B2C.hld (DOS, 194-byte record):' \
+    'MAPS.ZIP: parts 1 of 3 present; missing 2, 3' \
+    'LOGGER.ZIP, 164 bytes: carried by 676A1B2C.H7P' \
+    '9 messages in the log' \
     'The sample tree '"$examples/bbs"' was not changed.'; do
     [[ $out == *"$want"* ]] || fail "the demo did not show: $want"
   done

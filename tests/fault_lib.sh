@@ -1,6 +1,8 @@
 # Helpers for the fault cases (a read-only place, a full file system, a run
-# killed at a chosen point); sourced after e2e_lib.sh. The script sets
-# kill_point to the path of the kill-point library (tests/kill_point).
+# killed at a chosen point, a write that fails part way); sourced after
+# e2e_lib.sh. The script sets kill_point to the path of the kill-point
+# library (tests/kill_point) and, where it uses it, write_fault to the path
+# of the write-fault library (tests/write_fault).
 
 # Says why a case does not run; the case then returns 0. The line shows in
 # the test's output, so a skipped case never passes unseen.
@@ -58,6 +60,17 @@ killed_run() {
   code=$?
 }
 
+# Runs PROGRAM ARGS... (as run does) on a disk that fails under one file:
+# FAULT is NAME:BYTES:ERROR, so that after BYTES bytes written to the file
+# whose path ends in NAME a write falls short and the next one fails with
+# ERROR (ENOSPC or EIO); see tests/write_fault.
+faulty_run() {
+  local fault=$1
+  shift
+  WRITE_FAULT="$fault" LD_PRELOAD="$write_fault" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" run "$@"
+}
+
 # For every call of each file operation that PROGRAM ARGS... makes: lays the
 # case's files afresh with the function SETUP, runs the program killed just
 # before that call, and calls the function CHECK with "CALL N" as its
@@ -79,4 +92,32 @@ each_kill_point() {
   done
   # No kill at all: the library was not preloaded, and nothing was tested.
   ((kills > 0)) || fail "no run was killed; console: '$(cat "$tree.err")'"
+}
+
+# Runs PROGRAM ARGS... as run does, as the unprivileged user nobody when the
+# script runs as root (whom no permission bit stops): the tree becomes
+# nobody's first. Fails, after saying why, where privileges cannot be
+# dropped; the case then says SKIP.
+run_unprivileged() {
+  if ((EUID != 0)); then
+    run "$@"
+    return 0
+  fi
+  chown -R nobody:nogroup "$tree" && chmod 755 "$tree" ||
+    { echo "  cannot give the tree to nobody"; return 1; }
+  setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null ||
+    { echo "  cannot drop privileges with setpriv"; return 1; }
+  run setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+}
+
+# Writes a message text to FILE: START_LINE, then LINES lines of 62
+# characters ended by LF (1600000 make 100 MB).
+long_text() {
+  { printf '%s\r\n' "$3"; yes "$(printf '%062d' 0)" | head -n "$2"; } >"$1"
+}
+
+# True when PROGRAM was built with the address sanitizer, which reserves
+# more address space than any limit on the data a test would set.
+sanitized() {
+  grep -q __asan_init "$1"
 }

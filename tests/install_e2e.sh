@@ -9,17 +9,27 @@ set -u
 build=$(realpath "$1")
 shift
 programs=("$@")
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 source "$(dirname "$0")/e2e_lib.sh"
 
 # The files a prefix must hold, one per line, sorted.
 expected_files() {
-  local p
+  local p page f
   for p in "${programs[@]}"; do
     echo "bin/$p"
     echo "share/man/man1/$p.1.gz"
   done
   echo share/doc/fbb-mail-guard/changelog.gz
   echo share/doc/fbb-mail-guard/copyright
+  # The manual, page by page, and the sample configuration.
+  for page in "$source"/docs/*.md; do
+    echo "share/doc/fbb-mail-guard/manual/${page##*/}"
+  done
+  for f in TELVANIX.CFG.md TELVANIX.CFG TELVANIX.WRD GESTOLA.CFG realbad.wrd \
+    strip.lst wpkill.lst noswapp.lst permit.to telvanix.txt CRON.SYS \
+    debian/M_FILTER.CFG debian/TELVANIX.WRD; do
+    echo "share/doc/fbb-mail-guard/examples/$f"
+  done
 }
 
 # gzip -9n: no file name and no time stamp in the header.

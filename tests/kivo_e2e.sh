@@ -85,7 +85,7 @@ case_whole_dialogue() {
   held M3.H7P 3_N0CALL B.ZIP
   step 0 3752
   expect_code 5
-  expect_out "$banner$(ask A.ZIP)"
+  expect_out "${banner}3 files wait for release.\\r\\n$(ask A.ZIP)"
   step 0 3752 X
   expect_code 5
   expect_out '*** Error!  Try again.\r\n'
@@ -106,7 +106,7 @@ case_whole_dialogue() {
   # "PG KIVO" starts again with the first file of the shorter list.
   step 0 3752
   expect_code 5
-  expect_out "$banner$(ask A.ZIP)"
+  expect_out "${banner}2 files wait for release.\\r\\n$(ask A.ZIP)"
   step 0 3752 N
   expect_code 1
   expect_out "$(ask C.ZIP)"

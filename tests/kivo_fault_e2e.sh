@@ -118,18 +118,62 @@ read-only finished file|chmod a-w FBB/mail/7plus/finished/PROG.ZIP|*** Cannot de
 ROWS
 }
 
-# A held message that cannot be deleted stays, and the step ends at it; its
-# re-import already written is only taken in by the BBS once its BID is
-# forgotten, which the next release does.
+# A read-only mount (as root) or a read-only directory stops the step before
+# anything is imported: the finished file below it could not be deleted.
 case_read_only_mail_directory_keeps_the_held_messages() {
   release_setup
   read_only_dir FBB/mail || { skip "no read-only directory here"; return 0; }
   release_step
-  expect_code 0
-  [[ $out == '*** Cannot delete H'[12]'.H7P: error '*$'\r' ]] ||
+  local error=150
+  ((EUID == 0)) || error=5
+  expect_failure_line "*** Cannot delete PROG.ZIP: error $error" "read-only mail"
+}
+
+# What a release needs is checked before the first message is imported: one
+# file that cannot be deleted or read stops the step with its line, and
+# nothing is imported or deleted. Run as an ordinary user, whom permissions
+# stop. Columns: what | the change after the setup | the line of the step.
+case_checks_before_the_first_import() {
+  local what change line
+  while IFS='|' read -r what change line; do
+    find . -mindepth 1 -delete
+    release_setup
+    eval "$change"
+    run_unprivileged "$kivo" "${release[@]}" ||
+      { skip "$what: no unprivileged user"; return 0; }
+    expect_failure_line "$line" "$what"
+    expect_file "$finished/PROG.ZIP" 'file'
+    chmod -R u+rw .
+  done <<'ROWS'
+read-only finished directory|chmod a-w FBB/mail/7plus/finished|*** Cannot delete PROG.ZIP: error 5
+second carrying message unreadable|chmod a-r FBB/mail/H2.H7P|*** Cannot read H2.H7P: error 5
+read-only mail directory|chmod a-w FBB/mail|*** Cannot delete H1.H7P: error 5
+a held message that links elsewhere|printf ' go_7+. 001 of 001 PROG.ZIP\r\nsecret\r\n' >outside; ln -s ../../outside FBB/mail/LEAK.H7P|*** Cannot read LEAK.H7P: error 5
+ROWS
+}
+
+# A held copy that cannot be deleted after its import all the same (an
+# immutable file passes every check): its import is taken back, and the
+# step still ends with exit code 3, so that the BBS runs the "FI" line of
+# the message imported before it. The next release imports nothing twice.
+case_held_copy_that_cannot_go_is_taken_back() {
+  release_setup
+  chattr +i FBB/mail/H2.H7P 2>/dev/null ||
+    { skip "no immutable files here"; return 0; }
+  trap 'chattr -i "$tree/FBB/mail/H2.H7P"' EXIT
+  release_step
+  expect_code 3
+  [[ $out == $'FI B1 -\r\nPG KIVO\r' ]] ||
     fail "standard output '$(cat -v <<<"$out")'"
-  expect_nothing_lost "read-only mail"
-  [[ -e FBB/mail/H1.H7P && -e FBB/mail/H2.H7P ]] || fail "a held message went"
+  [[ $(imported_bids first) == B1 ]] || fail "imported $(imported_bids first)"
+  expect_file "$finished/PROG.ZIP" 'file'
+  cmp -s FBB/mail/H2.H7P H2.held || fail "H2 changed"
+  before=$(cat -v FBB/mail.in | sed 's/\^M/\\r/g; s/$/\\n/' | tr -d '\n')
+  release_step
+  expect_code 0
+  [[ $out == $'*** Cannot delete H2.H7P: error 5\r' ]] ||
+    fail "second step: '$(cat -v <<<"$out")'"
+  [[ $(imported_bids second) == "" ]] || fail "imported again"
 }
 
 case_full_disk_imports_nothing() {
@@ -169,6 +213,25 @@ held message cut after its start line|truncate -s 320 FBB/mail/H1.H7P H1.held|3|
 import file gone|rm FBB/mail.in; before=|3|H3H7P|B1B2
 import file cut to nothing|truncate -s 0 FBB/mail.in; before=|3|H3H7P|B1B2
 ROWS
+}
+
+# A held message far longer than the memory a step may take is released
+# whole: the re-import goes in pieces of bounded size.
+case_long_message_in_bounded_memory() {
+  sanitized "$kivo" && { skip "a sanitized build needs more memory"; return 0; }
+  release_setup
+  rm FBB/mail/H1.H7P FBB/mail/H2.H7P H1.held H2.held
+  long_text big.text 1600000 ' go_7+. 001 of 001 PROG.ZIP 0000100 1234 (7PLUS v2.1)'
+  held_file FBB/mail/BIG.H7P B N WW N0CALL ALL BIG Big big.text
+  (ulimit -d 49152 && release_step && expect_code 3) ||
+    fail "standard output '$(cat -v <<<"${out:-}")'"
+  [[ $(imported_bids "long message") == BIG ]] || fail "not imported"
+  # The text, each line with CR LF, and the end mark close the import file.
+  local size=$(($(wc -c <big.text) + $(wc -l <big.text) - 1 + 5))
+  cmp -s <(tail -c "$size" FBB/mail.in) \
+    <(tr -d '\r' <big.text | sed 's/$/\r/'; printf '/EX\r\n') ||
+    fail "the text did not reach mail.in whole"
+  expect_missing FBB/mail/BIG.H7P
 }
 
 # A kill loses no held message and leaves no part of a message in the import

@@ -102,7 +102,7 @@ expect_out() {
   cmp -s "$tree.out" <(printf "$1") || fail "kivo wrote '$(cat -v "$tree.out")'"
 }
 
-readonly ask='KIVO version 1.1\r\n\r\nRelease the file "PROG.ZIP"?  (Y/N/K/Q)\r\n'
+readonly ask='KIVO version 1.1\r\n\r\n1 file waits for release.\r\nRelease the file "PROG.ZIP"?  (Y/N/K/Q)\r\n'
 
 case_held_bulletin_is_released_and_passes() {
   setup_bbs

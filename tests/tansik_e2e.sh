@@ -76,22 +76,18 @@ BN ALL @ EU < N1CALL \$22_N1CALL
 Bad program
 PN SYSOP @  < N2CALL \$
 Notes
-PN SYSOP @  < N3CALL \$
-Just text
-PN  @  <  \$
-
-BN ALL @ WW < N4CALL \$66_N4CALL
-Cut short
 3
 0"
+  # Messages without a start line (D4, E5, and F6 whose start line follows
+  # the end of its text) are the sysop's: left in the BBS's hold list.
   expect_files FBB/mail 7plus/BAD.P01 7plus/NOTES.TXT 7plus/OLDNOTE.TXT \
-    7plus/YOUNG.P02 7plus/finished/GOOD.ZIP A1.H7P B2.H7P C3.H7P D4.H7P \
-    E5.H7P F6.H7P YOUNG.H7P
+    7plus/YOUNG.P02 7plus/finished/GOOD.ZIP A1.H7P B2.H7P C3.H7P D4.hld \
+    E5.hld F6.hld YOUNG.H7P
   expect_file FBB/mail/7plus/BAD.P01 ' '"$start2"'\r\nfirst half\r\n'
   expect_file FBB/mail/7plus/NOTES.TXT ' go_text. NOTES.TXT\r\nsome notes\r\n'
   expect_file FBB/mail/7plus/finished/GOOD.ZIP \
     ' '"$start1"'\r\ncode line\r\nstop_7+.\r\n'
-  expect_file FBB/mail/E5.H7P 'PN\0\0\0'
+  expect_file FBB/mail/E5.hld 'PN\0\0\0'
   expect_file decoder.log "$tree/FBB/mail/7plus/finished -k -y ../BAD >> $tree/FBB/TANSIK.RES
 $tree/FBB/mail/7plus/finished -k -y ../GOOD >> $tree/FBB/TANSIK.RES\n"
   # Nothing took ">>" as a redirection.
@@ -140,21 +136,35 @@ case_age_limit_off() {
     touch -d '100 days ago' FBB/mail/OLD.H7P
     FBB='\FBB\' run "$tansik" "$decoder" "$limit"
     expect_code 0
-    expect_files FBB/mail A1.H7P OLD.H7P
-    rm FBB/mail/A1.H7P
+    expect_files FBB/mail A1.hld OLD.H7P
   done
 }
 
 # FBB names the home; unset, it is \FBB\.
 case_bbs_home() {
-  held BBS/mail/A1.hld B N WW N0CALL ALL 11 'Title' 'text\r\n'
-  held FBB/mail/B2.hld B N WW N0CALL ALL 22 'Title' 'text\r\n'
+  held BBS/mail/A1.hld B N WW N0CALL ALL 11 'Title' ' go_text. A.TXT\r\n'
+  held FBB/mail/B2.hld B N WW N0CALL ALL 22 'Title' ' go_text. B.TXT\r\n'
   FBB='D:\BBS' run "$tansik" "$decoder" 30
   expect_code 0
-  expect_files BBS/mail A1.H7P
+  expect_files BBS/mail 7plus/A.TXT A1.H7P
   expect_files FBB/mail B2.hld
-  (unset FBB && run "$tansik" "$decoder" 30 && expect_files FBB/mail B2.H7P) ||
-    exit 1
+  (unset FBB && run "$tansik" "$decoder" 30 &&
+    expect_files FBB/mail 7plus/B.TXT B2.H7P) || exit 1
+}
+
+# A home relative to the directory the run starts in (FBB=FBB) holds for
+# every pass, also while the decoder runs in the finished directory.
+case_relative_home() {
+  install_decoder
+  held FBB/mail/A1.hld B N WW N0CALL ALL 11 'Good' ' '"$start1"'\r\ncode\r\n'
+  FBB=FBB STAND_IN_LOG=$tree/decoder.log STAND_IN_EXIT='*=0' \
+    STAND_IN_OUTPUT=ZIP run "$tansik" "$decoder" 30
+  expect_code 0
+  expect_console 'BN ALL @ WW < N0CALL $11
+Good
+0'
+  expect_files FBB/mail 7plus/finished/GOOD.ZIP A1.H7P
+  expect_file decoder.log "$tree/FBB/mail/7plus/finished -k -y ../GOOD >> $tree/FBB/TANSIK.RES\n"
 }
 
 case_part_directory_cannot_be_made() {
@@ -175,21 +185,21 @@ case_decoder_missing() {
   expect_files FBB/mail 7plus/FILE.P01
 }
 
-# A read-only processed message too old to keep stops the run with the DOS
-# error number; later passes wait for the next run.
+# A read-only processed message too old to keep is passed over with one line
+# that gives the DOS error number; the later passes run.
 case_read_only_old_message() {
   lay FBB/mail/OLD.H7P old
   lay FBB/mail/7plus/OLD.P02 'old part'
   touch -d '10 days ago' FBB/mail/OLD.H7P FBB/mail/7plus/OLD.P02
   chmod a-w FBB/mail/OLD.H7P
   FBB='\FBB\' run "$tansik" "$decoder" 5
-  expect_code 5
-  expect_console 'Runtime error 005'
-  expect_files FBB/mail 7plus/OLD.P02 OLD.H7P
+  expect_code 0
+  expect_console 'Cannot erase \FBB\mail\OLD.H7P: error 5'
+  expect_files FBB/mail OLD.H7P
 }
 
-# A part that cannot be written in full stops the run before the held
-# message is marked processed: the next run takes it again.
+# A part that cannot be written in full is taken out of the part file again
+# before the held message is marked processed: the next run takes it again.
 case_part_write_fails_keeps_held_name() {
   local body line
   line=$(printf '%062d' 0)
@@ -200,10 +210,12 @@ case_part_write_fails_keeps_held_name() {
   # Files may grow to 2 blocks; a longer write fails instead of ending
   # the program with a signal.
   (trap '' XFSZ && ulimit -f 2 && FBB='\FBB\' run "$tansik" "$decoder" 30 &&
-    expect_code 101 && expect_console "BN ALL @ WW < N0CALL \$11
+    expect_code 0 && expect_console "BN ALL @ WW < N0CALL \$11
 Big
-Runtime error 101") || exit 1
-  expect_files FBB/mail 7plus/GOOD.P01 A1.hld
+Cannot write the part file \\FBB\\mail\\7plus\\GOOD.P01: error 101; the message waits") ||
+    exit 1
+  # The part file this run created is gone again.
+  expect_files FBB/mail A1.hld
 }
 
 run_cases

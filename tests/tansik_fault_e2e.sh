@@ -133,8 +133,9 @@ case_full_disk_leaves_no_half_part() {
   lay FBB/mail/7plus/BIG.TXT 'earlier part\r\n'
   fill_fs FBB/mail
   run_tansik
-  [[ $err == *"Runtime error 101"* ]] || fail "console: $(tail -c 300 <<<"$err")"
-  ((code == 101)) || fail "exit code $code"
+  [[ $err == *"Cannot write the part file \FBB\mail\7plus\BIG.TXT: error 101; the message waits"* ]] ||
+    fail "console: $(tail -c 300 <<<"$err")"
+  ((code == 0)) || fail "exit code $code"
   cmp -s FBB/mail/BIG.hld BIG.held || fail "BIG.hld changed or gone"
   expect_file FBB/mail/7plus/BIG.TXT 'earlier part\r\n'
   rm FBB/mail/filler
@@ -147,18 +148,19 @@ case_full_disk_leaves_no_half_part() {
 
 # Between two runs a held message vanishes or is cut short; the run takes
 # what is there, and the messages around it are taken whole. Columns: what |
-# the change after the setup | the message | bytes of it kept | its part
-# file | the part file's bytes (printf escapes), - when there is none.
+# the change after the setup | the message | its name afterwards (one with
+# no start line left is the sysop's and keeps it) | bytes of it kept | its
+# part file | the part file's bytes (printf escapes), - when there is none.
 case_held_messages_vanish_or_are_cut_short_between_runs() {
-  local what change name kept file bytes
-  while IFS='|' read -r what change name kept file bytes; do
+  local what change name as kept file bytes
+  while IFS='|' read -r what change name as kept file bytes; do
     find . -mindepth 1 -delete
     hold_setup
     eval "$change"
     run_tansik
     [[ $code == 0 ]] || fail "$what: exit code $code, console '$err'"
-    cmp -s "FBB/mail/$name.H7P" <(head -c "$kept" "$name.held") ||
-      fail "$what: $name.H7P holds '$(cat -v "FBB/mail/$name.H7P")'"
+    cmp -s "FBB/mail/$name.$as" <(head -c "$kept" "$name.held") ||
+      fail "$what: $name.$as holds '$(cat -v "FBB/mail/$name.$as")'"
     if [[ $bytes == - ]]; then
       expect_missing "FBB/mail/7plus/$file"
     else
@@ -166,11 +168,54 @@ case_held_messages_vanish_or_are_cut_short_between_runs() {
     fi
     expect_held_kept C3 "$what"
   done <<'ROWS'
-message gone|rm FBB/mail/A1.hld|B2|999|PROG.P01|-
-message cut to nothing|truncate -s 0 FBB/mail/A1.hld|A1|0|PROG.P01|-
-message cut in its header|truncate -s 100 FBB/mail/B2.hld|B2|100|PROG.P02|-
-message cut in its part|truncate -s 300 FBB/mail/B2.hld|B2|300|PROG.P02| go_7+. 002 of 002 PROG.ZIP 0001234 1A2B (7P\r\n
+message gone|rm FBB/mail/A1.hld|B2|H7P|999|PROG.P01|-
+message cut to nothing|truncate -s 0 FBB/mail/A1.hld|A1|hld|0|PROG.P01|-
+message cut in its header|truncate -s 100 FBB/mail/B2.hld|B2|hld|100|PROG.P02|-
+message cut in its part|truncate -s 300 FBB/mail/B2.hld|B2|H7P|300|PROG.P02| go_7+. 002 of 002 PROG.ZIP 0001234 1A2B (7P\r\n
 ROWS
+}
+
+# Nothing is read or written through a link: a part file that links to a
+# file elsewhere is not appended to (nor cut at its Ctrl-Z), and a held
+# message that links elsewhere is not read, moved or copied from. Each waits
+# with one line; the other messages are taken.
+case_links_are_refused() {
+  hold_setup
+  mkdir -p FBB/mail/7plus/finished OUT
+  printf 'outside\r\n\032tail' >OUT/target
+  cp OUT/target target.was
+  ln -s ../../../OUT/target FBB/mail/7plus/PROG.P01
+  printf ' go_text. SECRET.TXT\r\nsecret\r\n' >OUT/secret
+  ln -s ../../OUT/secret FBB/mail/LEAK.hld
+  run_tansik
+  expect_code 0
+  cmp -s OUT/target target.was || fail "the linked part file changed"
+  [[ -L FBB/mail/LEAK.hld && ! -e FBB/mail/LEAK.H7P ]] ||
+    fail "the linked held message was moved"
+  expect_missing FBB/mail/7plus/SECRET.TXT
+  [[ $err == *'Cannot open the part file \FBB\mail\7plus\PROG.P01: error 5; the message waits'* ]] ||
+    fail "console: '$err'"
+  [[ $err == *'Cannot read \FBB\mail\LEAK.hld: error 5; the message waits'* ]] ||
+    fail "console: '$err'"
+  expect_held_kept A1 "linked part file"
+  cmp -s FBB/mail/B2.H7P B2.held || fail "B2 not taken"
+  cmp -s FBB/mail/C3.H7P C3.held || fail "C3 not taken"
+}
+
+# A held message far longer than the memory a run may take is copied whole
+# into its part file: the copy goes in pieces of bounded size.
+case_long_message_in_bounded_memory() {
+  sanitized "$tansik" && { skip "a sanitized build needs more memory"; return 0; }
+  mkdir -p FBB/mail/7plus/finished
+  long_text big.text 1600000 ' go_text. BIG.TXT'
+  held_file FBB/mail/BIG.hld B N WW N0CALL ALL BIG_BID Big big.text
+  (ulimit -d 49152 && run_tansik && expect_code 0 &&
+    [[ $err == 'BN ALL @ WW < N0CALL $BIG_BID'$'\n''Big' ]]) ||
+    fail "console: $(head -c 300 <<<"${err:-}")"
+  # Each LF line is written with CR LF.
+  local want=$(($(wc -c <big.text) + $(wc -l <big.text) - 1))
+  (($(wc -c <FBB/mail/7plus/BIG.TXT) == want)) || fail "BIG.TXT has $(wc -c <FBB/mail/7plus/BIG.TXT) bytes, want $want"
+  [[ -e FBB/mail/BIG.H7P ]] || fail "BIG.hld not taken"
 }
 
 # A kill at any file operation loses no held message and leaves no half

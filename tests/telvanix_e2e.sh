@@ -196,4 +196,78 @@ case_7plus_copy_to_a_full_disk() {
   done
 }
 
+# Part files and counters are never written or read through a symbolic
+# link: a link placed in the part directory, or in a counter's place, would
+# let a part or a count change a file outside the BBS's tree. The file it
+# names stays as it was; the message is judged all the same.
+# Columns: what | the link | the link after | the counter after ("-": as
+# the link left it).
+case_no_part_or_count_goes_through_a_link() {
+  local what link after count
+  while IFS='|' read -r what link after count; do
+    find . -mindepth 1 -delete
+    config FBB/TELVANIX.CFG '31=\FBB\mail\7plus\' 17=1
+    lay FBB/TELVANIX.WRD 'casino\r\n'
+    lay outside.txt 'keep\r\n\032more'
+    mkdir -p FBB/mail/7plus
+    ln -s "$tree/outside.txt" "$link"
+    lay FBB/mail/M_000102.MES "Part two follows.\r\n$part2"
+    run "$telvanix" '\FBB\mail\M_000102.MES' B K1AAA ALL 0
+    [[ $code == 0 ]] || fail "$what: exit code $code, console '$err'"
+    cmp -s outside.txt <(printf 'keep\r\n\032more') ||
+      fail "$what: the file outside holds '$(cat -v outside.txt)'"
+    if [[ $after == kept ]]; then
+      [[ -L $link ]] || fail "$what: the link is gone"
+    else
+      [[ ! -e $link && ! -L $link ]] || fail "$what: $link is still there"
+    fi
+    if [[ $count != - ]]; then
+      cmp -s FBB/bulletin.cnt <(printf "$count") ||
+        fail "$what: counter holds '$(cat -v FBB/bulletin.cnt)'"
+    fi
+  done <<'ROWS'
+the part file is a link|FBB/mail/7plus/PROG.P02|kept|1\r\n
+the counter is a link|FBB/bulletin.cnt|kept|-
+the counter's new copy is a link, taken away|FBB/bulletin.$$$|gone|1\r\n
+ROWS
+}
+
+# A list, the configuration, the message or the message directory that is
+# a FIFO (or another file that is no plain file) is never waited for: the
+# run goes on as without that file, or ends as when it cannot be read. The
+# BBS waits for the filter, so a run that hangs holds up all mail.
+# Columns: what | the FIFO | exit code | the console holds.
+case_a_fifo_is_never_waited_for() {
+  local what fifo want says
+  while IFS='|' read -r what fifo want says; do
+    find . -mindepth 1 -delete
+    config FBB/TELVANIX.CFG 24=1 32=1
+    lay FBB/TELVANIX.WRD 'casino\r\n'
+    spam_bulletin FBB/mail/M_000101.MES
+    rm -f "$fifo"
+    mkdir -p "$(dirname "$fifo")"
+    mkfifo "$fifo" || fail "$what: no FIFO"
+    # A run that waits is ended after a generous minute.
+    run timeout 60 "$telvanix" '\FBB\mail\M_000101.MES' B K1AAA ALL 0
+    [[ $code == "$want" ]] || fail "$what: exit code $code, want $want"
+    [[ $err == *"$says"* ]] || fail "$what: console '$err'"
+  done <<'ROWS'
+realbad.wrd|FBB/realbad.wrd|4|
+the word list|FBB/TELVANIX.WRD|0|
+strip.lst|FBB/strip.lst|4|
+noswapp.lst|FBB/noswapp.lst|4|
+the message directory|FBB/system/dirmes.sys|4|
+the configuration, missing then|FBB/TELVANIX.CFG|3|
+the message, unreadable|FBB/mail/M_000101.MES|5|Runtime error 005
+ROWS
+  # A device that never ends is no list either.
+  find . -mindepth 1 -delete
+  config FBB/TELVANIX.CFG
+  lay FBB/TELVANIX.WRD 'casino\r\n'
+  spam_bulletin FBB/mail/M_000101.MES
+  ln -s /dev/zero FBB/strip.lst
+  run timeout 60 "$telvanix" '\FBB\mail\M_000101.MES' B K1AAA ALL 0
+  expect_code 4
+}
+
 run_cases

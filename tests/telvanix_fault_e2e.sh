@@ -6,9 +6,11 @@
 # the complete rewritten one), the working copy goes, and an import message
 # is appended whole or not at all.
 # Usage: telvanix_fault_e2e.sh PATH_TO_TELVANIX PATH_TO_KILL_POINT_LIBRARY
+#        PATH_TO_WRITE_FAULT_LIBRARY
 set -u
 telvanix=$(realpath "$1")
 kill_point=$(realpath "$2")
+write_fault=$(realpath "$3")
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 source "$(dirname "$0")/telvanix_lib.sh"
@@ -213,6 +215,59 @@ case_killed_during_the_rewrite() {
     return 0
   fi
   each_kill_point rewrite_setup rewrite_check "$telvanix" "$msg" B K1AAA ALL 0
+}
+
+# A part whose copy meets a disk that fills up or fails part way: the part
+# file is cut back to what it held before, so that the next part copied
+# into it does not run into a torn line and the decoder gets no corrupt
+# file; the message is judged all the same.
+readonly part1=' go_7+. 001 of 001 LOGGER.ZIP 0000512 1C2D (7PLUS v2.1)\r\nu4Q3wz!7Aa7pbbQ0tVh1\r\n stop_7+. (LOGGER.7PL/1C2D)\r\n'
+case_part_copy_is_cut_back_when_the_disk_fails() {
+  local error
+  for error in ENOSPC EIO; do
+    find . -mindepth 1 -delete
+    config FBB/TELVANIX.CFG '31=\FBB\mail\7plus\'
+    lay FBB/mail/7plus/LOGGER.P01 'an earlier copy\r\n'
+    lay FBB/mail/M.MES "The logger follows.\r\n$part1"
+    # The first 28 bytes of the start line would reach the disk.
+    faulty_run "LOGGER.P01:28:$error" "$telvanix" "$msg" B K1AAA ALL 0
+    [[ $code == 0 ]] || fail "$error: exit code $code, console '$err'"
+    cmp -s FBB/mail/7plus/LOGGER.P01 <(printf 'an earlier copy\r\n') ||
+      fail "$error: part file holds '$(cat -v FBB/mail/7plus/LOGGER.P01)'"
+    run "$telvanix" "$msg" B K1AAA ALL 0
+    cmp -s FBB/mail/7plus/LOGGER.P01 <(printf "an earlier copy\r\n$part1") ||
+      fail "$error: after the next run the part file holds" \
+        "'$(cat -v FBB/mail/7plus/LOGGER.P01)'"
+  done
+}
+
+# A white-pages update whose new @ field cannot be written whole (a short
+# write, then a full or failing disk): the record keeps its old field, not
+# a mix of old and new that would route the update somewhere else, and the
+# run ends with the error. On a working disk the field is redirected.
+case_white_pages_field_is_put_back_when_its_write_fails() {
+  local fault want
+  for fault in 'dirmes.sys:3:ENOSPC:101' 'dirmes.sys:0:EIO:101' 'no-such-file:0:ENOSPC:1'; do
+    want=${fault##*:}
+    find . -mindepth 1 -delete
+    config FBB/TELVANIX.CFG
+    lay FBB/wpkill.lst '*\r\n'
+    lay FBB/mail/M.MES 'N0CALL  K1AAA  Minneapolis\r\n'
+    mkdir -p FBB/system
+    fbbrec --layout dos record FBB/system/dirmes.sys 0 route=EU.OLD \
+      'title=WP UPDATE 970603' from=K1AAA to=WP || fail "no record written"
+    cp FBB/system/dirmes.sys before.sys
+    faulty_run "${fault%:*}" "$telvanix" "$msg" P K1AAA WP 0
+    [[ $code == "$want" ]] || fail "$fault: exit code $code, console '$err'"
+    if ((want == 1)); then
+      [[ $(fbbrec --layout dos show FBB/system/dirmes.sys 0) == *route=N0BBS* ]] ||
+        fail "working disk: record $(fbbrec --layout dos show FBB/system/dirmes.sys 0)"
+      continue
+    fi
+    [[ $err == *"Runtime error $want"* ]] || fail "$fault: console '$err'"
+    cmp -s before.sys FBB/system/dirmes.sys || fail "$fault: record now" \
+      "$(fbbrec --layout dos show FBB/system/dirmes.sys 0 | grep route)"
+  done
 }
 
 run_cases

@@ -95,15 +95,15 @@ common::RecordFields ParseFields(const std::vector<std::string>& args,
     if (name == "type")
       SetChar(&f.type, name, value);
     else if (name == "status")
-      SetChar(&f.status, name, value);
+      SetChar(&f.second_code, name, value);
     else if (name == "number")
       f.number = ParseNumber(name, value, r.number_width);
     else if (name == "route")
       SetText(&f.route, name, value, r.route_width);
     else if (name == "from")
-      SetText(&f.from, name, value, r.sender_width);
+      SetText(&f.sender, name, value, r.sender_width);
     else if (name == "to")
-      SetText(&f.to, name, value, r.to_width);
+      SetText(&f.recipient, name, value, r.recipient_width);
     else if (name == "bid")
       SetText(&f.bid, name, value, r.bid_width);
     else if (name == "title")
@@ -176,16 +176,16 @@ std::string Shown(std::string_view text) {
 std::string Char(char c) { return c == '\0' ? "" : Shown(std::string(1, c)); }
 
 void Show(const common::RecordFields& f, std::ostream& out) {
-  out << "type=" << Char(f.type) << "\nstatus=" << Char(f.status)
+  out << "type=" << Char(f.type) << "\nstatus=" << Char(f.second_code)
       << "\nnumber=" << f.number << "\nroute=" << Shown(f.route)
-      << "\nfrom=" << Shown(f.from) << "\nto=" << Shown(f.to)
+      << "\nfrom=" << Shown(f.sender) << "\nto=" << Shown(f.recipient)
       << "\nbid=" << Shown(f.bid) << "\ntitle=" << Shown(f.title) << "\n";
 }
 
 std::string Line(const common::RecordFields& f) {
   return "number=" + std::to_string(f.number) + " type=" + Char(f.type) +
-         " status=" + Char(f.status) + " from=" + Shown(f.from) +
-         " to=" + Shown(f.to) + " route=" + Shown(f.route) +
+         " status=" + Char(f.second_code) + " from=" + Shown(f.sender) +
+         " to=" + Shown(f.recipient) + " route=" + Shown(f.route) +
          " bid=" + Shown(f.bid) + " title=" + Shown(f.title);
 }
 
@@ -213,15 +213,15 @@ void ShowLayout(const common::HeldLayout& held, std::ostream& out) {
   const std::pair<const char*, std::size_t> rows[] = {
       {"record_size", r.record_size},
       {"type_offset", r.type_offset},
-      {"status_offset", r.status_offset},
+      {"status_offset", r.second_code_offset},
       {"number_offset", r.number_offset},
       {"number_width", r.number_width},
       {"route_offset", r.route_offset},
       {"route_width", r.route_width},
       {"from_offset", r.sender_offset},
       {"from_width", r.sender_width},
-      {"to_offset", r.to_offset},
-      {"to_width", r.to_width},
+      {"to_offset", r.recipient_offset},
+      {"to_width", r.recipient_width},
       {"bid_offset", r.bid_offset},
       {"bid_width", r.bid_width},
       {"title_offset", r.title_offset},

@@ -55,6 +55,27 @@ needs_bbs() {
       "apt-get install -y faketime (tools/ensure-deps installs it)"
 }
 
+# started_as_asked: the daemon (and so every program it starts) has the
+# environment FBB_START asked start_bbs.sh for; run after it and env.sh.
+started_as_asked() {
+  local envfile=$root/daemon.env
+  case ${FBB_START:-debian} in
+    debian)
+      grep -qx 'FBB=/usr/sbin/xfbbd' "$envfile" &&
+        grep -qx 'CONFDIR=/etc/ax25/fbb' "$envfile" &&
+        grep -qx 'FBBCONF unset' "$envfile" &&
+        grep -q '^MAILIN=/' "$envfile" &&
+        ok "the daemon runs with the environment of Debian's start script (FBB=/usr/sbin/xfbbd, CONFDIR, MAILIN, no FBBCONF)" ||
+        give_up "the daemon lacks the environment of Debian's start script: $(tr '\n' ' ' <"$envfile" 2>&1)"
+      ;;
+    hand)
+      grep -qx 'FBB unset' "$envfile" && grep -q '^FBBCONF=/' "$envfile" &&
+        ok "the daemon runs as started by hand (no FBB, FBBCONF naming its configuration)" ||
+        give_up "the daemon was not started as by hand: $(tr '\n' ' ' <"$envfile" 2>&1)"
+      ;;
+  esac
+}
+
 # command_runs PREFIX: each external command of the daemon's -v log that
 # begins with PREFIX, as "REST => EXIT CODE".
 command_runs() {

@@ -3,7 +3,8 @@
 # Starts Debian's FBB daemon (xfbbd) in a scratch tree with one CRON.SYS line,
 # "X /path/gestola", which the daemon runs at its start in its tool directory,
 # with standard output unusable (writes fail with EIO) and its own
-# environment: no FBB, no DOSROOT. GESTOLA.CFG in the tool directory names a
+# environment, started as FBB_START says (start_bbs.sh: debian by default,
+# FBB naming the daemon's program; or hand). GESTOLA.CFG in the tool directory names a
 # file that is gone; its numbered successors must move down by one. Ends with
 # "N passed, N failed"; a missing BBS fails.
 set -u
@@ -28,6 +29,7 @@ printf 'X %s\n' "$work/files/gestola" >"$work/files/cron.sys"
 FBB_SPEED=6 FBB_LIFETIME=120 FBB_CRON=$work/files/cron.sys \
   FBB_TOOL_FILES="$work/files/GESTOLA.CFG" \
   bash "$here/start_bbs.sh" "$root" || give_up "the BBS did not start"
+started_as_asked
 . "$root/env.sh"
 
 # The daemon runs CRON.SYS once it is up; wait (at most 20 s) for the run.

@@ -29,9 +29,22 @@
 #                     without a namespace)            default 16347, 13347
 #   FBB_LIFETIME      seconds after which the daemon is stopped whatever
 #                     happens to its starter                     default 600
+#   FBB_START         debian (default): the daemon gets the environment
+#                     Debian's start script /usr/sbin/fbb gives it, which
+#                     every filter, PG and cron.sys program inherits:
+#                     FBB=/usr/sbin/xfbbd (the daemon's program), CONFDIR=
+#                     /etc/ax25/fbb, DATADIR, FBBDIR, LIBDIR, SBINDIR,
+#                     DOSDIR, MAILIN (the import file), FBBLOG, TZ, PATH with
+#                     LIBDIR/tool first, and no FBBCONF; ROOT/etc is bound
+#                     over /etc/ax25/fbb in a private mount namespace, so the
+#                     daemon and the programs read ROOT/etc/fbb.conf where
+#                     the BBS's default and CONFDIR put it (needs root).
+#                     hand: started by hand, with FBBCONF=ROOT/etc/fbb.conf
+#                     and neither FBB nor DOSROOT
 #   XFBBD             the daemon                     default xfbbd from PATH
 #
 # On success (exit 0): ROOT/env.sh holds the paths for the other scripts,
+# ROOT/daemon.env the daemon's variables of the BBS layout,
 # ROOT/xfbbd.pid the PID to stop (stop_bbs.sh ROOT), ROOT/daemon.log the
 # daemon's -v log: one "Debug: command = {...}" and "Debug: exit code = N"
 # per external command it runs. Every wait is bounded.
@@ -45,6 +58,7 @@ NETNS=${FBB_NETNS:-auto}
 TPORT=${FBB_TELNET_PORT:-16347}
 CPORT=${FBB_CONSOLE_PORT:-13347}
 LIFETIME=${FBB_LIFETIME:-600}
+START=${FBB_START:-debian}
 
 die() {
   echo "start_bbs: $*" >&2
@@ -53,6 +67,15 @@ die() {
 
 XFBBD=${XFBBD:-$(command -v xfbbd || echo /usr/sbin/xfbbd)}
 [[ -x $XFBBD ]] || die "the BBS daemon xfbbd is not installed: apt-get install -y fbb"
+case $START in
+  debian)
+    [[ -d /etc/ax25/fbb ]] || die "FBB_START=debian: /etc/ax25/fbb is missing (package fbb)"
+    unshare -m --propagation private true 2>/dev/null ||
+      die "FBB_START=debian needs a private mount namespace (root, unshare -m): start it with FBB_START=hand otherwise"
+    ;;
+  hand) ;;
+  *) die "FBB_START must be debian or hand" ;;
+esac
 
 # --- a fresh tree; never reuse or delete a directory with something in it ---
 if [[ -e $ROOT ]]; then
@@ -133,10 +156,14 @@ for p in ${FBB_PG:-}; do install -m 755 "${p#*=}" "$ROOT/pg/${p%%=*}"; done
 NS=()
 case $NETNS in
   yes | auto)
-    # Nobody connects to the daemon, so its loopback need not be up; bring
-    # it up all the same where ip(8) is there, as a BBS has it.
+    # The daemon's loopback is brought up, as a BBS has it; a namespace
+    # without it is a failed start, not one to go on with unseen.
     if unshare -n true >/dev/null 2>&1; then
-      NS=(unshare -n sh -c '{ ip link set lo up || true; } 2>/dev/null; exec "$@"' netns)
+      command -v ip >/dev/null ||
+        die "ip(8) is missing, needed to bring up the private network's loopback: apt-get install -y iproute2 (tools/ensure-deps installs it)"
+      unshare -n ip link set lo up 2>"$ROOT/netns.err" ||
+        die "ip link set lo up fails in a private network namespace: $(cat "$ROOT/netns.err")"
+      NS=(unshare -n sh -c 'ip link set lo up || exit 96; exec "$@"' netns)
     elif [[ $NETNS == yes ]]; then
       die "no private network namespace here (unshare -n, ip link)"
     fi
@@ -174,11 +201,27 @@ FBB_SPEED=$SPEED
 FBB_TELNET_PORT=$TPORT
 FBB_CONSOLE_PORT=$CPORT
 FBB_NETNS_USED=$( ((${#NS[@]})) && echo yes || echo no)
+FBB_START=$START
 EOF
 
-# The daemon's environment: no DOSROOT (host paths are taken as they are) and
-# no FBB, as a daemon started at boot has.
+# The daemon's environment: no DOSROOT (host paths are taken as they are);
+# by hand no FBB, FBBCONF naming the configuration; the Debian way exactly
+# what the start script exports, FBBCONF unset.
 CLEAN=(env -u DOSROOT -u FBB "FBBCONF=$E/fbb.conf")
+START_ENV=(env -u DOSROOT -u FBB "FBBCONF=$E/fbb.conf")
+if [[ $START == debian ]]; then
+  # The script's own values where it is there.
+  LIB=$(sed -n 's/^LIBDIR=//p' /usr/sbin/fbb 2>/dev/null | head -1)
+  SBIN=$(sed -n 's/^SBINDIR=//p' /usr/sbin/fbb 2>/dev/null | head -1)
+  LIB=${LIB:-/usr/lib/x86_64-linux-gnu/fbb} SBIN=${SBIN:-/usr/sbin}
+  # bash -c: the bind is made inside the namespace, then the rest runs there.
+  START_ENV=(unshare -m --propagation private bash -c
+    'mount --bind "$1" /etc/ax25/fbb || exit 97; shift; exec "$@"' debian "$E"
+    env -u DOSROOT -u FBBCONF "FBB=$SBIN/xfbbd" CONFDIR=/etc/ax25/fbb
+    "DATADIR=$D" "FBBDIR=$D" "LIBDIR=$LIB" "SBINDIR=$SBIN" "DOSDIR=$D/fbbdos"
+    "MAILIN=$D/mail/mail.in" "FBBLOG=$ROOT/daemon.log" TZ=/etc/localtime
+    "PATH=$LIB/tool:$SBIN:$PATH")
+fi
 
 # --- first run: for every missing data file xfbbd asks "(Y/N) ?" on standard
 # input, and spins forever at its end. -i answers, creates them and returns 2.
@@ -196,7 +239,14 @@ set -e
 # SIGTERM on, and ends the daemon after LIFETIME s even if nobody stops it.
 # faketime comes after timeout, so only the daemon's clock runs fast.
 # stdbuf -oL: the -v log is block-buffered otherwise.
-(cd "$D" && exec "${CLEAN[@]}" "${NS[@]}" timeout -k 5 "$LIFETIME" \
+# daemon.env: the variables of the BBS's layout that the daemon, and every
+# program it starts, has ("NAME=value", or "NAME unset").
+(cd "$D" && exec "${NS[@]}" "${START_ENV[@]}" bash -c '
+  for v in FBB FBBCONF CONFDIR DATADIR FBBDIR LIBDIR SBINDIR DOSDIR MAILIN \
+    FBBLOG TZ PATH DOSROOT; do
+    if [[ -v $v ]]; then echo "$v=${!v}"; else echo "$v unset"; fi
+  done >"$0"
+  exec "$@"' "$ROOT/daemon.env" timeout -k 5 "$LIFETIME" \
   "${FT[@]}" stdbuf -oL "$XFBBD" -v -p "$CPORT" </dev/null >"$ROOT/daemon.log" 2>&1) &
 PID=$!
 echo "$PID" >"$ROOT/xfbbd.pid"

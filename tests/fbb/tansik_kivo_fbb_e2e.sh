@@ -7,7 +7,8 @@
 #   "X tansik DECODER 30" in CRON.SYS, which the BBS runs at its start and
 #     at the full hour, in its tool directory, with standard output unusable,
 #   kivo as the PG program PGDIR/kivo,
-# nothing set but the filter's M_FILTER.CFG (no FBB, no DOSROOT). Two 7plus
+# nothing set but the filter's M_FILTER.CFG, the daemon started as
+# FBB_START says (start_bbs.sh: debian by default, or hand). Two 7plus
 # bulletins, each with its start line first in the text, are imported; the
 # BBS holds them (the header overruns the first 7 bytes of the text) and at
 # the full hour tansik collects both parts and the stand-in decoder
@@ -22,13 +23,22 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [[ -z ${FBB_TEST_NETNS:-} ]] && unshare -n true >/dev/null 2>&1; then
-  exec unshare -n env FBB_TEST_NETNS=yes bash -c \
-    'ip link set lo up 2>/dev/null || true; exec bash "$0" "$@"' "$0" "$@"
+  exec unshare -n env FBB_TEST_NETNS=yes bash "$0" "$@"
 fi
 tansik=${1:-} kivo=${2:-} telvanix=${3:-} decoder=${4:-}
 source "$here/fbb_lib.sh"
 source "$here/bbs_records.sh"
 source "$here/sessions.sh"
+
+# The sessions reach the daemon over the namespace's loopback: without it
+# every connect fails ("Network is unreachable"), so that is the failure.
+if [[ -n ${FBB_TEST_NETNS:-} ]]; then
+  command -v ip >/dev/null ||
+    give_up "ip(8) is missing, needed to bring up the private network's loopback:" \
+      "apt-get install -y iproute2 (tools/ensure-deps installs it)"
+  lo_error=$(ip link set lo up 2>&1) ||
+    give_up "ip link set lo up failed in the private network namespace: $lo_error"
+fi
 
 for p in "$tansik" "$kivo" "$telvanix" "$decoder"; do
   [[ -x $p ]] || give_up "usage: tansik_kivo_fbb_e2e.sh TANSIK KIVO TELVANIX STAND_IN_DECODER (got '$p')"
@@ -80,6 +90,7 @@ FBB_NETNS=$FBB_NETNS FBB_SPEED=6 FBB_HOUR_IN=210 FBB_LIFETIME=270 \
   FBB_FILTER=$telvanix FBB_FILTER_FILES="$files/M_FILTER.CFG $files/TELVANIX.WRD" \
   FBB_CRON=$files/cron.sys FBB_PG="kivo=$kivo" \
   bash "$here/start_bbs.sh" "$root" || give_up "the BBS did not start"
+started_as_asked
 . "$root/env.sh"
 mail=$FBB_MESSAGES
 dirmes=$FBB_DATA/dirmes.sys

@@ -3,7 +3,10 @@
 # BBS. Starts Debian's FBB daemon (xfbbd, package fbb) in a scratch tree, its
 # clock six times faster (package faketime), with telvanix installed as its
 # message filter FDIR/m_filter with nothing set but its M_FILTER.CFG beside
-# it (no FBB: it finds the BBS's files through the daemon's FBBCONF), and
+# it: it finds the BBS's files through the BBS's fbb.conf, whether the daemon
+# was started the way Debian's start script starts it (FBB naming the
+# daemon's program, CONFDIR; FBB_START=debian, the default) or by hand
+# (FBBCONF, no FBB; FBB_START=hand), and
 # imports five messages in one import file:
 #   a clean message of four lines         -> accepted: status N
 #   a message with a word of TELVANIX.WRD -> exit code 1: killed, status K
@@ -157,6 +160,7 @@ export XFBBD
 FBB_SPEED=6 FBB_LIFETIME=240 FBB_FILTER=$telvanix \
   FBB_FILTER_FILES="$files/M_FILTER.CFG $files/TELVANIX.WRD" \
   bash "$here/start_bbs.sh" "$root" || give_up "the BBS did not start"
+started_as_asked
 . "$root/env.sh"
 cmp -s "$telvanix" "$FBB_FDIR/m_filter" && ok "the BBS runs with telvanix as its message filter" ||
   give_up "FDIR/m_filter is not the telvanix under test"

@@ -1,9 +1,10 @@
-#include "hold/hold_area.h"
+#include "hold/directories.h"
 
 #include "common/short_string.h"
 #include "dos/console.h"
 #include "dos/directory.h"
 #include "dos/error.h"
+#include "dos/path.h"
 
 namespace hold {
 
@@ -23,27 +24,41 @@ void WriteDirectoryError(const std::string& dir) {
       common::Cut("ERROR!  " + dir + " does not exist and can't be created"));
 }
 
-std::string WithoutBackslash(const std::string& dir) {
-  return dir.ends_with('\\') ? dir.substr(0, dir.size() - 1) : dir;
+// `path` as it reads from `start_dir` when it is relative ("FBB\MAIL\" or
+// "C:FBB\MAIL\"); a rooted path as it is.
+std::string Anchored(const std::string& path, const std::string& start_dir) {
+  const std::size_t drive = dos::DriveLength(path);
+  if (start_dir.empty() ||
+      (path.size() > drive && dos::IsSeparator(path[drive]))) {
+    return path;
+  }
+  std::string base = start_dir;
+  if (!base.empty() && !dos::IsSeparator(base.back())) base += '\\';
+  return common::Cut(base + path.substr(drive));
 }
 
 }  // namespace
 
-HoldArea MakeHoldArea(const common::Host& host) {
+std::string WithoutBackslash(const std::string& dir) {
+  return dir.ends_with('\\') ? dir.substr(0, dir.size() - 1) : dir;
+}
+
+HoldArea MakeHoldArea(const common::Host& host, const std::string& start_dir) {
   HoldArea area;
-  area.home = host.home;
-  area.mail_dir = host.mail_dir;
-  area.part_dir = host.part_dir;
-  area.finished_dir = WithoutBackslash(host.finished_dir);
-  area.result_file = common::Cut(host.home + "TANSIK.RES");
+  area.home = Anchored(host.home, start_dir);
+  area.mail_dir = Anchored(host.mail_dir, start_dir);
+  area.part_dir = Anchored(host.part_dir, start_dir);
+  area.finished_dir = Anchored(host.finished_dir, start_dir);
+  area.result_file = common::Cut(area.home + "TANSIK.RES");
   if (host.kind == common::HostKind::kDos) {
+    // Named from the home as the sysop set it.
     area.part_dir_shown = common::Cut(host.home + "MAIL\\7PLUS");
     area.finished_dir_shown = common::Cut(area.part_dir_shown + "\\FINISHED");
   } else {
     // Beside the BBS on Linux the directories lie below its messages
     // directory, not below the home: name them as they are.
     area.part_dir_shown = WithoutBackslash(host.part_dir);
-    area.finished_dir_shown = area.finished_dir;
+    area.finished_dir_shown = WithoutBackslash(host.finished_dir);
   }
   area.held = host.held;
   area.keeps_released = host.kind == common::HostKind::kLinux;
@@ -71,7 +86,7 @@ bool PrepareHoldArea(const HoldArea& area) {
     WriteDirectoryError(area.part_dir_shown);
     return false;
   }
-  if (!EnterOrCreate(area.finished_dir)) {
+  if (!EnterOrCreate(WithoutBackslash(area.finished_dir))) {
     WriteDirectoryError(area.finished_dir_shown);
     return false;
   }

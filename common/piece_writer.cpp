@@ -1,0 +1,99 @@
+#include "common/piece_writer.h"
+
+#include <algorithm>
+
+#include "common/text_file.h"
+#include "dos/error.h"
+
+namespace common {
+
+PieceWriter::~PieceWriter() { Unlock(); }
+
+void PieceWriter::Unlock() {
+  if (locked_) (void)file_.Unlock();  // closing the file lets go as well
+  locked_ = false;
+}
+
+int PieceWriter::Begin() {
+  Unlock();
+  piece_.clear();
+  piece_.reserve(kPieceSize);
+  start_ = end_ = -1;
+  error_ = dos::kOk;
+  return error_;
+}
+
+// Writes the full piece. The first one takes the lock, applies the Ctrl-Z
+// rule again (another program may have ended the text since the open) and
+// notes where the text begins; the lock is kept until the text ends.
+int PieceWriter::WritePiece() {
+  if (start_ < 0) {
+    error_ = file_.Lock();
+    if (error_ != dos::kOk) return error_;
+    locked_ = true;
+    if (file_.appending()) error_ = CutAtEndMark(file_);
+    if (error_ == dos::kOk) error_ = file_.Tell(&start_);
+    if (error_ != dos::kOk) return error_;
+  }
+  error_ = file_.Write(piece_);
+  piece_.clear();
+  if (error_ == dos::kOk) error_ = file_.Tell(&end_);
+  return error_;
+}
+
+int PieceWriter::Add(std::string_view bytes) {
+  while (error_ == dos::kOk && !bytes.empty()) {
+    const std::size_t room = kPieceSize - piece_.size();
+    const std::size_t taken = std::min(room, bytes.size());
+    piece_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (piece_.size() == kPieceSize) WritePiece();
+  }
+  if (error_ != dos::kOk) CutBack();
+  return error_;
+}
+
+int PieceWriter::Line(std::string_view text) {
+  if (Add(text) != dos::kOk) return error_;
+  return Add("\r\n");
+}
+
+int PieceWriter::Flush() {
+  if (error_ != dos::kOk) return error_;
+  if (start_ < 0) {
+    // All of it in one piece: one write by the shared rule, which takes
+    // back what a failed write left. The text ends where the file now does.
+    error_ = AppendWhole(file_, piece_);
+    if (error_ == dos::kOk) error_ = file_.Tell(&end_);
+    if (error_ == dos::kOk) {
+      start_ = end_ - static_cast<std::int64_t>(piece_.size());
+    }
+    piece_.clear();
+    return error_;
+  }
+  if (!piece_.empty()) WritePiece();
+  if (error_ != dos::kOk) {
+    CutBack();
+    return error_;
+  }
+  Unlock();
+  return error_;
+}
+
+void PieceWriter::CutBack() {
+  piece_.clear();
+  if (start_ < 0) return;  // nothing of it reached the file
+  const bool was_locked = locked_;
+  if (!locked_ && file_.Lock() == dos::kOk) locked_ = true;
+  std::int64_t size = 0;
+  // Best effort: the text failed already. A text that another run appended
+  // behind ours stays, and with it ours.
+  if (locked_ && file_.Size(&size) == dos::kOk &&
+      (end_ < 0 || size == end_ || was_locked)) {
+    (void)file_.Truncate(start_);
+  }
+  Unlock();
+  start_ = end_ = -1;
+}
+
+}  // namespace common

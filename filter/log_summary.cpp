@@ -1,0 +1,308 @@
+#include "filter/log_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "common/host.h"
+#include "common/short_string.h"
+#include "common/text_file.h"
+#include "dos/console.h"
+#include "dos/error.h"
+#include "dos/file.h"
+#include "filter/config.h"
+#include "filter/verdict_log.h"
+
+namespace filter {
+
+namespace {
+
+constexpr std::size_t kLogReadLimit = 4096;
+constexpr std::size_t kTopEntries = 10;
+constexpr char kUsage[] = "usage: telvanix --log [DAYS]";
+
+// Column indexes of a log line.
+enum Column { kWhen = 0, kExit = 8, kRule = 9, kReason = 10 };
+
+struct RuleTerm {
+  const char* term;
+  const char* what;
+  const char* report;  // what the sysop's report says, or nothing
+};
+
+// Each term of the log, what it means and the words of the report the
+// filter sends for it.
+constexpr RuleTerm kTerms[] = {
+    {kRulePass, "no rule rejects the message", ""},
+    {kRuleOwnReport, "a report of the filter itself (sender INSPCT)", ""},
+    {kRuleReleased, "released by the sysop (PG KIVO): the release marker", ""},
+    {kRuleWord, "a TELVANIX.WRD word (exit code of line 1)",
+     "\"Line picked up by the Inspector:\" and the line, marked"},
+    {kRuleSqueezedWord,
+     "a realbad.wrd word in the squeezed text (exit code of line 2)",
+     "\"Extrapolated violation from:\""},
+    {kRuleFewLines, "too few text lines (exit code of line 3)",
+     "\"Only N lines of text found.\""},
+    {kRuleDuplicate, "a possible duplicate (exit code of line 4)",
+     "\"Message may be a duplicate.\""},
+    {kRuleWhitePages, "a listed white-pages update, redirected (exit code 1)",
+     ""},
+    {kRuleSwap, "a swapped @ field (exit code of line 5)",
+     "\"@ field may have been swapped maliciously.\""},
+    {kRuleSevenPlusLimit, "7plus over its limits (exit code of line 6)",
+     "\"7+ message of N bytes detected\" / \"... parts detected\""},
+    {kRuleSevenPlus, "7plus or binary content in a bulletin (line 34)", ""},
+    {kRuleBidCheck, "a BID check request (exit code 2)", ""},
+    {kRuleRuntimeError, "a file error ended the run", "\"Runtime error NNN\""},
+};
+
+const RuleTerm* Term(const std::string& term) {
+  for (const RuleTerm& t : kTerms) {
+    if (term == t.term) return &t;
+  }
+  return nullptr;
+}
+
+// Days since 1 March of year 0 of the proleptic calendar: a count in which
+// consecutive dates differ by one.
+long DayNumber(int year, int month, int day) {
+  if (month <= 2) {
+    --year;
+    month += 12;
+  }
+  return 365L * year + year / 4 - year / 100 + year / 400 +
+         (153 * (month - 3) + 2) / 5 + day;
+}
+
+std::optional<long> DayOf(const std::string& when) {
+  int y, m, d;
+  if (std::sscanf(when.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) {
+    return std::nullopt;
+  }
+  return DayNumber(y, m, d);
+}
+
+struct Date {
+  int year, month, day;
+};
+
+bool Leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+Date PreviousDay(Date d) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
+  if (--d.day > 0) return d;
+  if (--d.month == 0) {
+    d.month = 12;
+    --d.year;
+  }
+  d.day = kDays[d.month - 1] + (d.month == 2 && Leap(d.year));
+  return d;
+}
+
+std::string DateText(const Date& d) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
+}
+
+// The entry or the kind of line that decided, without where it stood.
+std::string Entry(std::string reason) {
+  for (const char* where : {" in line ", " in the title"}) {
+    const std::size_t at = reason.rfind(where);
+    if (at != std::string::npos) reason.resize(at);
+  }
+  return reason;
+}
+
+std::string Padded(const std::string& s, std::size_t width) {
+  std::string out = s;
+  if (out.size() < width) out.resize(width, ' ');
+  return out;
+}
+
+std::string Right(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// The lines of a log file, oldest first; nothing when it does not open.
+bool ReadLog(const std::string& path, std::vector<std::string>* lines) {
+  dos::File file;
+  if (file.Open(path, dos::Access::kRead) != dos::kOk) return false;
+  common::TextReader reader(file);
+  std::string line;
+  while (reader.ReadLine(&line, kLogReadLimit, common::LongLine::kDrop)) {
+    lines->push_back(line);
+  }
+  (void)file.Close();  // opened for reading only
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
+                                      const dos::DateTime& today, int days) {
+  const long last = DayNumber(today.year, today.month, today.day);
+  const long first = last - days + 1;
+  std::map<long, std::map<std::string, int>> per_day;
+  std::map<std::string, int> rules;
+  std::map<std::string, std::set<std::string>> codes;
+  std::map<std::pair<std::string, std::string>, int> entries;
+  std::set<std::string> seen_terms;
+  std::string oldest, newest;
+  int judged = 0, unreadable = 0;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> col = SplitLogLine(line);
+    const std::optional<long> day =
+        col.size() == kLogColumnCount ? DayOf(col[kWhen]) : std::nullopt;
+    if (!day) {
+      ++unreadable;
+      continue;
+    }
+    ++judged;
+    if (oldest.empty()) oldest = col[kWhen];
+    newest = col[kWhen];
+    const std::string& rule = col[kRule];
+    ++rules[rule];
+    codes[rule].insert(col[kExit]);
+    // The entries and lines of the rules that reject; a pass has none.
+    if (!col[kReason].empty() && rule != kRulePass && rule != kRuleReleased &&
+        rule != kRuleOwnReport) {
+      ++entries[{rule, Entry(col[kReason])}];
+    }
+    if (*day >= first && *day <= last) {
+      ++per_day[*day][rule];
+      seen_terms.insert(rule);
+    }
+  }
+
+  std::vector<std::string> out;
+  out.push_back(std::to_string(judged) + " messages in the log" +
+                (judged ? ", from " + oldest + " to " + newest : "") + ".");
+  if (unreadable) {
+    out.push_back(std::to_string(unreadable) +
+                  " lines are not lines of the log and are left out.");
+  }
+  out.push_back("");
+  out.push_back("Messages per verdict per day, the last " +
+                std::to_string(days) + (days == 1 ? " day:" : " days:"));
+  // The log's own order of terms, then any the log holds beyond them.
+  std::vector<std::string> columns;
+  for (const RuleTerm& t : kTerms) {
+    if (seen_terms.count(t.term)) columns.push_back(t.term);
+  }
+  for (const std::string& t : seen_terms) {
+    if (!Term(t)) columns.push_back(t);
+  }
+  std::string head = "  Day         Total";
+  for (const std::string& c : columns) head += "  " + c;
+  out.push_back(head);
+  std::vector<Date> dates = {{today.year, today.month, today.day}};
+  while (dates.size() < static_cast<std::size_t>(days)) {
+    dates.insert(dates.begin(), PreviousDay(dates.front()));
+  }
+  for (const Date& date : dates) {
+    const auto& counts = per_day[DayNumber(date.year, date.month, date.day)];
+    int total = 0;
+    for (const auto& [rule, n] : counts) total += n;
+    std::string row = "  " + DateText(date) + Right(std::to_string(total), 7);
+    for (const std::string& c : columns) {
+      auto it = counts.find(c);
+      row += "  " + Right(std::to_string(it == counts.end() ? 0 : it->second),
+                          c.size());
+    }
+    out.push_back(row);
+  }
+
+  out.push_back("");
+  out.push_back(
+      "What decided, in the whole log (log term, messages, exit "
+      "codes, meaning, the report's words):");
+  std::vector<std::pair<std::string, int>> by_count(rules.begin(), rules.end());
+  std::stable_sort(
+      by_count.begin(), by_count.end(),
+      [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (by_count.empty()) out.push_back("  nothing yet");
+  for (const auto& [rule, n] : by_count) {
+    std::string exit;
+    for (const std::string& c : codes[rule])
+      exit += (exit.empty() ? "" : ",") + c;
+    const RuleTerm* t = Term(rule);
+    std::string row = "  " + Padded(rule, 14) + Right(std::to_string(n), 6) +
+                      "  exit " + Padded(exit, 6) + " " +
+                      (t ? t->what : "(a term this version does not know)");
+    if (t && *t->report) row += "; report: " + std::string(t->report);
+    out.push_back(row);
+  }
+
+  out.push_back("");
+  out.push_back("Entries and lines that decided most:");
+  std::vector<std::pair<std::pair<std::string, std::string>, int>> top(
+      entries.begin(), entries.end());
+  std::stable_sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
+    return a.second > b.second;
+  });
+  if (top.size() > kTopEntries) top.resize(kTopEntries);
+  if (top.empty()) out.push_back("  none");
+  for (const auto& [key, n] : top) {
+    out.push_back("  " + Right(std::to_string(n), 5) + "  " +
+                  Padded(key.first, 14) + key.second);
+  }
+  return out;
+}
+
+int RunLogSummary(const std::vector<std::string>& args,
+                  const dos::Environment& env) {
+  dos::EnvironmentScope environment(env);
+  int days = kDefaultSummaryDays;
+  if (args.size() > 2) {
+    std::optional<std::int64_t> n = common::ParseInteger(args[2]);
+    if (!n || *n < 1 || *n > kMaxSummaryDays || args.size() > 3) {
+      dos::ConsoleLine(kUsage);
+      dos::ConsoleLine("DAYS: 1 to " + std::to_string(kMaxSummaryDays) + ", " +
+                       std::to_string(kDefaultSummaryDays) + " when not given");
+      return 1;
+    }
+    days = static_cast<int>(*n);
+  }
+  try {
+    const common::Host host = common::ResolveHost(env);
+    const std::string name = ConfigurationName(common::Cut(args[0], 80));
+    std::optional<std::string> config = FindFile(host.home, name);
+    if (!config) {
+      dos::ConsoleLine(name + " found nowhere: no verdict log to read.");
+      return 1;
+    }
+    const LogSettings log = ReadLogSettings(*config);
+    if (log.path.empty()) {
+      dos::ConsoleLine(*config +
+                       " names no verdict log (line 35): nothing is "
+                       "logged.");
+      return 1;
+    }
+    std::vector<std::string> lines;
+    const std::string older = OlderLogName(log.path);
+    const bool with_older = ReadLog(older, &lines);
+    const bool with_log = ReadLog(log.path, &lines);
+    std::string heading = "TELVANIX verdict log " + log.path;
+    if (with_older) heading += ", with the older " + older;
+    dos::ConsoleLine(heading);
+    if (!with_log && !with_older) {
+      dos::ConsoleLine("No verdict logged yet: " + log.path +
+                       " does not exist.");
+      return 1;
+    }
+    for (const std::string& line : SummariseLog(lines, dos::Now(), days)) {
+      dos::ConsoleLine(line);
+    }
+    return 0;
+  } catch (const dos::Fatal& error) {
+    dos::ConsoleLine("the log could not be read: " +
+                     dos::RuntimeErrorLine(error.code()));
+    return 1;
+  }
+}
+
+}  // namespace filter

@@ -1,0 +1,113 @@
+// The verdict log: one line per message the filter judges, appended to a
+// file the sysop names on line 35 of the configuration. A configuration of
+// 34 lines has no log. The log is bounded: the line that takes it to its
+// size limit makes it the one older file (extension ".OLD"), and the next
+// run starts a new one. Nothing about the log changes a verdict.
+#ifndef FILTER_VERDICT_LOG_H_
+#define FILTER_VERDICT_LOG_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/time.h"
+
+namespace filter {
+
+// The configuration line that names the log.
+inline constexpr int kLogConfigLine = 35;
+inline constexpr std::int64_t kDefaultLogKilobytes = 1024;
+inline constexpr std::int64_t kMaxLogKilobytes = 1024 * 1024;
+
+// Line 35 as the filter takes it: "PATH" or "PATH KILOBYTES".
+struct LogSettings {
+  bool line_given = false;  // the configuration has a line 35
+  std::string line;         // its text
+  std::string path;         // empty: no log
+  std::int64_t max_bytes = kDefaultLogKilobytes * 1024;
+  // Why the line is not taken as it stands, for the configuration check.
+  std::string problem;
+};
+
+// Reads line 35 of `line`: empty is no log; a path alone is a log of the
+// default size; a path, one blank and a number of kilobytes (1 to
+// kMaxLogKilobytes) a log of that size. Anything else (more words, a
+// comment after the 34 lines) is no log, so that notes a sysop keeps below
+// the lines the filter reads never turn it on.
+LogSettings ParseLogLine(std::string_view line, bool given);
+
+// Line 35 of the configuration file at `config_path`; no log when the file
+// has no such line or cannot be read.
+LogSettings ReadLogSettings(const std::string& config_path);
+
+// What the configuration check shows of line 35: the value used, and
+// warnings for a log that would not be written as the sysop meant.
+struct LogLineCheck {
+  std::string value;
+  std::vector<std::string> warnings;
+  std::vector<std::string> notes;
+};
+LogLineCheck CheckLogLine(const LogSettings& settings);
+
+// The name of the one older file: the log's name with the extension "OLD"
+// (".OL$" for a log that is itself called *.OLD).
+std::string OlderLogName(std::string_view log_path);
+
+// What one run decided, as the log keeps it.
+struct VerdictEntry {
+  dos::DateTime when;
+  std::string message_file;
+  std::string record;  // the record number argument as given
+  char type = '\0';
+  std::string from;
+  std::string to;
+  std::string bid;
+  std::string title;
+  int exit_code = 0;
+  std::string rule;    // the log's term for what decided (kRule* below)
+  std::string reason;  // the listed entry or the line that decided it
+  std::vector<std::string> wrote;
+};
+
+// The log's terms for what decided a verdict.
+inline constexpr char kRulePass[] = "pass";
+inline constexpr char kRuleOwnReport[] = "own-report";
+inline constexpr char kRuleReleased[] = "released";
+inline constexpr char kRuleWord[] = "word";
+inline constexpr char kRuleSqueezedWord[] = "squeezed-word";
+inline constexpr char kRuleFewLines[] = "few-lines";
+inline constexpr char kRuleDuplicate[] = "duplicate";
+inline constexpr char kRuleWhitePages[] = "white-pages";
+inline constexpr char kRuleSwap[] = "swap";
+inline constexpr char kRuleSevenPlusLimit[] = "7plus-limit";
+inline constexpr char kRuleSevenPlus[] = "7plus";
+inline constexpr char kRuleBidCheck[] = "bid-check";
+inline constexpr char kRuleNoConfiguration[] = "no-config";
+inline constexpr char kRuleRuntimeError[] = "runtime-error";
+
+// The columns of a log line, in their order, separated by one tab.
+inline constexpr const char* kLogColumns[] = {
+    "date and time", "message file", "record", "type", "from",   "to",
+    "BID",           "title",        "exit",   "rule", "reason", "wrote"};
+inline constexpr std::size_t kLogColumnCount = std::size(kLogColumns);
+
+// The line without its line end: the columns above, a tab between two;
+// control characters inside a value become blanks, so that a value never
+// splits the line or a column; what was written is joined by "; ".
+std::string FormatLogLine(const VerdictEntry& entry);
+
+// The columns of a line of the log; fewer than kLogColumnCount for a line
+// that is not one.
+std::vector<std::string> SplitLogLine(std::string_view line);
+
+// Appends the line and CR LF to the log in one write, at the end of the file
+// as it is then, so that runs at the same time never mix their lines. When
+// this line takes the log across a multiple of its size limit, the log
+// becomes the older file. Returns false, and changes nothing else, when the
+// log cannot be opened or written.
+bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry);
+
+}  // namespace filter
+
+#endif  // FILTER_VERDICT_LOG_H_

@@ -1,0 +1,441 @@
+#include "hold/status.h"
+
+#include <algorithm>
+#include <map>
+
+#include "common/fbb_conf.h"
+#include "common/held_header.h"
+#include "common/hold_area.h"
+#include "common/part_file.h"
+#include "common/plain_name.h"
+#include "common/short_string.h"
+#include "common/text_file.h"
+#include "dos/console.h"
+#include "dos/directory.h"
+#include "dos/error.h"
+#include "dos/file.h"
+#include "dos/path.h"
+#include "hold/age_clock.h"
+#include "hold/age_limit.h"
+#include "hold/directories.h"
+#include "hold/old_files.h"
+
+namespace hold {
+
+namespace {
+
+constexpr std::size_t kResultLines = 10;
+constexpr char kSevenPlusStart[] = "go_7+.";
+constexpr char kTextStart[] = "go_text.";
+
+struct Part {
+  std::string name;
+  int number = 0;
+  std::int64_t time = 0;  // on the age clock
+  std::optional<StartLine> start;
+};
+
+// The parts of one file in the part store, by their common base name.
+struct Assembly {
+  std::vector<Part> parts;
+  int total = 0;
+  std::string file_name;
+};
+
+struct Held {
+  std::string name;
+  std::int64_t time = 0;
+  common::HeldHeader header;
+  std::vector<std::string> start_lines;  // as they stand in the body
+};
+
+std::vector<std::string> Words(std::string_view s) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != ' ') ++j;
+    if (j > i) words.emplace_back(s.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::optional<int> Number(const std::string& word) {
+  if (word.empty() || word.size() > 5) return std::nullopt;
+  int n = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The part number of a part file name NAME.Pnn (two hex digits), or 0.
+int PartNumber(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || name.size() != dot + 4 ||
+      (name[dot + 1] != 'P' && name[dot + 1] != 'p')) {
+    return 0;
+  }
+  int n = 0;
+  for (char c : name.substr(dot + 2)) {
+    const char u = dos::UpperAsciiChar(c);
+    if (u >= '0' && u <= '9') {
+      n = n * 16 + (u - '0');
+    } else if (u >= 'A' && u <= 'F') {
+      n = n * 16 + (u - 'A' + 10);
+    } else {
+      return 0;
+    }
+  }
+  return n;
+}
+
+std::vector<dos::FindEntry> List(const std::string& pattern) {
+  std::vector<dos::FindEntry> entries;
+  dos::Finder finder;
+  for (int rc = finder.First(pattern, dos::kAttrFiles); rc == dos::kOk;
+       rc = finder.Next()) {
+    // The passes take plain names only; the view shows what they take.
+    if (common::IsPlainName(finder.entry().name)) {
+      entries.push_back(finder.entry());
+    }
+  }
+  return entries;
+}
+
+// The lines of a text file, up to `limit` of them (all with 0).
+std::vector<std::string> ReadLines(const std::string& path,
+                                   std::size_t limit = 0) {
+  std::vector<std::string> lines;
+  dos::File file;
+  if (file.Open(path, dos::Access::kRead) != dos::kOk) return lines;
+  common::TextReader reader(file);
+  std::string line;
+  while ((limit == 0 || lines.size() < limit) &&
+         reader.ReadLine(&line, common::kShortStringMax,
+                         common::LongLine::kDrop)) {
+    lines.push_back(line);
+  }
+  (void)file.Close();  // opened for reading only
+  return lines;
+}
+
+Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
+  Held held;
+  held.name = entry.name;
+  held.time = AgeClock(entry.time);
+  dos::File file;
+  dos::Check(file.Open(common::Cut(area.mail_dir + entry.name),
+                       dos::Access::kRead, dos::Links::kRefuse));
+  common::TextReader reader(file);
+  held.header = common::ReadHeldHeader(reader, area.held);
+  std::string line;
+  bool first = true;
+  while (reader.ReadLine(&line, common::kShortStringMax,
+                         common::LongLine::kDrop)) {
+    if (first) line = common::MendHeldText(area.held, line);
+    first = false;
+    if (common::IsStartLine(line)) held.start_lines.push_back(line);
+  }
+  (void)file.Close();  // opened for reading only
+  return held;
+}
+
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A span of time as a sysop reads it, to the hour.
+std::string Span(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const std::int64_t days = seconds / kSecondsPerDay;
+  const std::int64_t hours = seconds % kSecondsPerDay / 3600;
+  if (days == 0 && hours == 0) {
+    return Plural(seconds / 60, "minute", "minutes");
+  }
+  if (days == 0) return Plural(hours, "hour", "hours");
+  return Plural(days, "day", "days") +
+         (hours ? " " + Plural(hours, "hour", "hours") : "");
+}
+
+// When the age pass erases a file written at `time`.
+std::string Erasing(std::int64_t time, std::int64_t now,
+                    std::optional<std::int16_t> limit) {
+  if (!limit) return "the age limit is not known";
+  if (*limit <= 0)
+    return "never erased by age (age limit " + std::to_string(*limit) + ")";
+  if (TooOld(time, now, *limit)) return "due: the next tansik run erases it";
+  return "erased by the first tansik run after " +
+         Span(time + *limit * kSecondsPerDay - now + 1) + " from now";
+}
+
+std::string Listed(const std::vector<int>& numbers) {
+  std::string s;
+  for (int n : numbers) s += (s.empty() ? "" : ", ") + std::to_string(n);
+  return s;
+}
+
+std::string Shown(const std::string& s) { return s.empty() ? "(none)" : s; }
+
+}  // namespace
+
+std::optional<StartLine> ReadStartLine(std::string_view line) {
+  StartLine start;
+  std::size_t at = line.find(kSevenPlusStart);
+  std::vector<std::string> words;
+  if (at != std::string_view::npos) {
+    words = Words(line.substr(at + sizeof kSevenPlusStart - 1));
+    if (words.size() < 4 || words[1] != "of") return std::nullopt;
+    std::optional<int> part = Number(words[0]);
+    std::optional<int> total = Number(words[2]);
+    if (!part || !total || *part < 1 || *total < 1) return std::nullopt;
+    start.part = *part;
+    start.total = *total;
+    start.file_name = words[3];
+    return start;
+  }
+  at = line.find(kTextStart);
+  if (at == std::string_view::npos) return std::nullopt;
+  words = Words(line.substr(at + sizeof kTextStart - 1));
+  if (words.empty()) return std::nullopt;
+  start.text_mode = true;
+  start.part = 1;
+  start.total = 1;
+  start.file_name = words[0];
+  return start;
+}
+
+std::optional<std::int16_t> CronAgeLimit(const common::Host& host,
+                                         const dos::Environment& env) {
+  std::vector<std::string> places = {
+      common::Cut(host.home + "system\\CRON.SYS")};
+  if (host.kind == common::HostKind::kLinux) {
+    if (std::optional<common::FbbConf> conf =
+            common::FbbConf::Read(common::FbbConfPath(env))) {
+      if (std::optional<std::string> dir = conf->Value("config")) {
+        places.insert(places.begin(), *dir + "/cron.sys");
+      }
+    }
+  }
+  for (const std::string& place : places) {
+    for (const std::string& line : ReadLines(place)) {
+      const std::vector<std::string> words = Words(line);
+      if (words.size() < 3 || dos::UpperAscii(words[0]) != "X") continue;
+      const std::string program = dos::UpperAscii(dos::LastComponent(words[1]));
+      if (!program.starts_with("TANSIK")) continue;
+      return AgeLimit(words.back());
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
+                                    std::optional<std::int16_t> limit,
+                                    const std::string& limit_source) {
+  const HoldArea area = MakeHoldArea(host);
+  std::vector<std::string> out;
+  out.push_back(limit ? "Age limit: " + Plural(*limit, "day", "days") + " (" +
+                            limit_source + ")"
+                      : "Age limit: not known (no tansik line in CRON.SYS); "
+                        "give it as tansik --status DAYS");
+
+  // The part store, file by file.
+  std::map<std::string, Assembly> assemblies;
+  for (const dos::FindEntry& e :
+       List(common::Cut(area.part_dir + common::kAnyPartPattern))) {
+    const int number = PartNumber(e.name);
+    if (number == 0) continue;
+    Part part;
+    part.name = e.name;
+    part.number = number;
+    part.time = AgeClock(e.time);
+    const std::vector<std::string> first =
+        ReadLines(common::Cut(area.part_dir + e.name), 1);
+    if (!first.empty()) part.start = ReadStartLine(first[0]);
+    Assembly& a = assemblies[dos::UpperAscii(common::Before(e.name, '.'))];
+    if (part.start && part.start->total > a.total) {
+      a.total = part.start->total;
+      a.file_name = part.start->file_name;
+    }
+    a.parts.push_back(part);
+  }
+  out.push_back("");
+  out.push_back("Files being assembled, in " + area.part_dir_shown + ":");
+  if (assemblies.empty()) out.push_back("  none");
+  for (const auto& [base, a] : assemblies) {
+    std::vector<int> present, missing;
+    const Part* oldest = &a.parts.front();
+    for (const Part& p : a.parts) {
+      present.push_back(p.number);
+      if (p.time < oldest->time) oldest = &p;
+    }
+    for (int n = 1; n <= a.total; ++n) {
+      bool have = false;
+      for (int p : present) have = have || p == n;
+      if (!have) missing.push_back(n);
+    }
+    std::string head = "  " + (a.file_name.empty() ? base : a.file_name) + ": ";
+    if (a.total > 0) {
+      head += "parts " + Listed(present) + " of " + std::to_string(a.total) +
+              " present; " +
+              (missing.empty() ? "none missing" : "missing " + Listed(missing));
+    } else {
+      head += "parts " + Listed(present) +
+              " present; the total is not known (no start line read)";
+    }
+    out.push_back(head);
+    if (missing.empty() && a.total > 0) {
+      out.push_back(
+          "    all parts are here: the next tansik run has the "
+          "decoder assemble it");
+    } else if (!missing.empty() &&
+               std::find(missing.begin(), missing.end(), 1) != missing.end()) {
+      out.push_back("    without part 1 the decoder is not started for it");
+    }
+    out.push_back("    oldest part " + oldest->name + ", " +
+                  Span(now - oldest->time) +
+                  " old: " + Erasing(oldest->time, now, limit));
+  }
+
+  // The held messages, and the finished files they carry.
+  std::vector<Held> held;
+  std::vector<std::string> patterns = {common::kWaitingHeldPattern,
+                                       common::kTakenHeldPattern};
+  if (area.keeps_released) patterns.push_back(common::kKeptHeldPattern);
+  for (const std::string& pattern : patterns) {
+    for (const dos::FindEntry& e : List(common::Cut(area.mail_dir + pattern))) {
+      held.push_back(ReadHeld(area, e));
+    }
+  }
+  const auto extension = [](const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dos::UpperAscii(dot == std::string::npos ? ""
+                                                    : name.substr(dot + 1));
+  };
+  // The release command's rule: a taken message carries a finished file when
+  // one of its start lines names the file.
+  const auto carries = [](const Held& h, const std::string& file) {
+    for (const std::string& line : h.start_lines) {
+      if (line.find(file) != std::string::npos) return true;
+    }
+    return false;
+  };
+
+  const std::vector<dos::FindEntry> finished =
+      List(common::Cut(area.finished_dir + "*.*"));
+  out.push_back("");
+  out.push_back("Finished files waiting for release (PG KIVO), in " +
+                area.finished_dir_shown + ":");
+  if (finished.empty()) out.push_back("  none");
+  for (const dos::FindEntry& f : finished) {
+    std::string carriers;
+    for (const Held& h : held) {
+      if (extension(h.name) != common::kTakenExtension || !carries(h, f.name))
+        continue;
+      carriers += (carriers.empty() ? "" : ", ") + h.name;
+    }
+    out.push_back("  " + f.name + ", " + std::to_string(f.size) + " bytes: " +
+                  (carriers.empty()
+                       ? "carried by no held message: a release imports "
+                         "nothing"
+                       : "carried by " + carriers));
+  }
+
+  out.push_back("");
+  out.push_back("Held messages, in " + area.mail_dir + ":");
+  if (held.empty()) out.push_back("  none");
+  for (const Held& h : held) {
+    const common::HeldHeader& hd = h.header;
+    out.push_back("  " + h.name + ": " + std::string(1, hd.type) + " from " +
+                  Shown(hd.sender) + " to " + Shown(hd.recipient) + ", BID " +
+                  Shown(hd.bid) + ", \"" + hd.title + "\"");
+    std::vector<std::string> carried;
+    for (const std::string& line : h.start_lines) {
+      if (std::optional<StartLine> s = ReadStartLine(line)) {
+        carried.push_back(s->text_mode ? s->file_name + " (text)"
+                                       : s->file_name + " part " +
+                                             std::to_string(s->part) + " of " +
+                                             std::to_string(s->total));
+      }
+    }
+    std::string what = carried.empty() ? "no 7plus part" : "";
+    for (const std::string& c : carried) what += (what.empty() ? "" : ", ") + c;
+    const std::string ext = extension(h.name);
+    std::string why;
+    if (ext == "HLD") {
+      why = carried.empty() ? "held for the sysop: tansik leaves it in the "
+                              "BBS's hold list"
+                            : "not yet taken: the next tansik run copies its "
+                              "part";
+    } else if (ext == common::kKeptExtension) {
+      why =
+          "released, kept until the age pass (the BBS on Linux may drop "
+          "the re-import as a duplicate)";
+    } else {
+      std::string finished_name;
+      for (const dos::FindEntry& f : finished) {
+        if (carries(h, f.name)) finished_name = f.name;
+      }
+      bool assembling = false;
+      for (const std::string& line : h.start_lines) {
+        if (std::optional<StartLine> s = ReadStartLine(line)) {
+          for (const auto& [base, a] : assemblies) {
+            assembling =
+                assembling || dos::EqualFold(a.file_name, s->file_name);
+          }
+        }
+      }
+      if (!finished_name.empty()) {
+        why = "waits for PG KIVO: carries the finished " + finished_name;
+      } else if (assembling) {
+        why = "waits for the missing parts of its file";
+      } else if (carried.empty()) {
+        why = "nothing to release: waits only for the age pass";
+      } else {
+        why = "its file is neither finished nor being assembled";
+      }
+    }
+    out.push_back("    " + what + "; " + why);
+    if (ext != "HLD") out.push_back("    " + Erasing(h.time, now, limit));
+  }
+
+  out.push_back("");
+  std::vector<std::string> result = ReadLines(area.result_file);
+  out.push_back("What the decoder wrote last, in " + area.result_file + ":");
+  if (result.empty()) out.push_back("  nothing (no such file, or empty)");
+  const std::size_t from =
+      result.size() > kResultLines ? result.size() - kResultLines : 0;
+  for (std::size_t i = from; i < result.size(); ++i) {
+    out.push_back("  | " + result[i]);
+  }
+  return out;
+}
+
+int RunStatus(const std::vector<std::string>& args,
+              const dos::Environment& env) {
+  try {
+    const common::Host host = common::ResolveHost(env);
+    std::optional<std::int16_t> limit;
+    std::string source;
+    if (args.size() > 1 && !args[1].empty()) {
+      limit = AgeLimit(args[1]);
+      source = "as given";
+    } else if ((limit = CronAgeLimit(host, env))) {
+      source = "the tansik line of CRON.SYS";
+    }
+    WriteBanner();
+    dos::ConsoleLine("The hold area at a glance; nothing is changed.");
+    for (const std::string& line :
+         HoldStatus(host, CurrentAgeClock(), limit, source)) {
+      dos::ConsoleLine(line);
+    }
+    return 0;
+  } catch (const dos::Fatal& e) {
+    return dos::RuntimeErrorExit(e.code());
+  }
+}
+
+}  // namespace hold

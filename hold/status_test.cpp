@@ -1,0 +1,216 @@
+// "tansik --status": the hold area at a glance, changing nothing.
+#include "hold/status.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "dos/console.h"
+#include "dos/time.h"
+#include "hold/tansik.h"
+#include "tests/fixture/bbs_tree.h"
+#include "tests/fixture/held_file.h"
+
+namespace hold {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every entry below the tree with its bytes and time.
+std::map<std::string, std::string> Snapshot(const testing_bbs::BbsTree& tree) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
+    const std::string name = fs::relative(entry.path(), tree.root()).string();
+    const auto time = entry.last_write_time().time_since_epoch().count();
+    entries[name] = std::to_string(time) + ":" +
+                    (entry.is_directory() ? "<dir>" : tree.Read(name));
+  }
+  return entries;
+}
+
+// The file's last-write time, in local time.
+void SetFileTime(const std::string& host_path, const dos::DateTime& t) {
+  struct tm tm = {};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;
+  const struct timespec times[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host_path.c_str(), times, 0), 0);
+}
+
+TEST(ReadStartLineTest, Table) {
+  struct Case {
+    const char* line;
+    bool found;
+    int part, total;
+    const char* name;
+    bool text;
+  } const cases[] = {
+      {" go_7+. 001 of 003 PROG.ZIP 0012345 4A5F (7PLUS v2.1)", true, 1, 3,
+       "PROG.ZIP", false},
+      {"go_7+. 2 of 12 A.7PL", true, 2, 12, "A.7PL", false},
+      {"go_text. README.TXT", true, 1, 1, "README.TXT", true},
+      {" go_7+. 001 of  PROG.ZIP", false, 0, 0, "", false},
+      {" go_7+. one of 003 PROG.ZIP", false, 0, 0, "", false},
+      {" go_7+. 000 of 003 PROG.ZIP", false, 0, 0, "", false},
+      {"no start line", false, 0, 0, "", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<StartLine> s = ReadStartLine(c.line);
+    ASSERT_EQ(s.has_value(), c.found) << c.line;
+    if (!s) continue;
+    EXPECT_EQ(s->part, c.part) << c.line;
+    EXPECT_EQ(s->total, c.total) << c.line;
+    EXPECT_EQ(s->file_name, c.name) << c.line;
+    EXPECT_EQ(s->text_mode, c.text) << c.line;
+  }
+}
+
+class Status : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dos::SetConsoleForTesting(&console_);
+    dos::SetClockForTesting(
+        [] { return dos::DateTime{2026, 12, 23, 12, 0, 0}; });
+  }
+  void TearDown() override {
+    dos::SetClockForTesting(nullptr);
+    dos::SetConsoleForTesting(nullptr);
+  }
+
+  // A held message carrying the 7plus part `part` of `total` of `file`.
+  void Held(const std::string& name, const std::string& bid, int part,
+            int total, const std::string& file) {
+    char start[80];
+    std::snprintf(start, sizeof start,
+                  " go_7+. %03d of %03d %s 0012345 4A5F (7PLUS v2.1)", part,
+                  total, file.c_str());
+    tree_.Message(name,
+                  testing_bbs::HeldFile(
+                      {'B', 'N', "WW", "N0DEF", "ALL", bid, "Files: " + file},
+                      std::string(start) + "\r\ncode\r\n"));
+  }
+
+  testing_bbs::BbsTree tree_;
+  std::string console_;
+};
+
+// A file whose parts 2 and 3 of 3 are missing, a finished file that two
+// held messages carry, an old part the age pass is due to erase, and a held
+// message not yet taken.
+TEST_F(Status, TheHoldAreaAtAGlanceChangesNothing) {
+  tree_.MakeDir("FBB/mail/7plus/finished");
+  tree_.Write("FBB/mail/7plus/PROG.P01",
+              " go_7+. 001 of 003 PROG.ZIP 0012345 4A5F (7PLUS v2.1)\r\nx\r\n");
+  SetFileTime(tree_.Host("FBB/mail/7plus/PROG.P01"), {2026, 12, 20, 12, 0, 0});
+  tree_.Write("FBB/mail/7plus/OLD.P02",
+              " go_7+. 002 of 002 OLD.ZIP 0012345 4A5F (7PLUS v2.1)\r\nx\r\n");
+  SetFileTime(tree_.Host("FBB/mail/7plus/OLD.P02"), {2026, 11, 1, 12, 0, 0});
+  tree_.Write("FBB/mail/7plus/finished/DONE.ZIP", "12345");
+  Held("6B29AC65.H7P", "BID1", 1, 2, "DONE.ZIP");
+  Held("6B29AC66.H7P", "BID2", 2, 2, "DONE.ZIP");
+  Held("6B29AC67.H7P", "BID3", 1, 3, "PROG.ZIP");
+  Held("6B29AC68.hld", "BID4", 2, 3, "PROG.ZIP");
+  SetFileTime(tree_.Host("FBB/mail/6B29AC65.H7P"), {2026, 12, 22, 12, 0, 0});
+  tree_.Write("FBB/TANSIK.RES", "7PLUS: DONE.ZIP decoded\r\n");
+  tree_.Lines("system/CRON.SYS",
+              {"X C:\\FBB\\BIN\\TANSIK.EXE C:\\FBB\\BIN\\7PLUS.EXE 30"});
+  const auto before = Snapshot(tree_);
+
+  EXPECT_EQ(RunTansik({"--status"}, tree_.Env()), 0);
+  for (
+      const char* shown : {
+          "Age limit: 30 days (the tansik line of CRON.SYS)\n",
+          "Files being assembled, in \\FBB\\MAIL\\7PLUS:\n",
+          "  OLD.ZIP: parts 2 of 2 present; missing 1\n"
+          "    without part 1 the decoder is not started for it\n"
+          "    oldest part OLD.P02, 52 days old: due: the next tansik run "
+          "erases it\n",
+          "  PROG.ZIP: parts 1 of 3 present; missing 2, 3\n"
+          "    oldest part PROG.P01, 3 days old: erased by the first tansik "
+          "run after 27 days from now\n",
+          "  DONE.ZIP, 5 bytes: carried by 6B29AC65.H7P, 6B29AC66.H7P\n",
+          "  6B29AC65.H7P: B from N0DEF to ALL, BID BID1, \"Files: DONE.ZIP\"\n"
+          "    DONE.ZIP part 1 of 2; waits for PG KIVO: carries the finished "
+          "DONE.ZIP\n"
+          "    erased by the first tansik run after 29 days from now\n",
+          "  6B29AC67.H7P: B from N0DEF to ALL, BID BID3, \"Files: PROG.ZIP\"\n"
+          "    PROG.ZIP part 1 of 3; waits for the missing parts of its file\n",
+          "  6B29AC68.hld: B from N0DEF to ALL, BID BID4, \"Files: PROG.ZIP\"\n"
+          "    PROG.ZIP part 2 of 3; not yet taken: the next tansik run copies "
+          "its part\n",
+          "What the decoder wrote last, in \\FBB\\TANSIK.RES:\n"
+          "  | 7PLUS: DONE.ZIP decoded\n",
+      }) {
+    EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
+                                                       << console_;
+  }
+  EXPECT_EQ(Snapshot(tree_), before);
+}
+
+TEST_F(Status, AnEmptyHoldAreaAndTheAgeLimitGiven) {
+  const auto before = Snapshot(tree_);
+  EXPECT_EQ(RunTansik({"--status", "0"}, tree_.Env()), 0);
+  for (const char* shown : {
+           "Age limit: 0 days (as given)\n",
+           "Files being assembled, in \\FBB\\MAIL\\7PLUS:\n  none\n",
+           "(PG KIVO), in \\FBB\\MAIL\\7PLUS\\FINISHED:\n  none\n",
+           "Held messages, in \\FBB\\mail\\:\n  none\n",
+           "  nothing (no such file, or empty)\n",
+       }) {
+    EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
+                                                       << console_;
+  }
+  // Not even the directories a run would make.
+  EXPECT_EQ(Snapshot(tree_), before);
+}
+
+// Beside Debian's BBS: the held header of its layout, the start line it
+// damages read whole, the released messages kivo keeps, and the age limit
+// from cron.sys in its configuration directory.
+TEST_F(Status, BesideTheBbsOnLinux) {
+  dos::Environment env = tree_.LinuxEnv();
+  tree_.Write("etc/fbb.conf",
+              "data = /bbs/data\nmessages = /bbs/mail\nimport = "
+              "/bbs/mail/mail.in\nconfig = /bbs/etc\n");
+  tree_.Write("bbs/etc/cron.sys",
+              "X /usr/bin/tansik /usr/local/bin/7plus 365\n");
+  const common::HeldLayout linux_layout =
+      common::HeldLayoutFor(common::WideRecordLayout(), false);
+  const std::string text =
+      " go_7+. 001 of 001 TOOL.ZIP 0012345 4A5F (7PLUS v2.1)\r\ncode\r\n";
+  tree_.Write(
+      "bbs/mail/6B29AC65.H7P",
+      testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T1", "Tool"},
+                            text, linux_layout));
+  tree_.Write(
+      "bbs/mail/6B29AC66.R7P",
+      testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T0", "Old tool"},
+                            text, linux_layout));
+  tree_.Write("bbs/mail/7plus/finished/TOOL.ZIP", "tool");
+  const auto before = Snapshot(tree_);
+  EXPECT_EQ(RunTansik({"--status"}, env), 0);
+  for (const char* shown : {
+           "Age limit: 365 days (the tansik line of CRON.SYS)\n",
+           "  TOOL.ZIP, 4 bytes: carried by 6B29AC65.H7P\n",
+           "  6B29AC65.H7P: B from N0DEF to ALL, BID T1, \"Tool\"\n"
+           "    TOOL.ZIP part 1 of 1; waits for PG KIVO: carries the finished "
+           "TOOL.ZIP\n",
+           "  6B29AC66.R7P: B from N0DEF to ALL, BID T0, \"Old tool\"\n"
+           "    TOOL.ZIP part 1 of 1; released, kept until the age pass",
+       }) {
+    EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
+                                                       << console_;
+  }
+  EXPECT_EQ(Snapshot(tree_), before);
+}
+
+}  // namespace
+}  // namespace hold
