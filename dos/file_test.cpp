@@ -316,6 +316,29 @@ TEST(DosFileTest, SeekTellSizeAndTruncateWorkOnBytes) {
   EXPECT_EQ(tree.Read("REC.DAT"), "01234X");
 }
 
+// Offsets past 4 GB, in a sparse file: a 32-bit machine needs its 64-bit
+// off_t for these, or the seek wraps and the size is refused.
+TEST(DosFileTest, OffsetsPastFourGigabytes) {
+  testing::TempTree tree;
+  const std::int64_t kFar = (std::int64_t{5} << 30) + 3;
+  File f;
+  ASSERT_EQ(f.Create("BIG.DAT"), kOk);
+  ASSERT_EQ(f.Truncate(kFar), kOk);
+  ASSERT_EQ(f.Seek(kFar - 1), kOk);
+  ASSERT_EQ(f.Write("XY"), kOk);
+  std::int64_t at = -1, size = -1;
+  ASSERT_EQ(f.Tell(&at), kOk);
+  EXPECT_EQ(at, kFar + 1);
+  ASSERT_EQ(f.Size(&size), kOk);
+  EXPECT_EQ(size, kFar + 1);
+  ASSERT_EQ(f.Seek(kFar), kOk);
+  char buf[4];
+  std::size_t got = 0;
+  ASSERT_EQ(f.Read(buf, 4, &got), kOk);
+  EXPECT_EQ(std::string(buf, got), "Y");
+  ASSERT_EQ(f.Close(), kOk);
+}
+
 TEST(DosFileTest, ClosedFileRefusesEveryOperation) {
   struct Case {
     const char* comment;

@@ -190,6 +190,8 @@ TEST(DosTimeTest, HostTimesAreLocalAndEvenSeconds) {
        1614834367,
        {2021, 3, 4, 0, 6, 6, 0}},
       {"even second kept", "UTC0", 946684798, {1999, 12, 31, 23, 59, 58, 0}},
+      // A 32-bit machine needs its 64-bit time_t for this one.
+      {"after January 2038", "UTC0", 2256294645, {2041, 7, 1, 12, 30, 44, 0}},
   };
   const char* old = getenv("TZ");
   const std::string saved = old != nullptr ? old : "";

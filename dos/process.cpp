@@ -129,6 +129,17 @@ int Exec(const std::string& program, const std::string& tail,
     return kPathNotFound;
   }
   const HostPath prog = Resolve(program);
+  // A program that is missing or may not be run is refused here, as DOS's
+  // EXEC refuses a program file it cannot open: the answer then does not
+  // hang on how the spawn reports a start that failed, which an emulated
+  // machine (qemu-user) loses, the child ending with 127 instead. What only
+  // the start can tell (a file that is no program) the spawn still reports.
+  if (stat(prog.path.c_str(), &st) != 0) {
+    return errno == EACCES ? kAccessDenied : kFileNotFound;
+  }
+  if (!S_ISREG(st.st_mode) || access(prog.path.c_str(), X_OK) != 0) {
+    return kAccessDenied;
+  }
 
   std::vector<std::string> args;
   args.push_back(prog.path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -170,19 +171,31 @@ TEST_F(DosExecTest, RefusesWhatCannotBeStarted) {
     const char* program;
     const char* dir;
     int code;
+    bool spawn_refuses = false;  // no look before the start can tell
   };
   const Case kCases[] = {
       {"missing program", "\\BIN\\NONE", "\\FBB", kFileNotFound},
       {"missing directory of the program", "\\NODIR\\7PLUS", "\\FBB",
        kFileNotFound},
+      {"a directory as the program", "\\FBB\\MAIL", "\\FBB", kAccessDenied},
       {"missing directory to run in", "\\BIN\\7PLUS", "\\NODIR", kPathNotFound},
       {"a file as the directory to run in", "\\BIN\\7PLUS",
        "\\FBB\\MAIL\\X.P01", kPathNotFound},
       {"no execute permission", "\\BIN\\PLAIN", "\\FBB", kAccessDenied},
-      {"not a program", "\\BIN\\NOMAGIC", "\\FBB", kAccessDenied},
+      {"not a program", "\\BIN\\NOMAGIC", "\\FBB", kAccessDenied, true},
   };
+  // qemu-user (SUITE_EMULATOR, a cross build) starts a spawned program as a
+  // plain fork, so that one that cannot be started shows as one that ran and
+  // ended with 127: what only the spawn itself can refuse is checked
+  // natively.
+  const char* emulator = getenv("SUITE_EMULATOR");
+  const bool emulated = emulator != nullptr && *emulator != '\0';
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.comment);
+    if (emulated && c.spawn_refuses) {
+      std::printf("SKIP %s: the emulator cannot report it\n", c.comment);
+      continue;
+    }
     std::uint16_t status = 0xABCD;
     EXPECT_EQ(Exec(c.program, "X.P01", c.dir, &status), c.code);
     EXPECT_EQ(status, 0xABCD);

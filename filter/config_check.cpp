@@ -688,6 +688,54 @@ void CheckAlarmFile(const common::Host& host, Report& r) {
   }
 }
 
+// The size of a record of the message directory, and what it belongs to:
+// the layout the programs read, which must be the one the BBS writes.
+std::string RecordSizeLine(const common::Host& host) {
+  const std::size_t size = host.layout.record_size;
+  std::string whose = "the DOS layout";
+  if (host.kind == common::HostKind::kLinux) {
+    whose = size == common::WideRecordLayout().record_size
+                ? "the BBS on Linux, built for a 64-bit machine"
+                : "the BBS on Linux, built for a 32-bit machine";
+  }
+  return "Message directory records: " + Num(size) + " bytes (" + whose + ")";
+}
+
+// A message directory that is no whole number of the records read here was
+// written by a BBS with another layout (a 32-bit BBS beside 64-bit programs,
+// say): every field would be read at the wrong place.
+void CheckRecordSize(const common::Host& host, Report& r) {
+  dos::File file;
+  if (file.Open(host.dirmes, dos::Access::kRead) != dos::kOk) return;
+  std::int64_t bytes = 0;
+  const int got = file.Size(&bytes);
+  file.Close();  // opened for reading only: nothing can be lost
+  if (got != dos::kOk) return;
+  const auto size = static_cast<std::int64_t>(host.layout.record_size);
+  if (bytes % size == 0) {
+    const std::int64_t n = bytes / size;
+    r.Line("    " + Num(n) + (n == 1 ? " record of " : " records of ") +
+           Num(size) + " bytes");
+    return;
+  }
+  std::string warning = "its size, " + Num(bytes) +
+                        " bytes, is no whole number of " + Num(size) +
+                        "-byte records: the BBS writes another layout than " +
+                        "the programs read";
+  for (const common::RecordLayout& other :
+       {common::DosRecordLayout(), common::WideRecordLayout()}) {
+    const auto o = static_cast<std::int64_t>(other.record_size);
+    if (o == size || bytes % o != 0) continue;
+    warning += " (" + Num(bytes / o) + " records of " + Num(o) + " bytes";
+    // Only the BBS on Linux can be told its layout; DOS's is 194 bytes.
+    if (host.kind == common::HostKind::kLinux) {
+      warning += ": FBBRECORDS=" + Num(o) + " reads them";
+    }
+    warning += ")";
+  }
+  r.Warn(warning);
+}
+
 // Line 31 naming the BBS's import file: every copy would come back as a new
 // bulletin, be filtered, held and copied again, without end.
 void CheckPartCopyLoop(const common::Host& host, const Settings& s, Report& r) {
@@ -740,6 +788,7 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
   }
   CheckPresent("Message directory", host.dirmes,
                "no title, BID or @ field is read for any message", r);
+  CheckRecordSize(host, r);
   CheckCounters(host.home, s, r);
 }
 
@@ -756,6 +805,7 @@ int RunConfigCheck(const std::string& program_path,
   r.Line("BBS home (FBB): " + host.home);
   ShowLayout(choice, r);
   r.Line("Current directory: " + current);
+  r.Line(RecordSizeLine(host));
   try {
     std::optional<Settings> settings = CheckConfiguration(
         host.home, ConfigurationName(common::Cut(program_path, 80)), r);

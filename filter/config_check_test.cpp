@@ -153,6 +153,88 @@ TEST_F(ConfigCheck, TheConfigurationNameFollowsTheProgramName) {
             std::string::npos);
 }
 
+// The check shows the size of the message directory's records, and warns
+// of a directory that another layout wrote: fields read at the wrong place.
+// Beside the BBS on Linux the size is the machine's build (8-byte long: 222
+// bytes, 4-byte long as on armhf: 194) unless FBBRECORDS chooses.
+TEST_F(ConfigCheck, RecordSizeOfTheMessageDirectory) {
+  const bool wide = sizeof(long) == 8;
+  struct Case {
+    const char* what;
+    bool linux_bbs;
+    const char* records;  // FBBRECORDS beside the BBS on Linux, or ""
+    std::size_t dirmes_bytes;
+    std::vector<std::string> shown;
+    int code;
+  } cases[] = {
+      {"DOS layout, whole records",
+       false,
+       "",
+       3 * 194,
+       {"Message directory records: 194 bytes (the DOS layout)\n",
+        "    3 records of 194 bytes\n"},
+       0},
+      {"DOS layout, a directory of 222-byte records",
+       false,
+       "",
+       2 * 222,
+       {"warning: its size, 444 bytes, is no whole number of 194-byte "
+        "records: the BBS writes another layout than the programs read (2 "
+        "records of 222 bytes)\n"},
+       1},
+      {"BBS on Linux, the machine's build",
+       true,
+       "",
+       wide ? 222u : 194u,
+       {wide ? "Message directory records: 222 bytes (the BBS on Linux, built "
+               "for a 64-bit machine)\n"
+             : "Message directory records: 194 bytes (the BBS on Linux, built "
+               "for a 32-bit machine)\n",
+        "    1 record of "},
+       0},
+      {"BBS on Linux, 222 chosen, a 32-bit BBS's directory",
+       true,
+       "222",
+       5 * 194,
+       {"Message directory records: 222 bytes (the BBS on Linux, built for "
+        "a 64-bit machine)\n",
+        "warning: its size, 970 bytes, is no whole number of 222-byte "
+        "records: the BBS writes another layout than the programs read (5 "
+        "records of 194 bytes: FBBRECORDS=194 reads them)\n"},
+       1},
+      {"BBS on Linux, 194 chosen, a 64-bit BBS's directory",
+       true,
+       "194",
+       7 * 222,
+       {"Message directory records: 194 bytes (the BBS on Linux, built for "
+        "a 32-bit machine)\n",
+        "(7 records of 222 bytes: FBBRECORDS=222 reads them)\n"},
+       1},
+  };
+  for (const Case& c : cases) {
+    testing_bbs::BbsTree tree;
+    tree.Config(Sound());
+    dos::Environment env = tree.Env();
+    std::string dirmes = "FBB/system/dirmes.sys";
+    if (c.linux_bbs) {
+      env = tree.LinuxEnv();
+      env["FBBRECORDS"] = c.records;
+      tree.Write("bbs/data/TELVANIX.CFG", tree.Read("FBB/TELVANIX.CFG"));
+      dirmes = "bbs/data/dirmes.sys";
+    }
+    tree.Write(dirmes, std::string(c.dirmes_bytes, '\0'));
+    console_.clear();
+    EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, env), c.code)
+        << c.what << "\n"
+        << console_;
+    for (const std::string& shown : c.shown) {
+      EXPECT_NE(console_.find(shown), std::string::npos)
+          << c.what << ": " << shown << "\n"
+          << console_;
+    }
+  }
+}
+
 TEST_F(ConfigCheck, ValuesAndWarningsLineByLine) {
   struct Case {
     const char* what;

@@ -58,4 +58,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SUITE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS fbb)
+# A cross build packages for its target (arm64, armhf): the package's
+# architecture, and dpkg-shlibdeps told the target's, so that it takes the
+# dependencies from the target's runtime (packaging/target_arch.cmake).
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SUITE_DEB_ARCH})
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/target_arch.cmake)
+endif()
 include(CPack)

@@ -44,6 +44,20 @@ read_only_dir() {
   mount -o remount,ro "$dir" || fail "cannot remount $dir read-only"
 }
 
+# preloaded LIBRARY PROGRAM ARGS...: runs the program with the library
+# preloaded (LD_PRELOAD). Under the emulator (a cross build, SUITE_EMULATOR)
+# the library is built for the target, and no program of this machine could
+# load it: the emulator is told to hand it to the program it runs.
+preloaded() {
+  local library=$1
+  shift
+  if [[ -n ${SUITE_EMULATOR:-} ]]; then
+    QEMU_SET_ENV="LD_PRELOAD=$library" "$@"
+  else
+    LD_PRELOAD="$library" "$@"
+  fi
+}
+
 # Runs PROGRAM ARGS... killed (SIGKILL) just before its Nth call of CALL
 # (open, write, close, rename, renameat2, unlink); $code is 137 when the kill
 # came, else the program's exit code.
@@ -52,9 +66,9 @@ killed_run() {
   shift 2
   # The subshell keeps the shell's own note of the kill off the output.
   (
-    DOSROOT="$tree" KILL_POINT="$call:$n" LD_PRELOAD="$kill_point" \
+    DOSROOT="$tree" KILL_POINT="$call:$n" \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
-      "$@" >"$tree.out" 2>"$tree.err"
+      preloaded "$kill_point" "$@" >"$tree.out" 2>"$tree.err"
     exit $?
   ) 2>/dev/null
   code=$?
@@ -67,8 +81,9 @@ killed_run() {
 faulty_run() {
   local fault=$1
   shift
-  WRITE_FAULT="$fault" LD_PRELOAD="$write_fault" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" run "$@"
+  WRITE_FAULT="$fault" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+    run preloaded "$write_fault" "$@"
 }
 
 # For every call of each file operation that PROGRAM ARGS... makes: lays the
@@ -114,6 +129,13 @@ run_unprivileged() {
 # characters ended by LF (1600000 make 100 MB).
 long_text() {
   { printf '%s\r\n' "$3"; yes "$(printf '%062d' 0)" | head -n "$2"; } >"$1"
+}
+
+# True under the emulator (a cross build, SUITE_EMULATOR): a limit on the
+# data of the process then bounds the emulator's own buffers (qemu-user
+# takes more than 128 MB for its translated code), not the program's.
+emulated() {
+  [[ -n ${SUITE_EMULATOR:-} ]]
 }
 
 # True when PROGRAM was built with the address sanitizer, which reserves

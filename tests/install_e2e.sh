@@ -53,7 +53,8 @@ case_prefix_holds_exactly_the_programs_and_pages() {
       fail "$page renders with warnings"
   done
   [[ -x prefix/bin/telvanix ]] || fail "telvanix not executable"
-  run prefix/bin/telvanix
+  # In a cross build through the emulator (SUITE_EMULATOR).
+  run ${SUITE_EMULATOR:-} prefix/bin/telvanix
   expect_code 0
   [[ $err == TELVANIX* ]] || fail "telvanix banner: '$err'"
 }
@@ -71,10 +72,23 @@ case_package_files_and_dependencies() {
   got=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
   want=$(expected_files | sed 's|^|./usr/|' | sort)
   [[ $got == "$want" ]] || fail "packaged:"$'\n'"$got"$'\n'"wanted:"$'\n'"$want"
-  for dep in $(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g'); do
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g')
+  for dep in $depends; do
     [[ $dep == libc6 || $dep == libgcc-s1 || $dep == libstdc++6 ]] ||
       fail "depends on $dep"
   done
+  for dep in libc6 libstdc++6; do
+    [[ " $depends " == *" $dep "* ]] || fail "no dependency on $dep: '$depends'"
+  done
+  # The machine the programs are built for: this one's, or in a cross build
+  # its target's (SUITE_DEB_ARCH), in the control file and the file name.
+  local arch
+  arch=${SUITE_DEB_ARCH:-$(dpkg --print-architecture)}
+  [[ $(dpkg-deb -f "$deb" Architecture) == "$arch" ]] ||
+    fail "architecture $(dpkg-deb -f "$deb" Architecture), want $arch"
+  [[ $(basename "$deb") == fbb-mail-guard_*_"$arch".deb ]] ||
+    fail "package file $(basename "$deb") is not for $arch"
   local version entry
   version=$(dpkg-deb -f "$deb" Version)
   entry=$(dpkg-deb --fsys-tarfile "$deb" |

@@ -219,6 +219,7 @@ ROWS
 # whole: the re-import goes in pieces of bounded size.
 case_long_message_in_bounded_memory() {
   sanitized "$kivo" && { skip "a sanitized build needs more memory"; return 0; }
+  emulated && { skip "under the emulator the limit would bound qemu's own memory"; return 0; }
   release_setup
   rm FBB/mail/H1.H7P FBB/mail/H2.H7P H1.held H2.held
   long_text big.text 1600000 ' go_7+. 001 of 001 PROG.ZIP 0000100 1234 (7PLUS v2.1)'

@@ -206,6 +206,7 @@ case_links_are_refused() {
 # into its part file: the copy goes in pieces of bounded size.
 case_long_message_in_bounded_memory() {
   sanitized "$tansik" && { skip "a sanitized build needs more memory"; return 0; }
+  emulated && { skip "under the emulator the limit would bound qemu's own memory"; return 0; }
   mkdir -p FBB/mail/7plus/finished
   long_text big.text 1600000 ' go_text. BIG.TXT'
   held_file FBB/mail/BIG.hld B N WW N0CALL ALL BIG_BID Big big.text

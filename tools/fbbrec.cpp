@@ -251,7 +251,9 @@ void WriteRecord(const std::vector<std::string>& args,
   const std::size_t index = ParseIndex(args[2]);
   const common::RecordFields f =
       ParseFields(FieldArgs(args, 3), r, r.title_width);
-  WriteAt(args[1], static_cast<std::int64_t>(index * r.record_size),
+  WriteAt(args[1],
+          static_cast<std::int64_t>(index) *
+              static_cast<std::int64_t>(r.record_size),
           common::RecordBytes(f, r));
 }
 
