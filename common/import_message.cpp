@@ -20,7 +20,7 @@ std::string HeaderLine(const ImportHeader& header) {
 std::string ImportSafe(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
-    if (c == '\r' || c == '\n' || c == kCtrlZ) c = ' ';
+    if (c == '\r' || c == '\n' || c == kCtrlZ || c == '\0') c = ' ';
   }
   if (line.size() >= 3 && line[0] == '/' && UpperChar(line[1]) == 'E' &&
       UpperChar(line[2]) == 'X') {

@@ -29,8 +29,8 @@ std::string HeaderLine(const ImportHeader& header);
 // with "/EX" (in any letter case) ends the message, after which a line
 // beginning with "S" starts another one. A line formed from outside values
 // (a title, a callsign, message text, telvanix.txt) is made safe to write:
-// CR, LF and Ctrl-Z become blanks, and a line that would read as the end mark
-// gets one blank in front of it. Everything else stays as it is.
+// CR, LF, Ctrl-Z and NUL become blanks, and a line that would read as the end
+// mark gets one blank in front of it. Everything else stays as it is.
 std::string ImportSafe(std::string_view text);
 
 // Writes one import message into an import file opened with OpenForAppend.

@@ -100,6 +100,8 @@ TEST(ImportSafeTest, OutsideTextCannotEndOrSplitTheMessage) {
        "TITLE  SP SYSOP < X"},
       {"a lone LF", "A\nB", "A B"},
       {"a Ctrl-Z would end the file's text", std::string("A\x1a") + "B", "A B"},
+      {"a NUL byte, as an empty type gives", std::string("S\0 ALL", 6),
+       "S  ALL"},
       {"the end mark on its own", "/EX", " /EX"},
       {"the end mark in lower case", "/ex", " /ex"},
       {"the end mark with more text", "/EXIT now", " /EXIT now"},

@@ -73,10 +73,9 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
   return true;
 }
 
-int CutAtEndMark(dos::File& file) {
-  std::int64_t size = 0;
-  int rc = file.Size(&size);
-  const std::int64_t start = std::max<std::int64_t>(0, size - kEofMarkWindow);
+int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size) {
+  int rc = file.Size(size);
+  const std::int64_t start = std::max<std::int64_t>(0, *size - kEofMarkWindow);
   if (rc == dos::kOk) rc = file.Seek(start);
   char tail[kEofMarkWindow];
   std::size_t got = 0;
@@ -87,9 +86,18 @@ int CutAtEndMark(dos::File& file) {
     got += piece;
   }
   if (rc != dos::kOk) return rc;
+  *size = start + static_cast<std::int64_t>(got);
   const char* mark = std::find(tail, tail + got, kCtrlZ);
-  return mark != tail + got ? file.Truncate(start + (mark - tail))
-                            : file.Seek(start + static_cast<std::int64_t>(got));
+  *at = mark != tail + got ? start + (mark - tail) : *size;
+  return dos::kOk;
+}
+
+int CutAtEndMark(dos::File& file) {
+  std::int64_t at = 0;
+  std::int64_t size = 0;
+  const int rc = AppendPoint(file, &at, &size);
+  if (rc != dos::kOk) return rc;
+  return at < size ? file.Truncate(at) : file.Seek(size);
 }
 
 int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,

@@ -79,6 +79,11 @@ int AppendWhole(dos::File& file, std::string_view text);
 // the position at the end.
 int CutAtEndMark(dos::File& file);
 
+// The append rule's answer for an open file: where new text goes (`*at`,
+// the first Ctrl-Z among the last 128 bytes, or the end) and the file's size
+// now. Reads only; a change of size is the cut OpenForAppend makes.
+int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size);
+
 // Writes `text` and CR LF.
 int WriteLine(dos::File& file, std::string_view text);
 

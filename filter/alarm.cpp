@@ -3,22 +3,23 @@
 #include <vector>
 
 #include "common/import_message.h"
-#include "common/text_file.h"
-#include "dos/console.h"
 #include "dos/error.h"
-#include "dos/file.h"
 #include "filter/banner.h"
 #include "filter/report.h"
 
 namespace filter {
 
 void ConfigurationAlarm(const std::string& import_file,
-                        const dos::Multitaskers& found) {
-  dos::Tone(220, 200);
-  dos::Tone(110, 400);
-  dos::File file;
-  if (common::OpenForAppend(import_file, &file,
-                            /*create_missing=*/true) != dos::kOk) {
+                        const dos::Multitaskers& found, Effects& effects) {
+  effects.Tone(220, 200);
+  effects.Tone(110, 400);
+  std::unique_ptr<Output> out;
+  if (effects.OpenForAppend(import_file, /*create_missing=*/true,
+                            dos::Links::kFollow,
+                            "send the sysop the alarm \"FATAL ERROR!  CORRECT "
+                            "IMMEDIATELY!\", appended to " +
+                                import_file + ":",
+                            &out) != dos::kOk) {
     return;
   }
   std::vector<std::string> lines = {"FATAL ERROR!  CORRECT IMMEDIATELY!", "",
@@ -28,8 +29,9 @@ void ConfigurationAlarm(const std::string& import_file,
   if (found.in_os2) lines.push_back(Os2Line(found));
   lines.insert(lines.end(),
                {"", "ERROR:  The TELVANIX.CFG file was not found!", ""});
-  WriteImportMessage(file, ReportHeader("SYSOP"), lines);
-  file.Close();
+  // The run ends with exit code 3 whether the alarm is written or not.
+  (void)out->WriteMessage(ReportHeader("SYSOP"), lines);
+  (void)out->Close();
 }
 
 }  // namespace filter

@@ -6,14 +6,16 @@
 #include <string>
 
 #include "dos/multitasker.h"
+#include "filter/effects.h"
 
 namespace filter {
 
 // Sounds the tones and appends the message to the BBS's import file (home +
-// "mail.in"; the configured import file is not known yet). Failures to write
-// are ignored: the run ends with exit code 3 either way.
+// "mail.in"; the configured import file is not known yet), through
+// `effects`. Failures to write are ignored: the run ends with exit code 3
+// either way.
 void ConfigurationAlarm(const std::string& import_file,
-                        const dos::Multitaskers& found);
+                        const dos::Multitaskers& found, Effects& effects);
 
 }  // namespace filter
 

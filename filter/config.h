@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/config_lines.h"
 #include "filter/settings.h"
 
 namespace filter {
-
-// The configuration file is read by line number, this many lines.
-constexpr int kConfigLines = 34;
 
 // TELVANIX.WRD keeps at most kWordEntries words of at most kWordWidth
 // characters.
@@ -51,8 +49,10 @@ Settings ReadSettings(const std::string& path);
 std::string WordEntry(std::string line);
 
 // Reads TELVANIX.WRD from `path`: at most kWordEntries entries, each a
-// WordEntry cut to kWordWidth; empty entries are given up.
-std::vector<std::string> ReadWordFile(const std::string& path);
+// WordEntry cut to kWordWidth; empty entries are given up. Tells `notes`
+// of every entry cut and of entries beyond the limit.
+std::vector<std::string> ReadWordFile(const std::string& path,
+                                      ListNotes* notes = nullptr);
 
 }  // namespace filter
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,9 @@
 #include "dos/path.h"
 #include "filter/config.h"
 #include "filter/counters.h"
+#include "filter/effects.h"
 #include "filter/part_copy.h"
+#include "filter/recording_effects.h"
 #include "filter/report.h"
 #include "filter/settings.h"
 #include "filter/swapcheck.h"
@@ -119,31 +122,8 @@ void CheckExitCode(int code, Report& r) {
 
 // ---- The 34 lines ----------------------------------------------------------
 
-enum class Form {
-  kExitCode,       // number, a rejection's exit code
-  kNumber,         // number, 16-bit
-  kByteLimit,      // number, 32-bit (line 7)
-  kText,           // taken whole, up to `width`
-  kFlag,           // on when it begins with "1"
-  kUnused,         // read and not used (line 12)
-  kDesignator,     // first character 1, 2 or 4 (line 19)
-  kReportLevel,    // number, a sum of report kinds (line 27)
-  kSevenPlusDest,  // text cut at its first space (line 31)
-  kSevenPlusCode,  // first character 1 to 3 (line 34)
-};
-
 // Further warnings about what a line's value means.
 using MeaningCheck = void (*)(const Settings&, Report&);
-
-struct ConfigLine {
-  const char* name;
-  Form form;
-  std::int16_t Settings::*number = nullptr;
-  bool Settings::*flag = nullptr;
-  std::string Settings::*text = nullptr;
-  std::size_t width = 0;
-  MeaningCheck meaning = nullptr;
-};
 
 void CheckByteLimit(const Settings& s, Report& r) {
   if (s.seven_plus_max_bytes < 0) {
@@ -184,15 +164,30 @@ void CheckOwnCall(const Settings& s, Report& r) {
   }
 }
 
+// Where a filter run's reports would go, asked of the report's own opening
+// with the writes recorded.
 void CheckImportFile(const Settings& s, Report& r) {
   if (s.import_file.empty()) {
     r.Warn(
         "empty: reports go to standard output, which the BBS does not "
         "read");
-  } else if (s.import_file.find(' ') != std::string::npos) {
+    return;
+  }
+  if (s.import_file.find(' ') != std::string::npos) {
     r.Warn("holds a space: the whole line is the file name");
-  } else if (!dos::Resolve(s.import_file).parent_exists) {
+  }
+  RecordingEffects probe;
+  std::unique_ptr<Output> out;
+  std::string file = s.import_file;
+  const int rc = OpenReportFile(s, probe, &file, &out);
+  if (rc == dos::kPathNotFound) {
     r.Warn("its directory does not exist: no report can be written");
+  } else if (rc != dos::kOk) {
+    r.Warn(file + " cannot be opened (DOS error " + Num(rc) +
+           "): no report can be written");
+  } else if (file != s.import_file) {
+    r.Note("the import file waits for the BBS now: a report would go to " +
+           file);
   }
 }
 
@@ -211,120 +206,50 @@ void CheckReportLevel(const Settings& s, Report& r) {
   }
 }
 
-void CheckDestination(const Settings& s, Report& r) {
+// What the first 7plus part of a message would meet, asked of the part
+// copy's own opening with the writes recorded.
+// A file the BBS imports is the error of CheckPartCopyLoop.
+void CheckDestination(const Settings& s, const common::Host& host, Report& r) {
   if (!s.PartCopyOn()) return;
-  const std::string& dest = s.seven_plus_dest;
-  const bool directory = s.PartCopyToDirectory();
-  // A name in the directory stands for every part file or the file itself.
-  if (dos::Resolve(directory ? dest + "X" : dest).parent_exists) return;
-  r.Warn(directory ? "the directory does not exist: no part is copied"
-                   : "its directory does not exist: a 7plus message ends the "
-                     "filter with a run-time error");
+  RecordingEffects probe;
+  const PartTarget target = OpenPartTarget(s, host, probe, "TELVANIX.P01");
+  if (target.out || target.own_import) return;
+  if (target.fatal) {
+    r.Warn("cannot be made (DOS error " + Num(target.error) +
+           "): a 7plus message ends the filter with \"" +
+           dos::RuntimeErrorLine(target.error) + "\"");
+  } else if (target.error == dos::kPathNotFound) {
+    r.Warn(s.PartCopyToDirectory()
+               ? "the directory does not exist: no part is copied"
+               : "its directory does not exist: no part is copied, and the "
+                 "message is judged all the same");
+  } else {
+    r.Warn("cannot be opened (DOS error " + Num(target.error) +
+           "): no part is copied, and the message is judged all the same");
+  }
 }
 
-const ConfigLine kLines[kConfigLines] = {
-    {.name = "WordExitCode",
-     .form = Form::kExitCode,
-     .number = &Settings::word_exit_code},
-    {.name = "ExtrapolatedExitCode",
-     .form = Form::kExitCode,
-     .number = &Settings::extrapolated_exit_code},
-    {.name = "FewLinesExitCode",
-     .form = Form::kExitCode,
-     .number = &Settings::few_lines_exit_code},
-    {.name = "DuplicateExitCode",
-     .form = Form::kExitCode,
-     .number = &Settings::duplicate_exit_code},
-    {.name = "SwapExitCode",
-     .form = Form::kExitCode,
-     .number = &Settings::swap_exit_code},
-    {.name = "SevenPlusLimitExitCode",
-     .form = Form::kExitCode,
-     .number = &Settings::seven_plus_limit_exit_code},
-    {.name = "SevenPlusMaxBytes",
-     .form = Form::kByteLimit,
-     .meaning = CheckByteLimit},
-    {.name = "SevenPlusMaxParts",
-     .form = Form::kNumber,
-     .number = &Settings::seven_plus_max_parts,
-     .meaning = CheckPartLimit},
-    {.name = "ReportTo",
-     .form = Form::kText,
-     .text = &Settings::report_to,
-     .width = 255,
-     .meaning = CheckRecipients},
-    {.name = "OwnCall",
-     .form = Form::kText,
-     .text = &Settings::own_call,
-     .width = 80,
-     .meaning = CheckOwnCall},
-    {.name = "ImportFile",
-     .form = Form::kText,
-     .text = &Settings::import_file,
-     .width = 80,
-     .meaning = CheckImportFile},
-    {.name = "(not used)", .form = Form::kUnused},
-    {.name = "CheckOwnMessages",
-     .form = Form::kFlag,
-     .flag = &Settings::check_own_messages},
-    {.name = "CountArrlBulletins",
-     .form = Form::kFlag,
-     .flag = &Settings::count_arrl_bulletins},
-    {.name = "CountPersonal",
-     .form = Form::kFlag,
-     .flag = &Settings::count_personal},
-    {.name = "CountTraffic",
-     .form = Form::kFlag,
-     .flag = &Settings::count_traffic},
-    {.name = "CountBulletins",
-     .form = Form::kFlag,
-     .flag = &Settings::count_bulletins},
-    {.name = "CountAcks", .form = Form::kFlag, .flag = &Settings::count_acks},
-    {.name = "DesignatorMode", .form = Form::kDesignator},
-    {.name = "CheckRLines",
-     .form = Form::kFlag,
-     .flag = &Settings::check_r_lines},
-    {.name = "RemoveBells",
-     .form = Form::kFlag,
-     .flag = &Settings::remove_bells},
-    {.name = "CheckTitle", .form = Form::kFlag, .flag = &Settings::check_title},
-    {.name = "ReportAltFile",
-     .form = Form::kFlag,
-     .flag = &Settings::report_alt_file},
-    {.name = "UseRealbad", .form = Form::kFlag, .flag = &Settings::use_realbad},
-    {.name = "MinTextLines",
-     .form = Form::kNumber,
-     .number = &Settings::min_text_lines,
-     .meaning = CheckMinLines},
-    {.name = "DuplicateCheck",
-     .form = Form::kFlag,
-     .flag = &Settings::duplicate_check},
-    {.name = "ReportLevel",
-     .form = Form::kReportLevel,
-     .number = &Settings::report_level,
-     .meaning = CheckReportLevel},
-    {.name = "DropLeadingLine",
-     .form = Form::kFlag,
-     .flag = &Settings::drop_leading_line},
-    {.name = "RewriteMessage",
-     .form = Form::kFlag,
-     .flag = &Settings::rewrite_message},
-    {.name = "BulletinsOnly",
-     .form = Form::kFlag,
-     .flag = &Settings::bulletins_only},
-    {.name = "SevenPlusDest",
-     .form = Form::kSevenPlusDest,
-     .text = &Settings::seven_plus_dest,
-     .width = 255,
-     .meaning = CheckDestination},
-    {.name = "SwapCheck", .form = Form::kFlag, .flag = &Settings::swap_check},
-    {.name = "BidchkCheck",
-     .form = Form::kFlag,
-     .flag = &Settings::bidchk_check},
-    {.name = "SevenPlusExitCode",
-     .form = Form::kSevenPlusCode,
-     .number = &Settings::seven_plus_exit_code},
-};
+// The meaning checks, by line number.
+MeaningCheck Meaning(int number) {
+  switch (number) {
+    case 7:
+      return CheckByteLimit;
+    case 8:
+      return CheckPartLimit;
+    case 9:
+      return CheckRecipients;
+    case 10:
+      return CheckOwnCall;
+    case 11:
+      return CheckImportFile;
+    case 25:
+      return CheckMinLines;
+    case 27:
+      return CheckReportLevel;
+    default:
+      return nullptr;
+  }
+}
 
 std::string DesignatorValue(const Settings& s) {
   if (!s.designator_check) return "off";
@@ -350,28 +275,28 @@ std::string ReportLevelValue(const Settings& s) {
 
 std::string ValueUsed(const ConfigLine& line, const Settings& s) {
   switch (line.form) {
-    case Form::kExitCode:
-    case Form::kNumber:
-      return Num(s.*line.number);
-    case Form::kByteLimit:
-      return Num(s.seven_plus_max_bytes);
-    case Form::kText:
+    case LineForm::kExitCode:
+    case LineForm::kNumber:
+      return Num(s.*line.number16);
+    case LineForm::kByteLimit:
+      return Num(s.*line.number32);
+    case LineForm::kText:
       return Quoted(s.*line.text);
-    case Form::kFlag:
+    case LineForm::kFlag:
       return s.*line.flag ? "on" : "off";
-    case Form::kUnused:
+    case LineForm::kUnused:
       return "not used";
-    case Form::kDesignator:
+    case LineForm::kDesignator:
       return DesignatorValue(s);
-    case Form::kReportLevel:
+    case LineForm::kReportLevel:
       return ReportLevelValue(s);
-    case Form::kSevenPlusDest: {
+    case LineForm::kSevenPlusDest: {
       if (!s.PartCopyOn()) return "off";
-      return Quoted(s.seven_plus_dest) +
+      return Quoted(s.*line.text) +
              (s.PartCopyToDirectory() ? " (directory)" : " (file)");
     }
-    case Form::kSevenPlusCode:
-      return s.seven_plus_exit_code == 0 ? "off" : Num(s.seven_plus_exit_code);
+    case LineForm::kSevenPlusCode:
+      return s.*line.number16 == 0 ? "off" : Num(s.*line.number16);
   }
   return "";
 }
@@ -408,35 +333,33 @@ void CheckForm(const ConfigLine& line, const std::string& read,
                const Settings& s, const std::string& used, Report& r) {
   const std::string seen = common::Cut(read);  // what the filter's reader keeps
   switch (line.form) {
-    case Form::kExitCode:
-      CheckNumber(seen, INT16_MIN, INT16_MAX, used, r);
-      CheckExitCode(s.*line.number, r);
+    case LineForm::kExitCode:
+      CheckNumber(seen, FormMin(line.form), FormMax(line.form), used, r);
+      CheckExitCode(s.*line.number16, r);
       break;
-    case Form::kNumber:
-    case Form::kReportLevel:
-      CheckNumber(seen, INT16_MIN, INT16_MAX, used, r);
+    case LineForm::kNumber:
+    case LineForm::kReportLevel:
+    case LineForm::kByteLimit:
+      CheckNumber(seen, FormMin(line.form), FormMax(line.form), used, r);
       break;
-    case Form::kByteLimit:
-      CheckNumber(seen, INT32_MIN, INT32_MAX, used, r);
-      break;
-    case Form::kText:
-    case Form::kSevenPlusDest:
+    case LineForm::kText:
+    case LineForm::kSevenPlusDest:
       if (read.size() > line.width) {
         r.Warn("longer than " + Num(line.width) +
                " characters: only the first " + Num(line.width) + " are used");
       }
       break;
-    case Form::kFlag:
+    case LineForm::kFlag:
       CheckChoice(seen, {"0", "1"}, "0 or 1", used, r);
       break;
-    case Form::kUnused:
+    case LineForm::kUnused:
       break;
-    case Form::kDesignator:
+    case LineForm::kDesignator:
       CheckChoice(seen, {"0", "1", "2", "4"}, "0, 1, 2 or 4", used, r);
       break;
-    case Form::kSevenPlusCode:
+    case LineForm::kSevenPlusCode:
       CheckChoice(seen, {"0", "1", "2", "3"}, "0, 1, 2 or 3", used, r);
-      if (s.seven_plus_exit_code != 0) CheckExitCode(s.seven_plus_exit_code, r);
+      if (s.*line.number16 != 0) CheckExitCode(s.*line.number16, r);
       break;
   }
 }
@@ -453,8 +376,8 @@ std::string TableRow(int number, const char* name, const std::string& used,
 }
 
 void CheckLine(int number, const std::vector<std::string>& lines,
-               const Settings& s, Report& r) {
-  const ConfigLine& line = kLines[number - 1];
+               const Settings& s, const common::Host& host, Report& r) {
+  const ConfigLine& line = kConfigTable[number - 1];
   const std::string used = ValueUsed(line, s);
   if (static_cast<std::size_t>(number) > lines.size()) {
     r.Line(TableRow(number, line.name, used, "(no line)"));
@@ -465,7 +388,8 @@ void CheckLine(int number, const std::vector<std::string>& lines,
   const std::string& read = lines[number - 1];
   r.Line(TableRow(number, line.name, used, Quoted(read)));
   CheckForm(line, read, s, used, r);
-  if (line.meaning) line.meaning(s, r);
+  if (MeaningCheck meaning = Meaning(number)) meaning(s, r);
+  if (line.form == LineForm::kSevenPlusDest) CheckDestination(s, host, r);
 }
 
 // Line 35, the verdict log, which a configuration of 34 lines goes without.
@@ -480,8 +404,9 @@ void CheckVerdictLog(const std::string& config_path, Report& r) {
 
 // Finds and shows the configuration, line by line. Nothing when it is found
 // nowhere.
-std::optional<Settings> CheckConfiguration(const std::string& home,
+std::optional<Settings> CheckConfiguration(const common::Host& host,
                                            const std::string& name, Report& r) {
+  const std::string& home = host.home;
   std::optional<std::string> path = FindFile(home, name);
   std::optional<std::vector<std::string>> lines;
   if (path) lines = ReadLines(*path);
@@ -501,49 +426,39 @@ std::optional<Settings> CheckConfiguration(const std::string& home,
   }
   r.Line("");
   r.Line("Ln Name                   Value used    Text read");
-  for (int n = 1; n <= kConfigLines; ++n) CheckLine(n, *lines, s, r);
+  for (int n = 1; n <= kConfigLines; ++n) CheckLine(n, *lines, s, host, r);
   CheckVerdictLog(*path, r);
   return s;
 }
 
 // ---- Files and lists -------------------------------------------------------
 
-// The counts shown are those of the filter's own loaders; the warnings come
-// from the lines as written.
+// The counts and the warnings are those of the filter's own loaders.
+void Warnings(const ListNotes& notes, Report& r) {
+  for (const std::string& note : notes) r.Warn(note);
+}
+
 void CheckWordFile(const std::string& home, Report& r) {
   std::optional<std::string> path = FindFile(home, kWordFile);
-  std::optional<std::vector<std::string>> lines;
-  if (path) lines = ReadLines(*path);
-  if (!lines) {
+  if (!path) {
     r.Line(std::string(kWordFile) + ": not found: no listed word is tested");
     return;
   }
+  ListNotes notes;
+  const std::vector<std::string> words = ReadWordFile(*path, &notes);
   r.Line(std::string(kWordFile) + ": found as " + *path + ", " +
-         Num(ReadWordFile(*path).size()) + " words (at most " +
-         Num(kWordEntries) + ")");
-  std::vector<std::string> entries;
-  for (const std::string& line : *lines) {
-    std::string entry = WordEntry(common::Cut(line));
-    if (entry.empty()) continue;
-    entries.push_back(entry);
-    if (entry.size() > kWordWidth) {
-      r.Warn(Quoted(entry) + " is longer than " + Num(kWordWidth) +
-             " characters: only " + Quoted(entry.substr(0, kWordWidth)) +
-             " is looked for");
-    }
-  }
-  if (entries.size() > kWordEntries) {
-    r.Warn(Num(entries.size()) + " words: only " + Num(kWordEntries) +
-           " are kept, and word " + Num(kWordEntries) +
-           " is the last of the file, " +
-           Quoted(common::Cut(entries.back(), kWordWidth)));
-  }
+         Num(words.size()) + " words (at most " + Num(kWordEntries) + ")");
+  Warnings(notes, r);
+}
+
+bool Opens(const std::string& path) {
+  dos::File probe;
+  return probe.Open(path, dos::Access::kRead) == dos::kOk;
 }
 
 void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
   const std::string path = common::Cut(home + kRealbadFile);
-  std::optional<std::vector<std::string>> lines = ReadLines(path);
-  if (!lines) {
+  if (!Opens(path)) {
     r.Line(std::string(kRealbadFile) + ": not found as " + path);
     if (s.use_realbad) {
       r.Warn("line 24 is on, but without " + std::string(kRealbadFile) +
@@ -554,59 +469,30 @@ void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
   Settings load;
   load.use_realbad = true;
   WordLists loaded;
-  LoadRealbad(home, load, loaded);
+  ListNotes notes;
+  LoadRealbad(home, load, loaded, &notes);
   r.Line(std::string(kRealbadFile) + ": found as " + path + ", " +
          Num(loaded.realbad.size()) + " squeezed words (at most " +
          Num(kRealbadEntries) + ")" +
          (s.use_realbad ? "" : "; not used, since line 24 is off"));
-  std::size_t words = 0;
-  for (const std::string& line : *lines) {
-    std::string word = Extrapolate(common::Cut(line));
-    if (word.empty()) continue;
-    if (++words <= kRealbadEntries && word.size() > kRealbadWidth) {
-      r.Warn(Quoted(word) + " is longer than " + Num(kRealbadWidth) +
-             " letters: only " + Quoted(word.substr(0, kRealbadWidth)) +
-             " is looked for");
-    }
-  }
-  if (words > kRealbadEntries) {
-    r.Warn(Num(words) + " words: only the first " + Num(kRealbadEntries) +
-           " are read");
-  }
+  Warnings(notes, r);
 }
 
 void CheckStripList(const std::string& home, const Settings& s, Report& r) {
   const std::string path = common::Cut(home + kStripFile);
-  std::optional<std::vector<std::string>> lines = ReadLines(path);
-  if (!lines) {
+  if (!Opens(path)) {
     r.Line(std::string(kStripFile) + ": not found as " + path +
            ": no line is left out");
     return;
   }
   WordLists loaded;
-  LoadStripList(home, loaded);
+  ListNotes notes;
+  LoadStripList(home, loaded, &notes);
   r.Line(std::string(kStripFile) + ": found as " + path + ", " +
          Num(loaded.strip.size()) + " line beginnings (at most " +
          Num(kStripEntries) + ")" +
          (s.rewrite_message ? "" : "; used only when line 29 is on"));
-  std::size_t entries = 0;
-  for (const std::string& line : *lines) {
-    if (line.empty() || ++entries > kStripEntries) continue;
-    if (line.size() > kListLineWidth) {
-      r.Warn(Quoted(line.substr(0, kListLineWidth)) + "... is longer than " +
-             Num(kListLineWidth) + " characters: the rest is not read");
-    }
-    std::string entry = common::Upper(common::Cut(line, kListLineWidth));
-    if (entry.size() > kStripWidth) {
-      r.Warn(Quoted(entry) + " is longer than " + Num(kStripWidth) +
-             " characters: only " + Quoted(entry.substr(0, kStripWidth)) +
-             " is compared");
-    }
-  }
-  if (entries > kStripEntries) {
-    r.Warn(Num(entries) + " line beginnings: only the first " +
-           Num(kStripEntries) + " are read");
-  }
+  Warnings(notes, r);
 }
 
 void CheckWpKill(const std::string& home, Report& r) {
@@ -808,7 +694,7 @@ int RunConfigCheck(const std::string& program_path,
   r.Line(RecordSizeLine(host));
   try {
     std::optional<Settings> settings = CheckConfiguration(
-        host.home, ConfigurationName(common::Cut(program_path, 80)), r);
+        host, ConfigurationName(common::Cut(program_path, 80)), r);
     if (settings) CheckFiles(host, *settings, r);
     CheckAlarmFile(host, r);
   } catch (const dos::Fatal& error) {

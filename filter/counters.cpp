@@ -1,6 +1,7 @@
 #include "filter/counters.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/file.h"
-#include "filter/explain.h"
+#include "filter/effects.h"
 
 namespace filter {
 
@@ -71,18 +72,22 @@ std::optional<std::int64_t> NextCount(const std::string& path) {
 // it in the counter's place. Called under the directory's lock, so the
 // temporary name is this run's alone; one left by a run that was cut short
 // goes first, and a link of that name is removed, never written through.
-void WriteCount(const std::string& home, std::string_view name,
-                std::int64_t count) {
+void WriteCount(Effects& effects, const std::string& home,
+                std::string_view name, std::int64_t count) {
   const std::string path = common::Cut(home + std::string(name));
   const std::string temporary =
       common::Cut(home + common::WithExtension(name, "$$$"));
-  dos::File file;
-  (void)dos::Erase(temporary);  // mostly there is none
-  bool written = file.CreateNew(temporary) == dos::kOk &&
-                 common::WriteLine(file, std::to_string(count)) == dos::kOk;
-  written = file.Close() == dos::kOk && written;
-  if (!written || dos::Replace(temporary, path) != dos::kOk) {
-    dos::Erase(temporary);
+  (void)effects.Erase(temporary, "");  // mostly there is none
+  std::unique_ptr<Output> out;
+  bool written = effects.CreateNew(temporary, "", &out) == dos::kOk &&
+                 out->WriteLine(std::to_string(count)) == dos::kOk;
+  written = out && out->Close() == dos::kOk && written;
+  if (!written ||
+      effects.Replace(temporary, path,
+                      "add one to the counter " + path + ", making it " +
+                          std::to_string(count)) != dos::kOk) {
+    // A counter left as it was is no reason to stop the run.
+    (void)effects.Erase(temporary, "");
   }
 }
 
@@ -93,10 +98,6 @@ void CountMessage(const Settings& settings, const RunState& state,
   const char* name =
       CountingFile(settings, state.message_type, results.arrl_bulletin);
   if (name == nullptr) return;
-  if (state.explain) {
-    state.explain->Would("add one to the counter " + state.bbs_home + name);
-    return;
-  }
   // Runs that count at the same moment take turns, each reading what the
   // one before it wrote; a run that cannot get its turn leaves the counter
   // as it is rather than write a count that may lag behind.
@@ -104,7 +105,7 @@ void CountMessage(const Settings& settings, const RunState& state,
   if (turn.Take(state.bbs_home) != dos::kOk) return;
   std::optional<std::int64_t> count =
       NextCount(common::Cut(state.bbs_home + name));
-  if (count) WriteCount(state.bbs_home, name, *count);
+  if (count) WriteCount(*state.effects, state.bbs_home, name, *count);
 }
 
 }  // namespace filter

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/record_patch.h"
 #include "common/short_string.h"
 #include "dos/error.h"
 
@@ -32,7 +31,8 @@ void DirRecord::Read(std::int16_t number) {
   read_once_ = true;
 }
 
-void DirRecord::WriteRoute(std::int16_t number, const std::string& text) {
+void DirRecord::WriteRoute(std::int16_t number, const std::string& text,
+                           Effects& effects) {
   const common::RecordLayout& layout = host_.layout;
   dos::File file;
   dos::Check(file.Open(host_.dirmes, dos::Access::kReadWrite));
@@ -41,14 +41,16 @@ void DirRecord::WriteRoute(std::int16_t number, const std::string& text) {
   field.push_back('\0');
   // Only the bytes that change go back, in one write; the old ones are
   // put back when it fails.
-  dos::Check(common::PatchRecord(
-      file,
+  dos::Check(effects.PatchRecord(
+      file, host_.dirmes,
       static_cast<std::int64_t>(number) * layout.record_size +
           layout.route_offset,
       field,
       std::string_view(
           reinterpret_cast<const char*>(record.data()) + layout.route_offset,
-          field.size())));
+          field.size()),
+      "write " + common::Cut(text, layout.route_width - 1) +
+          " into the @ field of record " + std::to_string(number)));
   dos::Check(file.Close());
   std::copy(field.begin(), field.end(), record.begin() + layout.route_offset);
   bytes_ = std::move(record);

@@ -11,6 +11,7 @@
 
 #include "common/host.h"
 #include "dos/file.h"
+#include "filter/effects.h"
 
 namespace filter {
 
@@ -37,8 +38,9 @@ class DirRecord {
   // into the @ field of record `number`, here and on disk, after reading the
   // record again: no other byte changes, and the file is left alone unless
   // the whole record is there. Failing to open, reach, read or write the
-  // record is fatal (dos::Fatal).
-  void WriteRoute(std::int16_t number, const std::string& text);
+  // record is fatal (dos::Fatal). The write goes through `effects`.
+  void WriteRoute(std::int16_t number, const std::string& text,
+                  Effects& effects);
 
   std::string route() const {
     return Field(host_.layout.route_offset, host_.layout.route_width);

@@ -1,15 +1,7 @@
 #include "filter/explain.h"
 
-#include <optional>
-
-#include "common/host.h"
-#include "common/short_string.h"
 #include "dos/console.h"
-#include "dos/error.h"
-#include "filter/config.h"
-#include "filter/exit_codes.h"
 #include "filter/held_explain.h"
-#include "filter/report.h"
 #include "filter/telvanix.h"
 
 namespace filter {
@@ -41,22 +33,30 @@ void Explanation::Rule(const std::string& what, int code) {
   rules_.push_back(what + ": exit code " + std::to_string(code));
 }
 
-void Explanation::Would(const std::string& what) { writes_.push_back(what); }
-
-void Explanation::Report(const std::string& recipients,
-                         const std::string& destination,
-                         const std::vector<std::string>& lines) {
-  writes_.push_back("send a report to " + recipients + ", appended to " +
-                    destination + ":");
-  for (const std::string& line : lines) writes_.push_back("  | " + line);
+std::vector<std::string> ChangeLines(const RecordingEffects& writes) {
+  std::vector<std::string> lines;
+  for (const RecordedChange& change : writes.changes()) {
+    if (change.what.empty()) continue;
+    lines.push_back(change.what);
+    if (change.messages) {
+      for (const std::string& line : change.lines)
+        lines.push_back("  | " + line);
+    } else if (!change.path.empty() && change.lines.size() > 1) {
+      lines.push_back("  (" + std::to_string(change.lines.size()) + " lines)");
+    }
+  }
+  const std::vector<std::string> files = writes.ChangedFiles();
+  if (!files.empty()) lines.push_back("files changed:");
+  for (const std::string& file : files) lines.push_back("  " + file);
+  return lines;
 }
 
-void Explanation::Print(int exit_code) const {
+void Explanation::Print(int exit_code, const RecordingEffects& writes) const {
   Section("What the scan found:", found_, "nothing that the rules look at");
   Section("How the verdict was reached:", rules_,
           "no rule rejects the message");
-  Section("What a real run would write (nothing was written):", writes_,
-          "nothing");
+  Section("What a real run would write (nothing was written):",
+          ChangeLines(writes), "nothing");
   dos::ConsoleLine("Exit code " + std::to_string(exit_code) + ": " +
                    ExitCodeMeaning(exit_code));
 }
@@ -95,42 +95,17 @@ int RunExplain(const std::vector<std::string>& args,
                      filter_args[4];
   if (filter_args.size() > 5) line += ", record " + filter_args[5];
   dos::ConsoleLine(line);
+
   Explanation explanation;
   return ExplainFilterRun(filter_args, env, explanation);
 }
 
 int ExplainFilterRun(const std::vector<std::string>& filter_args,
                      const dos::Environment& env, Explanation& explanation) {
-  if (filter_args[3] == kReportSender) {
-    explanation.Rule("the sender is " + std::string(kReportSender) +
-                         ": the filter's own report passes untouched",
-                     kPass);
-  } else {
-    dos::EnvironmentScope environment(env);
-    std::optional<std::string> config;
-    common::Host host;
-    const std::string name = ConfigurationName(filter_args[0]);
-    try {
-      host = common::ResolveHost(env);
-      config = FindFile(host.home, name);
-    } catch (const dos::Fatal& error) {
-      return dos::RuntimeErrorExit(error.code());
-    }
-    if (!config) {
-      explanation.Rule(name + " found nowhere (the current directory, " +
-                           host.home + ", \\TPK\\, \\)",
-                       kNoConfiguration);
-      explanation.Would(
-          "sound two tones and send the sysop the alarm "
-          "\"FATAL ERROR!  CORRECT IMMEDIATELY!\", appended to " +
-          host.import_file);
-      explanation.Print(kNoConfiguration);
-      return kNoConfiguration;
-    }
-    dos::ConsoleLine("Configuration: " + *config);
-  }
-  const int code = RunTelvanix(filter_args, env, &explanation);
-  explanation.Print(code);
+  RecordingEffects writes;
+  const int code =
+      RunTelvanix(filter_args, env, &explanation, &writes, explanation.held());
+  explanation.Print(code, writes);
   return code;
 }
 

@@ -8,49 +8,44 @@
 #include <vector>
 
 #include "dos/process.h"
+#include "filter/recording_effects.h"
+#include "filter/trace.h"
 
 namespace filter {
 
 // The exit code of an explain run started without the four words it needs.
 inline constexpr int kExplainUsage = 255;
 
-// What a run found, decided and would have written. A run whose RunState
-// carries one writes nothing: no rewrite, no part copy, no counter, no
-// report, no record change, no alarm; each of those concerns tells it what
-// it would have done instead.
+// The explanation of one run: what it found and decided, told through the
+// run's trace, and what it would have written, which the recording side of
+// its effects received.
 struct HeldInput;
 
-class Explanation {
+class Explanation : public Trace {
  public:
   // A held message read in place of the message file and its record.
   void SetHeld(const HeldInput* held) { held_ = held; }
   const HeldInput* held() const { return held_; }
 
-  // Called by the scan before each line it reads.
-  void NextLine() { ++line_; }
-  // A finding of the scan in the current line.
-  void AtLine(const std::string& what);
-  // A finding that belongs to no line (the title, the record).
-  void Found(const std::string& what);
-  // A rung of the verdict that decided: the rule and the exit code it set.
-  void Rule(const std::string& what, int code);
-  // A change a real run would make to a file.
-  void Would(const std::string& what);
-  // A report a real run would send: to whom, where, and its lines.
-  void Report(const std::string& recipients, const std::string& destination,
-              const std::vector<std::string>& lines);
+  void NextLine() override { ++line_; }
+  void AtLine(const std::string& what) override;
+  void Found(const std::string& what) override;
+  void Rule(const std::string& what, int code) override;
 
-  // Writes everything to the console and ends with the exit code and what
-  // the BBS does with it.
-  void Print(int exit_code) const;
+  // Writes everything to the console, the changes `writes` recorded
+  // included, and ends with the exit code and what the BBS does with it.
+  void Print(int exit_code, const RecordingEffects& writes) const;
 
  private:
   const HeldInput* held_ = nullptr;
   int line_ = 0;
   std::vector<std::string> found_;
   std::vector<std::string> rules_;
-  std::vector<std::string> writes_;
 };
+
+// The changes as the explanation lists them: each in the sysop's words, an
+// import message with its lines behind "| ", then the files changed.
+std::vector<std::string> ChangeLines(const RecordingEffects& writes);
 
 // What the BBS on Linux (xfbbd) does with a filter's exit code.
 std::string ExitCodeMeaning(int exit_code);
@@ -62,8 +57,9 @@ int RunExplain(const std::vector<std::string>& args,
                const dos::Environment& env);
 
 // The filter run of the explain mode on the filter's own command line
-// (`filter_args`, args[0] the program's path), told to `explanation` and
-// printed; returns the exit code the filter would have ended with.
+// (`filter_args`, args[0] the program's path), told to `explanation` with
+// its writes recorded, and printed; returns the exit code the filter would
+// have ended with.
 int ExplainFilterRun(const std::vector<std::string>& filter_args,
                      const dos::Environment& env, Explanation& explanation);
 

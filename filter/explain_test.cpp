@@ -174,6 +174,7 @@ TEST_F(Explain, GivesTheVerdictOfARealRunAndWritesNothing) {
     Config config = kAllWriters;
     for (const auto& [line, text] : c.changes) config[line] = text;
     tree.Config(config);
+    tree.MakeDir("FBB/7PLUS");  // the part directory of line 31
     tree.Lines("TELVANIX.WRD", {"bad"});
     tree.Lines("wpkill.lst", {"EU"});
     tree.Record(0, {});

@@ -90,8 +90,8 @@ int RunHeldExplain(const std::vector<std::string>& args,
       "is changed.");
   dos::ConsoleLine("Held message " + path + " (" + held.layout_name + "):");
   dos::ConsoleLine("  type \"" + std::string(f.type ? 1 : 0, f.type) +
-                   "\", from " + Shown(f.sender) + " to " + Shown(f.recipient) + " @ " +
-                   Shown(f.route) + ", BID " + Shown(f.bid));
+                   "\", from " + Shown(f.sender) + " to " + Shown(f.recipient) +
+                   " @ " + Shown(f.route) + ", BID " + Shown(f.bid));
   dos::ConsoleLine("  title \"" + f.title + "\"");
   if (held.start_line_mended) {
     dos::ConsoleLine(
@@ -103,11 +103,13 @@ int RunHeldExplain(const std::vector<std::string>& args,
       "would write concerns the message as it came in, not the "
       "held copy");
   if (args.size() > 3) {
-    dos::ConsoleLine("  (the words after the held file are not used: its "
-                     "header gives them)");
+    dos::ConsoleLine(
+        "  (the words after the held file are not used: its "
+        "header gives them)");
   }
   std::vector<std::string> filter_args = {
-      args[0], path, std::string(f.type ? 1 : 0, f.type), f.sender, f.recipient, "0"};
+      args[0],  path,        std::string(f.type ? 1 : 0, f.type),
+      f.sender, f.recipient, "0"};
   Explanation explanation;
   explanation.SetHeld(&held);
   return ExplainFilterRun(filter_args, env, explanation);

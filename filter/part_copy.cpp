@@ -9,7 +9,6 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/path.h"
-#include "filter/explain.h"
 
 namespace filter {
 
@@ -32,104 +31,108 @@ bool IsBbsImportFile(const common::Host& host, const Settings& settings,
          dos::SameFile(dest, settings.import_file);
 }
 
+PartTarget OpenPartTarget(const Settings& settings, const common::Host& host,
+                          Effects& effects, const std::string& file_name) {
+  PartTarget target;
+  const std::string& dest = settings.seven_plus_dest;
+  if (settings.PartCopyToDirectory()) {
+    // A part file is never written through a link: it would change a file
+    // outside the BBS's own tree.
+    const std::string path = common::Cut(dest + file_name);
+    target.error = effects.OpenForAppend(
+        path, /*create_missing=*/true, dos::Links::kRefuse,
+        "copy the part, from that line on, into the part file " + path,
+        &target.out);
+    return target;
+  }
+  // The BBS would take each copy in as a new bulletin, filter it, hold it
+  // and copy it there again, without end: nothing is copied there.
+  if (IsBbsImportFile(host, settings, dest)) {
+    target.own_import = true;
+    return target;
+  }
+  const std::string what =
+      "copy the part, from that line on, as an import message appended to " +
+      dest;
+  target.error = effects.OpenForAppend(dest, /*create_missing=*/false,
+                                       dos::Links::kFollow, what, &target.out);
+  // Only a missing file is made, without truncating one another run makes
+  // at the same moment; a failure to make it ends the run.
+  if (target.error == dos::kFileNotFound) {
+    target.error = effects.OpenForAppend(
+        dest, /*create_missing=*/true, dos::Links::kFollow, what, &target.out);
+    target.fatal = target.error != dos::kOk;
+  }
+  return target;
+}
+
 void PartCopy::Open(const std::string& line) {
   if (stopped_) return;
   results_.seven_plus_seen = true;
   results_.seven_plus_parts = AnnouncedParts(line);
-  if (settings_.PartCopyToDirectory()) {
-    OpenInDirectory(line);
-  } else {
-    OpenImportMessage();
-  }
-}
-
-void PartCopy::OpenInDirectory(const std::string& line) {
-  common::PartName name = common::PartFileName(line);
-  // In a directory the count is the part's own number.
-  if (!name.text_mode) {
-    results_.seven_plus_parts = static_cast<std::int16_t>(name.part_number);
-  }
-  if (state_.explain) {
-    ExplainCopy("into the part file " +
-                common::Cut(settings_.seven_plus_dest + name.file_name));
-    return;
-  }
-  const std::string path =
-      common::Cut(settings_.seven_plus_dest + name.file_name);
-  open_ = common::OpenPartFile(path, &file_) == dos::kOk;
-  if (open_) state_.outcome.wrote.push_back("part copy to " + path);
-  import_form_ = false;
-}
-
-void PartCopy::OpenImportMessage() {
-  const std::string& dest = settings_.seven_plus_dest;
-  // The BBS would take each copy in as a new bulletin, filter it, hold it
-  // and copy it there again, without end: nothing is copied there.
-  if (IsBbsImportFile(record_.host(), settings_, dest)) {
-    if (state_.explain) {
-      state_.explain->AtLine(
-          "a 7plus or text part starts; line 31 names the BBS's import "
-          "file " +
-          dest + ": nothing is copied there");
+  import_form_ = !settings_.PartCopyToDirectory();
+  std::string file_name;
+  if (!import_form_) {
+    common::PartName name = common::PartFileName(line);
+    // In a directory the count is the part's own number.
+    if (!name.text_mode) {
+      results_.seven_plus_parts = static_cast<std::int16_t>(name.part_number);
     }
+    file_name = name.file_name;
+  }
+  PartTarget target =
+      OpenPartTarget(settings_, record_.host(), *state_.effects, file_name);
+  if (target.own_import) {
+    state_.trace->AtLine(
+        "a 7plus or text part starts; line 31 names the BBS's import file " +
+        settings_.seven_plus_dest + ": nothing is copied there");
     return;
   }
-  if (state_.explain) {
-    ExplainCopy("as an import message appended to " + dest);
-    record_.Read(state_.dir_record_number);
+  state_.trace->AtLine("a 7plus or text part starts, " +
+                       std::to_string(results_.seven_plus_parts) + " part(s)");
+  if (target.fatal) throw dos::Fatal(target.error);
+  if (!target.out) {
+    state_.trace->AtLine(
+        "the part is not copied: its destination gives DOS "
+        "error " +
+        std::to_string(target.error));
     return;
   }
-  int rc = common::OpenForAppend(dest, &file_, /*create_missing=*/false);
-  if (rc == dos::kFileNotFound) {
-    // Made without truncating: another run may create it at the same moment.
-    dos::Check(common::OpenForAppend(dest, &file_, /*create_missing=*/true));
-  } else if (rc != dos::kOk) {
-    return;
-  }
-  common::ImportHeader header;
-  header.fields.type = state_.message_type;
-  header.fields.recipient = state_.to_call;
-  header.fields.sender = state_.from_call;
-  dos::Check(import_.Header(header));
+  out_ = std::move(target.out);
+  state_.outcome.wrote.push_back(
+      "part copy to " +
+      (import_form_ ? settings_.seven_plus_dest
+                    : common::Cut(settings_.seven_plus_dest + file_name)));
+  if (!import_form_) return;
+  header_ = common::ImportHeader();
+  header_.fields.type = state_.message_type;
+  header_.fields.recipient = state_.to_call;
+  header_.fields.sender = state_.from_call;
   record_.Read(state_.dir_record_number);
-  dos::Check(import_.Line(record_.title()));
-  open_ = true;
-  import_form_ = true;
-  state_.outcome.wrote.push_back("part copy to " + dest);
-}
-
-void PartCopy::ExplainCopy(const std::string& where) {
-  state_.explain->AtLine("a 7plus or text part starts, " +
-                         std::to_string(results_.seven_plus_parts) +
-                         " part(s)");
-  state_.explain->Would("copy the part, from that line on, " + where);
-  open_ = true;
-  sink_ = true;
+  lines_ = {record_.title()};
 }
 
 void PartCopy::Copy(const std::string& line) {
-  if (!open_ || sink_) return;
-  if (!import_form_) part_text_ += line + "\r\n";
-  const int rc = import_form_ ? import_.Line(line) : dos::kOk;
-  if (rc == dos::kOk) return;
-  open_ = false;
-  stopped_ = true;
-  dos::Check(file_.Close());
+  if (!out_) return;
+  if (import_form_) {
+    lines_.push_back(line);
+  } else {
+    part_text_ += line + "\r\n";
+  }
 }
 
 void PartCopy::Close() {
-  if (!open_) return;
-  open_ = false;
-  if (sink_) return;
+  if (!out_) return;
+  std::unique_ptr<Output> out = std::move(out_);
   if (import_form_) {
-    dos::Check(import_.End());
+    dos::Check(out->WriteMessage(header_, lines_));
   } else {
     // A part that cannot be written whole is taken back out again; as
     // after any failed write, copying stops and the message is judged all
     // the same.
-    (void)common::AppendWhole(file_, part_text_);
+    (void)out->AppendWhole(part_text_);
   }
-  dos::Check(file_.Close());
+  dos::Check(out->Close());
 }
 
 }  // namespace filter

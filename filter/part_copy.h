@@ -5,12 +5,14 @@
 #define FILTER_PART_COPY_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/import_message.h"
-#include "dos/file.h"
 #include "filter/dir_record.h"
+#include "filter/effects.h"
 #include "filter/run_state.h"
 #include "filter/settings.h"
 
@@ -28,6 +30,22 @@ std::int16_t AnnouncedParts(std::string_view start_line);
 bool IsBbsImportFile(const common::Host& host, const Settings& settings,
                      const std::string& dest);
 
+// How the destination of line 31 meets a part, as the part copy opens it:
+// `out` is set when the copy goes ahead; otherwise `error` is the DOS error
+// that keeps it shut, and `fatal` tells that the run ends with it (a
+// destination file that is missing and cannot be made).
+struct PartTarget {
+  std::unique_ptr<Output> out;
+  int error = 0;
+  bool fatal = false;
+  bool own_import = false;  // a file the BBS imports: never copied to
+};
+
+// Opens the part file `file_name` in a destination directory, or the
+// destination file, through `effects`.
+PartTarget OpenPartTarget(const Settings& settings, const common::Host& host,
+                          Effects& effects, const std::string& file_name);
+
 // At most one part file is open per message. Fatal file errors are thrown
 // as dos::Fatal.
 class PartCopy {
@@ -39,7 +57,7 @@ class PartCopy {
         results_(results),
         record_(record) {}
 
-  bool is_open() const { return open_; }
+  bool is_open() const { return out_ != nullptr; }
   // Called with a start line while no part file is open: records the 7plus
   // content and its part count, and opens the part file. A destination that
   // cannot be opened copies nothing; the message is judged all the same.
@@ -53,24 +71,18 @@ class PartCopy {
   void Close();
 
  private:
-  void OpenInDirectory(const std::string& line);
-  void OpenImportMessage();
-  // Explain mode: tells what would be copied where, and copies nothing.
-  void ExplainCopy(const std::string& where);
-
   const Settings& settings_;
   const RunState& state_;
   ScanResults& results_;
   DirRecord& record_;
-  dos::File file_;
-  // The file form: the message reaches the destination whole at Close.
-  common::ImportWriter import_{file_};
-  // The directory form: the part as it reaches the part file at Close.
-  std::string part_text_;
-  bool open_ = false;
+  std::unique_ptr<Output> out_;
   bool import_form_ = false;  // the destination is a file, not a directory
   bool stopped_ = false;      // a write failed: no more copying
-  bool sink_ = false;         // explain mode: open, but nothing is written
+  // The file form: the message reaches the destination whole at Close.
+  common::ImportHeader header_;
+  std::vector<std::string> lines_;
+  // The directory form: the part as it reaches the part file at Close.
+  std::string part_text_;
 };
 
 }  // namespace filter

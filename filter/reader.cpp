@@ -78,8 +78,9 @@ MessageReader::MessageReader(std::string message_file, ReaderOptions options)
 
 MessageReader::~MessageReader() {
   if (!writing_) return;
-  output_.Close();
-  dos::Erase(working_copy_);
+  // The run ends with an error of its own; the unfinished copy goes.
+  (void)output_->Close();
+  (void)options_.effects->Erase(working_copy_, "");
 }
 
 void MessageReader::Open() {
@@ -93,7 +94,7 @@ void MessageReader::Open() {
     // rewrite, the message itself whole: the new copy takes its place. It
     // lies under the name this program gives it, so only that name is
     // looked at, never the whole directory of messages.
-    dos::Check(output_.CreateAsWritten(working_copy_));
+    dos::Check(options_.effects->CreateAsWritten(working_copy_, "", &output_));
     writing_ = true;
   }
   ReadBlock();
@@ -179,21 +180,23 @@ void MessageReader::WriteLine(std::string_view line) {
   out_buffer_.append(line);
   out_buffer_.append("\r\n");
   if (out_buffer_.size() >= kOutputFlush) {
-    dos::Check(output_.Write(out_buffer_));
+    dos::Check(output_->Write(out_buffer_));
     out_buffer_.clear();
   }
 }
 
 void MessageReader::Close() {
   if (options_.rewrite) {
-    dos::Check(output_.Write(out_buffer_));
+    dos::Check(output_->Write(out_buffer_));
     out_buffer_.clear();
-    dos::Check(output_.Commit());
-    dos::Check(output_.Close());
+    dos::Check(output_->Commit());
+    dos::Check(output_->Close());
   }
   if (options_.text == nullptr) dos::Check(source_.Close());
   if (options_.rewrite) {
-    dos::Check(dos::Replace(working_copy_, message_file_));
+    dos::Check(options_.effects->Replace(
+        working_copy_, message_file_,
+        "rewrite " + message_file_ + " through " + working_copy_));
     writing_ = false;
   }
 }

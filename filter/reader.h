@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dos/file.h"
+#include "filter/effects.h"
 
 namespace filter {
 
@@ -28,6 +29,8 @@ struct ReaderOptions {
   bool white_pages = false;   // the addressee is "WP": never carry over
   // Blocks read in one call; the lines are the same whatever the number.
   std::size_t blocks_per_read = 13;
+  // Through which the working copy is made, written and put in place.
+  Effects* effects = &RealEffects();
   // The text to read in place of the message file (a held message that the
   // explain mode reads from its held copy); the file is then not opened.
   const std::string* text = nullptr;
@@ -75,7 +78,7 @@ class MessageReader {
   std::string working_copy_;
   ReaderOptions options_;
   dos::File source_;
-  dos::File output_;
+  std::unique_ptr<Output> output_;
   // Several blocks are read at once, to save calls; the lines come out as
   // block by block. Left unset until read into: a short message touches no
   // more of it than it fills.

@@ -8,7 +8,6 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "filter/banner.h"
-#include "filter/explain.h"
 
 namespace filter {
 
@@ -28,17 +27,6 @@ constexpr char kDark = static_cast<char>(0xB1);
 constexpr char kLight = static_cast<char>(0xB0);
 
 }  // namespace
-
-int WriteImportMessage(dos::File& file, const common::ImportHeader& header,
-                       const std::vector<std::string>& lines) {
-  common::ImportWriter out(file);
-  int rc = out.Header(header);
-  for (const std::string& line : lines) {
-    if (rc != dos::kOk) return rc;
-    rc = out.Line(line);
-  }
-  return rc == dos::kOk ? out.End() : rc;
-}
 
 common::ImportHeader ReportHeader(std::string to) {
   common::ImportHeader header;
@@ -114,59 +102,69 @@ std::vector<std::string> ReportTextLines(std::string_view text) {
 }
 
 void SysopReport::Post() {
-  if (state_.explain) {
-    Explain();
+  if (settings_.report_to.empty()) {
+    state_.trace->Found("no report is sent: line 9 names no recipient");
+  }
+  std::unique_ptr<Output> out;
+  if (OpenReportFile(settings_, *state_.effects, &import_file_, &out) !=
+      dos::kOk) {
     return;
   }
-  dos::File file;
-  if (!OpenImportFile(&file)) return;
   const std::vector<std::string> body = Body();
   std::string_view list = settings_.report_to;
   while (!list.empty()) {
     std::size_t comma = list.find(',');
-    WriteImportMessage(
-        file, ReportHeader(common::Cut(list.substr(0, comma), kNameWidth)),
-        body);
+    // A report that cannot be written is lost; the run goes on.
+    (void)out->WriteMessage(
+        ReportHeader(common::Cut(list.substr(0, comma), kNameWidth)), body);
     list.remove_prefix(comma == std::string_view::npos ? list.size()
                                                        : comma + 1);
   }
-  file.Close();
+  (void)out->Close();
   state_.outcome.wrote.push_back("report to " + settings_.report_to + " in " +
                                  (import_file_.empty()
                                       ? std::string("the standard output")
                                       : import_file_));
 }
 
-void SysopReport::Explain() const {
-  if (settings_.report_to.empty()) {
-    state_.explain->Would("no report: line 9 names no recipient");
-    return;
-  }
-  std::string where = import_file_;
-  if (where.empty()) {
-    where = "the standard output (line 11 is empty)";
-  } else if (settings_.report_alt_file) {
-    where += " (or " + SideFileName(import_file_) +
-             " when that one waits for the BBS)";
-  }
-  state_.explain->Report(settings_.report_to, where, Body());
+namespace {
+
+// The report as its recipients and `where` tell it.
+std::string What(const Settings& settings, const std::string& where) {
+  if (settings.report_to.empty()) return "";
+  return "send a report to " + settings.report_to + ", appended to " + where +
+         ":";
 }
 
-bool SysopReport::OpenImportFile(dos::File* file) {
+}  // namespace
+
+int OpenReportFile(const Settings& settings, Effects& effects,
+                   std::string* import_file, std::unique_ptr<Output>* out) {
   // A DOS program reaches its standard output under an empty file name.
-  if (import_file_.empty()) return file->OpenStandardOutput() == dos::kOk;
-  int rc = common::OpenForAppend(import_file_, file, /*create_missing=*/false);
+  if (import_file->empty()) {
+    return effects.OpenStandardOutput(
+        What(settings, "the standard output (line 11 is empty)"), out);
+  }
+  int rc = effects.OpenForAppend(*import_file, /*create_missing=*/false,
+                                 dos::Links::kFollow,
+                                 What(settings, *import_file), out);
   // Made without truncating: another run may create it at the same moment.
   if (rc == dos::kFileNotFound) {
-    return common::OpenForAppend(import_file_, file, /*create_missing=*/true) ==
-           dos::kOk;
+    return effects.OpenForAppend(*import_file, /*create_missing=*/true,
+                                 dos::Links::kFollow,
+                                 What(settings, *import_file), out);
   }
-  if (!settings_.report_alt_file) return rc == dos::kOk;
+  if (!settings.report_alt_file) return rc;
   // The import file waits for the BBS: leave it alone.
-  if (file->is_open()) file->Close();
-  import_file_ = SideFileName(import_file_);
-  return common::OpenForAppend(import_file_, file, /*create_missing=*/true) ==
-         dos::kOk;
+  if (*out) {
+    (void)(*out)->Close();  // nothing was written to it
+    out->reset();
+  }
+  *import_file = SideFileName(*import_file);
+  return effects.OpenForAppend(
+      *import_file, /*create_missing=*/true, dos::Links::kFollow,
+      What(settings, *import_file + " (the import file waits for the BBS)"),
+      out);
 }
 
 std::vector<std::string> SysopReport::Banner() const {

@@ -4,6 +4,7 @@
 #ifndef FILTER_REPORT_H_
 #define FILTER_REPORT_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/import_message.h"
 #include "dos/file.h"
 #include "dos/multitasker.h"
+#include "filter/effects.h"
 #include "filter/run_state.h"
 #include "filter/settings.h"
 
@@ -24,12 +26,6 @@ inline constexpr char kBannerFile[] = "telvanix.txt";
 
 // "SP " + to + " < INSPCT": a private message from the filter.
 common::ImportHeader ReportHeader(std::string to);
-
-// Appends one import message: the header, `lines` in order, then "/EX".
-// Stops at the first write that fails and returns its DOS error (kOk when
-// everything was written).
-int WriteImportMessage(dos::File& file, const common::ImportHeader& header,
-                       const std::vector<std::string>& lines);
 
 // Where reports go while the import file waits for the BBS: `import_file` cut
 // at its first "." with ".001" appended, at most 80 characters
@@ -51,6 +47,14 @@ std::vector<std::string> PlainBanner(const dos::Multitaskers& found);
 // A report text as report lines: each CR LF pair in it starts a new line.
 std::vector<std::string> ReportTextLines(std::string_view text);
 
+// Opens where the reports of a run go, through `effects`: the standard output
+// when `*import_file` is empty; else the import file, made when missing;
+// with ReportAltFile on, an import file that is there waits for the BBS, and
+// `*import_file` becomes the side file, which is opened instead. Returns the
+// DOS error of the last open tried.
+int OpenReportFile(const Settings& settings, Effects& effects,
+                   std::string* import_file, std::unique_ptr<Output>* out);
+
 // The reports of one run. Once a report has found the import file waiting
 // (with ReportAltFile on) and gone to the side file, every later report of
 // the run goes to the side file too.
@@ -68,9 +72,6 @@ class SysopReport {
   void Post();
 
  private:
-  bool OpenImportFile(dos::File* file);
-  // Explain mode: the report as it would be sent, and where.
-  void Explain() const;
   std::vector<std::string> Banner() const;
   std::vector<std::string> Body() const;
 

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "dos/multitasker.h"
+#include "filter/effects.h"
+#include "filter/trace.h"
 #include "filter/verdict_log.h"
 
 namespace filter {
 
-class Explanation;
+struct HeldInput;
 
 // What decided the verdict and what the run wrote, for the verdict log.
 struct RunOutcome {
@@ -40,8 +42,12 @@ struct RunState {
   std::string bbs_home;
   std::string config_name;
   dos::Multitaskers multitaskers;
-  // Set for the sysop's explain mode: nothing may be written.
-  Explanation* explain = nullptr;
+  // Where the run tells what it finds and decides, and through which every
+  // change to a file goes.
+  Trace* trace = &NoTrace();
+  Effects* effects = &RealEffects();
+  // A held message read in place of the message file and its record.
+  const HeldInput* held = nullptr;
 
   std::int16_t verdict = 0;
   bool clean = true;

@@ -8,7 +8,6 @@
 #include "common/short_string.h"
 #include "filter/counters.h"
 #include "filter/designators.h"
-#include "filter/explain.h"
 #include "filter/swapcheck.h"
 
 namespace filter {
@@ -75,11 +74,9 @@ ScanResults Scan::Run() {
   std::string_view first = reader_.FirstBlock();
   if (common::HasReleaseMarker(first)) {
     results_.release_marker = true;
-    if (state_.explain) {
-      state_.explain->Found(
-          "the release marker \"KIVO \" at bytes 17 to 21: a message the "
-          "sysop released; it passes once scanned, without word tests");
-    }
+    state_.trace->Found(
+        "the release marker \"KIVO \" at bytes 17 to 21: a message the "
+        "sysop released; it passes once scanned, without word tests");
     settings_.seven_plus_exit_code = 0;
     settings_.seven_plus_limit_exit_code = 0;
     strip_first_line_ = lists_.strip_loaded;
@@ -91,12 +88,8 @@ ScanResults Scan::Run() {
   words_ = WordMatcher(lists_.words);
   realbad_ = WordMatcher(lists_.realbad);
 
-  if (state_.explain && settings_.rewrite_message) {
-    state_.explain->Would("rewrite " + state_.message_file + " through " +
-                          WorkingCopyName(state_.message_file));
-  }
   do {
-    if (state_.explain) state_.explain->NextLine();
+    state_.trace->NextLine();
     ++line_number_;
     reader_.ReadLine(&line_);
     ScanLine();
@@ -106,10 +99,8 @@ ScanResults Scan::Run() {
   part_copy_.Close();
   reader_.Close();
   TitleTests();
-  if (state_.explain) {
-    state_.explain->Found(std::to_string(results_.text_lines) +
-                          " text lines counted");
-  }
+  state_.trace->Found(std::to_string(results_.text_lines) +
+                      " text lines counted");
   CountMessage(settings_, state_, results_);
   return results_;
 }
@@ -161,23 +152,25 @@ void Scan::ScanLine() {
     state_.outcome.word_found =
         Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
         " in line " + std::to_string(line_number_);
-    if (state_.explain) {
-      state_.explain->AtLine(
-          Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
-          " in the squeezed line");
-    }
+    state_.trace->AtLine(
+        Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
+        " in the squeezed line");
     state_.report_text = common::Cut("Extrapolated violation from:  " + line_);
     state_.clean = false;
   }
   Designators();
-  BodyStart();
+  // The strip test comes before the hold: a stripped line is never written,
+  // so it is never the line held back either.
+  bool started = body_started_;
   stripped_ = strip_first_line_ && first_line_;
   // The strip test has nothing to do without the rewrite and a strip list.
   if (!stripped_ && settings_.rewrite_message && lists_.strip_loaded &&
       !lists_.strip.empty()) {
     Pad();
-    stripped_ = rewrite_.StripTest(line_, upper_, &body_started_);
+    stripped_ = rewrite_.StripTest(line_, upper_, &started);
   }
+  BodyStart();
+  body_started_ = body_started_ || started;
   first_line_ = false;
   CaptureAtTarget(settings_, state_, line_, results_);
   ForwardedHeader();
@@ -199,13 +192,11 @@ void Scan::MarkWordMatch(const std::string& padded, int index,
       Entry("TELVANIX.WRD", index, word) +
       (where.empty() ? " in line " + std::to_string(line_number_)
                      : " in " + where);
-  if (state_.explain) {
-    const std::string entry = Entry("TELVANIX.WRD", index, word);
-    if (where.empty()) {
-      state_.explain->AtLine(entry);
-    } else {
-      state_.explain->Found(where + ": " + entry);
-    }
+  const std::string entry = Entry("TELVANIX.WRD", index, word);
+  if (where.empty()) {
+    state_.trace->AtLine(entry);
+  } else {
+    state_.trace->Found(where + ": " + entry);
   }
   state_.report_text = MarkWord(padded, padded.find(word), word);
   state_.clean = false;
@@ -214,7 +205,7 @@ void Scan::MarkWordMatch(const std::string& padded, int index,
 }
 
 void Scan::Explain(const std::string& what) const {
-  if (state_.explain) state_.explain->AtLine(what);
+  state_.trace->AtLine(what);
 }
 
 void Scan::Duplicate(const std::string& why) {
@@ -268,7 +259,7 @@ void Scan::Designators() {
 
 void Scan::BodyStart() {
   if (routing_ || body_started_) return;
-  if (settings_.drop_leading_line) rewrite_.Hold(line_);
+  if (settings_.drop_leading_line && !stripped_) rewrite_.Hold(line_);
   body_started_ = true;
 }
 
@@ -389,10 +380,10 @@ void Scan::TitleTests() {
       state_.outcome.duplicate_found = "the record's BID " + record_bid +
                                        " differs from the text's " + last_bid_;
     }
-    if (!results_.duplicate_flag && state_.explain) {
-      state_.explain->Found("the record's BID " + record_bid +
-                            " differs from the last in the text, " + last_bid_ +
-                            ": a possible duplicate");
+    if (!results_.duplicate_flag) {
+      state_.trace->Found("the record's BID " + record_bid +
+                          " differs from the last in the text, " + last_bid_ +
+                          ": a possible duplicate");
     }
     results_.duplicate_flag = true;
   }
@@ -405,11 +396,9 @@ void Scan::TitleTests() {
     if (int bad = realbad_.FirstListedIn(squeezed); bad >= 0) {
       state_.outcome.word_found =
           Entry("realbad.wrd", bad, lists_.realbad[bad]) + " in the title";
-      if (state_.explain) {
-        state_.explain->Found(
-            "the title: " + Entry("realbad.wrd", bad, lists_.realbad[bad]) +
-            " in the squeezed title");
-      }
+      state_.trace->Found(
+          "the title: " + Entry("realbad.wrd", bad, lists_.realbad[bad]) +
+          " in the squeezed title");
       state_.report_text =
           common::Cut("Extrapolated violation from: " + squeezed);
       state_.clean = false;

@@ -41,7 +41,7 @@ class Scan {
   void ScanLine();
   // Makes P and U of the line as read, once per line.
   void Pad();
-  // `where` names the line or the title for the explain mode.
+  // `where` names the line or the title for the trace.
   void MarkWordMatch(const std::string& padded, int index,
                      const std::string& where);
   void Duplicate(const std::string& why);

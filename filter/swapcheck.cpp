@@ -8,7 +8,6 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/file.h"
-#include "filter/explain.h"
 
 namespace filter {
 
@@ -75,20 +74,16 @@ void SwapCheck(const Settings&, RunState& state, ScanResults& results,
   // An empty line protects nothing.
   if (!protect || protect->empty()) return;
   state.swap_ok = false;
-  if (state.explain) {
-    state.explain->Found("the \"To:\" line names @ " + text_area +
-                         ", the record @ " + area + "; noswapp.lst protects " +
-                         *protect);
-  }
+  state.trace->Found("the \"To:\" line names @ " + text_area +
+                     ", the record @ " + area + "; noswapp.lst protects " +
+                     *protect);
 
   const std::string addressee = record.to();
   if (FindInList(state.bbs_home, kPermitFile,
                  [&](const std::string& line) { return line == addressee; })) {
     state.swap_ok = true;
-    if (state.explain) {
-      state.explain->Found("permit.to lists the addressee " + addressee +
-                           ": the change of @ field is allowed");
-    }
+    state.trace->Found("permit.to lists the addressee " + addressee +
+                       ": the change of @ field is allowed");
   }
 }
 

@@ -57,12 +57,17 @@ int Filter(RunState& state, const common::Host& host) {
   std::optional<std::string> config =
       FindFile(state.bbs_home, state.config_name);
   if (!config) {
-    ConfigurationAlarm(host.import_file, state.multitaskers);
+    state.trace->Rule(state.config_name +
+                          " found nowhere (the current directory, " +
+                          state.bbs_home + ", \\TPK\\, \\)",
+                      kNoConfiguration);
+    ConfigurationAlarm(host.import_file, state.multitaskers, *state.effects);
     state.outcome.rule = kRuleNoConfiguration;
     state.outcome.reason = state.config_name + " found nowhere";
     state.outcome.wrote.push_back("alarm in " + host.import_file);
     return kNoConfiguration;
   }
+  state.trace->Found("the configuration " + *config);
   state.outcome.config_path = *config;
   state.outcome.log = ReadLogSettings(*config);
   Settings settings = ReadSettings(*config);
@@ -85,12 +90,13 @@ int Filter(RunState& state, const common::Host& host) {
   DirRecord record(host);
   ReaderOptions options;
   // A held message: its text and its record come from the held copy.
-  if (const HeldInput* held = state.explain ? state.explain->held() : nullptr) {
+  if (const HeldInput* held = state.held) {
     const std::string bytes = common::RecordBytes(held->fields, host.layout);
     record.Give(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     options.text = &held->text;
   }
-  options.rewrite = settings.rewrite_message && state.explain == nullptr;
+  options.rewrite = settings.rewrite_message;
+  options.effects = state.effects;
   options.remove_bells = settings.remove_bells;
   options.white_pages = state.ToWhitePages();
   MessageReader reader(state.message_file, options);
@@ -111,7 +117,6 @@ int Filter(RunState& state, const common::Host& host) {
 // The record's BID and title for the verdict log, read for it when no rule
 // needed them; a record that cannot be read leaves them empty.
 void NoteRecord(RunState& state, DirRecord& record) {
-  if (state.explain != nullptr) return;
   if (!record.read_once() && state.record_number_given &&
       !state.outcome.log.path.empty()) {
     try {
@@ -151,8 +156,8 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
     entry.rule = state.outcome.rule ? state.outcome.rule : kRulePass;
     entry.reason = state.outcome.reason;
     entry.wrote = state.outcome.wrote;
-    (void)AppendToLog(log,
-                      entry);  // a log that cannot be written is no verdict
+    // A log that cannot be written is no verdict.
+    (void)AppendToLog(log, entry, *state.effects);
   } catch (const dos::Fatal&) {
     // The same: the verdict stands.
   }
@@ -181,7 +186,8 @@ std::int16_t RecordNumber(std::string_view argument) {
 }
 
 int RunTelvanix(const std::vector<std::string>& args,
-                const dos::Environment& env, Explanation* explain) {
+                const dos::Environment& env, Trace* trace, Effects* effects,
+                const HeldInput* held) {
   dos::EnvironmentScope environment(env);
   RunState state;
   state.multitaskers = dos::DetectMultitaskers();
@@ -193,7 +199,9 @@ int RunTelvanix(const std::vector<std::string>& args,
   if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
   if (Argument(args, 1) == "--explain") return RunExplain(args, env);
   if (Argument(args, 1) == "--log") return RunLogSummary(args, env);
-  state.explain = explain;
+  if (trace != nullptr) state.trace = trace;
+  if (effects != nullptr) state.effects = effects;
+  state.held = held;
   CriticalRegion region(state.multitaskers.in_desqview);
 
   state.message_file = Argument(args, 1);
@@ -209,7 +217,7 @@ int RunTelvanix(const std::vector<std::string>& args,
   state.config_name = ConfigurationName(common::Argument(args, 0));
 
   const int code = Judge(state, env);
-  if (explain == nullptr) LogVerdict(state, env, code);
+  LogVerdict(state, env, code);
   return code;
 }
 
@@ -218,6 +226,9 @@ namespace {
 int Judge(RunState& state, const dos::Environment& env) {
   // The filter's own reports pass untouched.
   if (state.from_call == kReportSender) {
+    state.trace->Rule("the sender is " + std::string(kReportSender) +
+                          ": the filter's own report passes untouched",
+                      kPass);
     state.outcome.rule = kRuleOwnReport;
     state.outcome.reason = std::string("the sender ") + kReportSender;
     return kPass;
@@ -229,11 +240,9 @@ int Judge(RunState& state, const dos::Environment& env) {
   } catch (const dos::Fatal& error) {
     state.outcome.rule = kRuleRuntimeError;
     state.outcome.reason = dos::RuntimeErrorLine(error.code());
-    if (state.explain != nullptr) {
-      state.explain->Rule(
-          "a file error ends the run: " + dos::RuntimeErrorLine(error.code()),
-          error.code());
-    }
+    state.trace->Rule(
+        "a file error ends the run: " + dos::RuntimeErrorLine(error.code()),
+        error.code());
     return dos::RuntimeErrorExit(error.code());
   }
 }

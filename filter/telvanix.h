@@ -9,19 +9,23 @@
 #include <vector>
 
 #include "dos/process.h"
+#include "filter/effects.h"
+#include "filter/trace.h"
 
 namespace filter {
 
-class Explanation;
+struct HeldInput;
 
 // args[0] is the program's own path; then the message file, the message
 // type, the sender, the addressee and the record number. The BBS's files are
 // where common::ResolveHost finds them in `env`, which is also the
-// environment paths are resolved in (its DOSROOT). With `explain` the run
-// writes nothing and tells `explain` what it found, decided and would have
-// written.
+// environment paths are resolved in (its DOSROOT). The run tells `trace`
+// what it finds and decides, and makes every change to a file through
+// `effects` (nobody and the real effects when not given).
+// With `held`, the message's text and record come from that held message.
 int RunTelvanix(const std::vector<std::string>& args,
-                const dos::Environment& env, Explanation* explain = nullptr);
+                const dos::Environment& env, Trace* trace = nullptr,
+                Effects* effects = nullptr, const HeldInput* held = nullptr);
 
 // The record number argument: a decimal number with an optional sign, of
 // any length; 0 for anything else, a number outside the 16-bit range

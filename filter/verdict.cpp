@@ -4,7 +4,6 @@
 
 #include "common/short_string.h"
 #include "filter/exit_codes.h"
-#include "filter/explain.h"
 #include "filter/report.h"
 #include "filter/swapcheck.h"
 #include "filter/verdict_log.h"
@@ -216,10 +215,10 @@ class Ladder {
     state_.outcome.reason = std::move(reason);
   }
 
-  // Explain mode: the rung that set the verdict, and the exit code it set.
+  // The rung that set the verdict, and the exit code it set, for the trace.
   void Explain(const std::string& rule) const { Explain(rule, state_.verdict); }
   void Explain(const std::string& rule, int code) const {
-    if (state_.explain) state_.explain->Rule(rule, code);
+    state_.trace->Rule(rule, code);
   }
 
   void Report(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "filter/verdict_log.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "common/short_string.h"
 #include "common/text_file.h"
@@ -168,28 +169,33 @@ std::vector<std::string> SplitLogLine(std::string_view line) {
   }
 }
 
-bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry) {
+bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry,
+                 Effects& effects) {
   if (settings.path.empty()) return false;
   const std::string line = FormatLogLine(entry) + "\r\n";
-  dos::File file;
-  if (file.OpenAppend(settings.path, /*create=*/true, nullptr) != dos::kOk) {
+  std::unique_ptr<Output> out;
+  if (effects.OpenAppend(settings.path, /*create=*/true,
+                         "add the verdict's line to the log " + settings.path,
+                         &out) != dos::kOk) {
     return false;
   }
   // One write: the host puts the whole line at the end in one step.
-  if (file.Write(line) != dos::kOk) {
-    (void)file.Close();  // the failed write is what counts
+  if (out->Write(line) != dos::kOk) {
+    (void)out->Close();  // the failed write is what counts
     return false;
   }
   std::int64_t end = 0;
-  const bool placed = file.Tell(&end) == dos::kOk;
-  if (file.Close() != dos::kOk) return false;
+  const bool placed = out->Tell(&end) == dos::kOk;
+  if (out->Close() != dos::kOk) return false;
   // Exactly one line crosses each multiple of the limit, so among runs at
   // the same time only one moves the log aside.
   const std::int64_t start = end - static_cast<std::int64_t>(line.size());
   if (placed && settings.max_bytes > 0 &&
       start / settings.max_bytes != end / settings.max_bytes) {
     // A log that cannot be moved aside grows on; the line is written.
-    (void)dos::Replace(settings.path, OlderLogName(settings.path));
+    const std::string older = OlderLogName(settings.path);
+    (void)effects.Replace(settings.path, older,
+                          "move the full log aside to " + older);
   }
   return true;
 }

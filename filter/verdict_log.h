@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos/time.h"
+#include "filter/effects.h"
 
 namespace filter {
 
@@ -105,8 +106,9 @@ std::vector<std::string> SplitLogLine(std::string_view line);
 // as it is then, so that runs at the same time never mix their lines. When
 // this line takes the log across a multiple of its size limit, the log
 // becomes the older file. Returns false, and changes nothing else, when the
-// log cannot be opened or written.
-bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry);
+// log cannot be opened or written. The changes go through `effects`.
+bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry,
+                 Effects& effects = RealEffects());
 
 }  // namespace filter
 

@@ -321,8 +321,7 @@ TEST_F(VerdictLogRun, RuntimeErrorLoggedExplainNot) {
   EXPECT_EQ(SplitLogLine(log[0])[9], "runtime-error");
   EXPECT_EQ(SplitLogLine(log[0])[10], "Runtime error 002");
   tree_.Message("M.MES", "text\r\n");
-  EXPECT_EQ(Run({"--explain", "\\FBB\\MAIL\\M.MES", "B", "N0CALL", "ALL"}),
-            0);
+  EXPECT_EQ(Run({"--explain", "\\FBB\\MAIL\\M.MES", "B", "N0CALL", "ALL"}), 0);
   tree_.Message("M.HLD", std::string(256, '\0') + "text\r\n");
   EXPECT_EQ(Run({"--explain", "\\FBB\\MAIL\\M.HLD"}), 0);
   EXPECT_EQ(LogLines().size(), 1u);

@@ -7,7 +7,6 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/file.h"
-#include "filter/explain.h"
 #include "filter/wordlists.h"
 
 namespace filter {
@@ -50,18 +49,12 @@ void WhitePagesStep(const Settings& settings, RunState& state,
   }
   state.wp_kill = Listed(state.bbs_home, area);
   if (!state.wp_kill) return;
-  if (state.explain) {
-    state.explain->Found("a white-pages update for " + area +
-                         ", an area wpkill.lst lists");
-    state.explain->Would("write " + settings.own_call +
-                         " into the @ field of record " +
-                         std::to_string(state.dir_record_number));
-  } else {
-    record.WriteRoute(state.dir_record_number, settings.own_call);
-    state.outcome.wrote.push_back(
-        "white pages: @ field " + area + " of record " +
-        std::to_string(state.dir_record_number) + " now " + settings.own_call);
-  }
+  state.trace->Found("a white-pages update for " + area +
+                     ", an area wpkill.lst lists");
+  record.WriteRoute(state.dir_record_number, settings.own_call, *state.effects);
+  state.outcome.wrote.push_back("white pages: @ field " + area + " of record " +
+                                std::to_string(state.dir_record_number) +
+                                " now " + settings.own_call);
   state.clean = false;
 }
 

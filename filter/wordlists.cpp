@@ -1,5 +1,7 @@
 #include "filter/wordlists.h"
 
+#include <string_view>
+
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
@@ -8,8 +10,14 @@
 
 namespace filter {
 
+namespace {
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
 void LoadRealbad(const std::string& bbs_home, Settings& settings,
-                 WordLists& lists) {
+                 WordLists& lists, ListNotes* notes) {
   lists.realbad.clear();
   if (!settings.use_realbad) return;
   dos::File file;
@@ -20,17 +28,30 @@ void LoadRealbad(const std::string& bbs_home, Settings& settings,
   }
   common::TextReader reader(file);
   std::string line;
-  while (lists.realbad.size() < kRealbadEntries &&
+  std::size_t words = 0;
+  while ((notes != nullptr || lists.realbad.size() < kRealbadEntries) &&
          reader.ReadLine(&line, common::kShortStringMax,
                          common::LongLine::kDrop)) {
     std::string word = Extrapolate(line);
-    if (!word.empty())
-      lists.realbad.push_back(common::Cut(word, kRealbadWidth));
+    if (word.empty()) continue;
+    if (++words > kRealbadEntries) continue;
+    std::string kept = common::Cut(word, kRealbadWidth);
+    if (notes != nullptr && kept.size() < word.size()) {
+      notes->push_back(Quoted(word) + " is longer than " +
+                       std::to_string(kRealbadWidth) + " letters: only " +
+                       Quoted(kept) + " is looked for");
+    }
+    lists.realbad.push_back(std::move(kept));
   }
   dos::Check(file.Close());
+  if (notes != nullptr && words > kRealbadEntries) {
+    notes->push_back(std::to_string(words) + " words: only the first " +
+                     std::to_string(kRealbadEntries) + " are read");
+  }
 }
 
-void LoadStripList(const std::string& bbs_home, WordLists& lists) {
+void LoadStripList(const std::string& bbs_home, WordLists& lists,
+                   ListNotes* notes) {
   lists.strip.clear();
   lists.strip_loaded = false;
   dos::File file;
@@ -40,14 +61,35 @@ void LoadStripList(const std::string& bbs_home, WordLists& lists) {
   }
   common::TextReader reader(file);
   std::string line;
-  while (lists.strip.size() < kStripEntries &&
-         reader.ReadLine(&line, kListLineWidth, common::LongLine::kDrop)) {
-    if (!line.empty()) {
-      lists.strip.push_back(common::Cut(common::Upper(line), kStripWidth));
+  std::size_t entries = 0;
+  // One character more than is kept tells a line that was longer.
+  while ((notes != nullptr || lists.strip.size() < kStripEntries) &&
+         reader.ReadLine(&line, kListLineWidth + 1, common::LongLine::kDrop)) {
+    if (line.empty() || ++entries > kStripEntries) continue;
+    if (line.size() > kListLineWidth) {
+      line.resize(kListLineWidth);
+      if (notes != nullptr) {
+        notes->push_back(Quoted(line) + "... is longer than " +
+                         std::to_string(kListLineWidth) +
+                         " characters: the rest is not read");
+      }
     }
+    const std::string upper = common::Upper(line);
+    std::string entry = common::Cut(upper, kStripWidth);
+    if (notes != nullptr && entry.size() < upper.size()) {
+      notes->push_back(Quoted(upper) + " is longer than " +
+                       std::to_string(kStripWidth) + " characters: only " +
+                       Quoted(entry) + " is compared");
+    }
+    lists.strip.push_back(std::move(entry));
   }
   dos::Check(file.Close());
   lists.strip_loaded = !lists.strip.empty();
+  if (notes != nullptr && entries > kStripEntries) {
+    notes->push_back(std::to_string(entries) +
+                     " line beginnings: only the first " +
+                     std::to_string(kStripEntries) + " are read");
+  }
 }
 
 }  // namespace filter

@@ -28,13 +28,17 @@ constexpr std::size_t kListLineWidth = 80;
 
 // Loads realbad.wrd when `settings.use_realbad` is on: at most
 // kRealbadEntries squeezed words of at most kRealbadWidth characters. A file
-// that cannot be opened switches use_realbad off for the run.
+// that cannot be opened switches use_realbad off for the run. With `notes`
+// the loader tells of every word it cuts and reads on to count the words it
+// leaves out.
 void LoadRealbad(const std::string& bbs_home, Settings& settings,
-                 WordLists& lists);
+                 WordLists& lists, ListNotes* notes = nullptr);
 
 // Loads strip.lst: at most kStripEntries upper-case beginnings of at most
-// kStripWidth characters.
-void LoadStripList(const std::string& bbs_home, WordLists& lists);
+// kStripWidth characters, from lines read up to kListLineWidth. With
+// `notes` as for LoadRealbad.
+void LoadStripList(const std::string& bbs_home, WordLists& lists,
+                   ListNotes* notes = nullptr);
 
 }  // namespace filter
 

@@ -151,6 +151,54 @@ case_report_to_standard_output_with_banner_file() {
   expect_missing FBB/mail.in
 }
 
+# The report reaches standard output whatever that is: a pipe and a
+# terminal have no position, so there is nothing to cut back on a failed
+# write, and the report goes out all the same. An empty type (argument 2)
+# shows as a blank, never as a NUL byte.
+case_report_to_standard_output_through_a_pipe() {
+  local got
+  config FBB/TELVANIX.CFG 9=SYSOP 11= 27=1
+  lay FBB/TELVANIX.WRD 'casino\r\n'
+  spam_bulletin FBB/mail/M_000101.MES
+  DOSROOT="$tree" FBBCONF=/no-fbb.conf "$telvanix" '\FBB\mail\M_000101.MES' '' k1aaa ALL 0 2>"$tree.err" | cat >"$tree.out"
+  code=${PIPESTATUS[0]}
+  expect_code 4
+  got=$(od -An -c "$tree.out" | tr -s ' ')
+  grep -q 'SP SYSOP < INSPCT' "$tree.out" || fail "standard output: '$(cat "$tree.out")'"
+  grep -q '^ S  ALL < K1AAA' "$tree.out" || fail "no blank type: $got"
+  (($(tr -dc '\000' <"$tree.out" | wc -c) == 0)) || fail "a NUL byte: $got"
+  expect_missing FBB/mail.in
+}
+
+# As a station user, for whom permissions count: a missing file-form
+# destination in a directory the filter may not write cannot be made, so a
+# real run ends with "Runtime error 005"; --explain, which makes nothing,
+# foresees the same ending from the same opening, and leaves the tree alone.
+case_unwritable_destination_as_a_station_user() {
+  local as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
+    echo "SKIP case_unwritable_destination_as_a_station_user: needs root and setpriv to become nobody"
+    return 0
+  fi
+  config FBB/TELVANIX.CFG '31=\FBB\RO\PARTS.IN'
+  lay FBB/mail/M.MES 'text\r\ngo_text. A.TXT\r\nmore\r\n'
+  mkdir -p FBB/RO
+  chmod 755 "$tree" FBB FBB/mail
+  chmod 555 FBB/RO
+  chmod 644 FBB/TELVANIX.CFG FBB/mail/M.MES
+  local before
+  before=$(ls -lR --time-style=full-iso)
+  DOSROOT="$tree" FBBCONF=/no-fbb.conf "${as_user[@]}" "$telvanix" --explain '\FBB\mail\M.MES' B K1AAA ALL 0 >"$tree.out" 2>"$tree.err"
+  code=$?
+  expect_code 5
+  grep -q "Runtime error 005" "$tree.err" || fail "explain: '$(cat "$tree.err")'"
+  [[ $(ls -lR --time-style=full-iso) == "$before" ]] || fail "the explanation changed the tree"
+  DOSROOT="$tree" FBBCONF=/no-fbb.conf "${as_user[@]}" "$telvanix" '\FBB\mail\M.MES' B K1AAA ALL 0 >"$tree.out" 2>"$tree.err"
+  code=$?
+  expect_code 5
+  expect_missing FBB/RO/PARTS.IN
+}
+
 # A realistic 7plus part: the start line with part number, total and file
 # name, the code lines, the closing line and a greeting after it.
 readonly part2=' go_7+. 002 of 003 PROG.ZIP 0012345 4A5F (7PLUS v2.1)\r\nu4Q3wz!7Aa7pbbQ0tVh1&)nZ2DSS8i7a8vG7kNAN4vbnCd8\r\n stop_7+. (PROG.7PL/4A5F)\r\n73 de K1AAA\r\n'

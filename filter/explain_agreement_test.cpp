@@ -1,0 +1,348 @@
+// The explain mode against real runs: on each message and configuration,
+// `--explain` changes no byte of the tree, ends with the exit code of the
+// real run that follows it, and names exactly the files that run changes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dos/console.h"
+#include "filter/explain.h"
+#include "filter/recording_effects.h"
+#include "filter/telvanix.h"
+#include "tests/fixture/bbs_tree.h"
+
+namespace filter {
+namespace {
+
+namespace fs = std::filesystem;
+using Config = std::map<int, std::string>;
+using V = std::vector<std::string>;
+
+// Every file below the tree with its bytes and modification time (a file
+// written again with the same bytes shows too); directories by name only.
+std::map<std::string, std::string> Snapshot(const testing_bbs::BbsTree& tree) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
+    const std::string name = fs::relative(entry.path(), tree.root()).string();
+    if (entry.is_directory()) {
+      entries[name] = "<dir>";
+      continue;
+    }
+    struct stat st;
+    std::string time = "?";
+    if (stat(entry.path().c_str(), &st) == 0) {
+      // The inode shows a file put in place anew with the same bytes.
+      time = std::to_string(st.st_mtim.tv_sec) + "." +
+             std::to_string(st.st_mtim.tv_nsec) + "/" +
+             std::to_string(st.st_mode) + "/" + std::to_string(st.st_ino);
+    }
+    entries[name] = time + ":" + tree.Read(name);
+  }
+  return entries;
+}
+
+std::set<std::string> Differences(
+    const std::map<std::string, std::string>& before,
+    const std::map<std::string, std::string>& after) {
+  std::set<std::string> changed;
+  for (const auto& [name, entry] : before) {
+    auto it = after.find(name);
+    if (it == after.end() || it->second != entry) changed.insert(name);
+  }
+  for (const auto& [name, entry] : after) {
+    if (before.count(name) == 0) changed.insert(name);
+  }
+  return changed;
+}
+
+// One case: the tree's files, the configuration and the message.
+struct RunCase {
+  std::string what;
+  Config config = {};
+  V message = {};
+  std::string type = "B";
+  std::string to = "ALL";
+  std::string record = "1";
+  testing_bbs::RecordFields fields = {"EU", "K1AAA", "ALL", "1_K1AAA", "Hi"};
+  std::map<std::string, std::string> files = {};  // below the root: bytes
+  V dirs = {};                                    // below the root
+  V read_only = {};                               // below the root
+};
+
+const Config kBase = {{1, "11"},    {2, "12"},     {3, "13"},
+                      {4, "14"},    {5, "15"},     {6, "16"},
+                      {9, "SYSOP"}, {10, "N0BBS"}, {11, "\\FBB\\MAIL.IN"}};
+
+class ExplainAgreement : public ::testing::Test {
+ protected:
+  void SetUp() override { dos::SetConsoleForTesting(&console_); }
+  void TearDown() override { dos::SetConsoleForTesting(nullptr); }
+
+  // Runs the case twice, explained and for real, and checks that they agree.
+  // Returns the real run's exit code.
+  int Agree(const RunCase& c) {
+    testing_bbs::BbsTree tree;
+    Config config = kBase;
+    for (const auto& [line, text] : c.config) config[line] = text;
+    tree.Config(config, 35);  // line 35: the verdict log
+    for (const std::string& dir : c.dirs) tree.MakeDir(dir);
+    for (const auto& [name, bytes] : c.files) tree.Write(name, bytes);
+    for (const std::string& name : c.read_only) {
+      chmod(tree.Host(name).c_str(), 0444);
+    }
+    tree.Record(0, {});
+    tree.Record(1, c.fields);
+    tree.Message("M_000123.MES", testing_bbs::CrLf(c.message));
+    const V args = {"C:\\FBB\\TELVANIX.EXE",
+                    "\\FBB\\MAIL\\M_000123.MES",
+                    c.type,
+                    "K1AAA",
+                    c.to,
+                    c.record};
+
+    const auto before = Snapshot(tree);
+    Explanation explanation;
+    RecordingEffects writes;
+    console_.clear();
+    const int explained = RunTelvanix(args, tree.Env(), &explanation, &writes);
+    EXPECT_EQ(Snapshot(tree), before) << c.what << ": the explanation wrote";
+
+    const int real = RunTelvanix(args, tree.Env());
+    EXPECT_EQ(explained, real) << c.what << "\n" << Told(explanation, writes);
+    const std::set<std::string> changed = Differences(before, Snapshot(tree));
+    std::set<std::string> told;
+    const std::string root = tree.root() + "/";
+    for (const std::string& file : writes.ChangedFiles()) {
+      told.insert(file.starts_with(root) ? file.substr(root.size()) : file);
+    }
+    EXPECT_EQ(told, changed) << c.what << "\n" << Told(explanation, writes);
+    return real;
+  }
+
+  std::string Told(const Explanation& explanation,
+                   const RecordingEffects& writes) {
+    std::string saved = console_;
+    console_.clear();
+    explanation.Print(0, writes);
+    std::string told = console_;
+    console_ = saved;
+    return told;
+  }
+
+  std::string console_;
+};
+
+// The cases the sysop's tools once told wrong, and the faults around them.
+TEST_F(ExplainAgreement, DestinationsAndRecords) {
+  const V kTwoStarts = {"R:261222/0400Z @:N0BBS.EU",
+                        "text",
+                        "go_text. A.TXT",
+                        "more",
+                        " go_7+. 005 of 009 PROG.ZIP 0001234 4A5F",
+                        "code"};
+  struct Row {
+    RunCase setup;
+    int code;
+  } rows[] = {
+      {{.what = "a missing part directory: the second start line tries "
+                "again, and the part limit decides",
+        .config = {{7, "100000"}, {8, "1"}, {31, "\\FBB\\NODIR\\"}},
+        .message = kTwoStarts},
+       16},
+      {{.what = "a part directory that exists: the first start line opens "
+                "the copy",
+        .config = {{7, "100000"}, {8, "1"}, {31, "\\FBB\\7PLUS\\"}},
+        .message = kTwoStarts,
+        .dirs = {"FBB/7PLUS"}},
+       0},
+      {{.what = "a file-form destination that is a directory: no copy, and "
+                "the record past the end is never read",
+        .config = {{31, "\\FBB\\MAIL"}},
+        .message = kTwoStarts,
+        .record = "99"},
+       0},
+      {{.what = "a file-form destination that exists: the record past the "
+                "end ends the run",
+        .config = {{31, "\\FBB\\PARTS.IN"}},
+        .message = kTwoStarts,
+        .record = "99",
+        .files = {{"FBB/PARTS.IN", "SP X < Y\r\nold\r\n/EX\r\n\x1a"}}},
+       100},
+      {{.what = "a file-form destination in a missing directory: nothing "
+                "copied, no run-time error",
+        .config = {{31, "\\FBB\\NODIR\\PARTS.IN"}},
+        .message = kTwoStarts},
+       0},
+      {{.what = "a missing file-form destination is made",
+        .config = {{31, "\\FBB\\PARTS.IN"}},
+        .message = kTwoStarts},
+       0},
+      {{.what = "a read-only file-form destination copies nothing",
+        .config = {{31, "\\FBB\\PARTS.IN"}},
+        .message = kTwoStarts,
+        .files = {{"FBB/PARTS.IN", "old\r\n"}},
+        .read_only = {"FBB/PARTS.IN"}},
+       0},
+      {{.what = "a report while the import file waits goes to the side file",
+        .config = {{23, "1"}, {25, "5"}, {27, "2"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "short"},
+        .files = {{"FBB/MAIL.IN", "SP A < B\r\nx\r\n/EX\r\n\x1a"}}},
+       13},
+      {{.what = "no recipient: the import file is made all the same",
+        .config = {{9, ""}, {25, "5"}, {27, "2"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "short"}},
+       13},
+      {{.what = "a redirected white-pages update writes the record",
+        .message = {"On 261222 N0CALL/U @ EU zip 12345 Bob"},
+        .to = "WP",
+        .fields = {"EU", "K1AAA", "WP", "1_K1AAA", "WP Update"},
+        .files = {{"FBB/wpkill.lst", "EU\r\n"}}},
+       1},
+      {{.what = "a rewrite with a working copy left by a run cut short",
+        .config = {{29, "1"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "text"},
+        .files = {{"FBB/mail/M_000123.TEL", "half"}}},
+       0},
+      {{.what = "a counter over a stale temporary file",
+        .config = {{17, "1"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "text"},
+        .files = {{"FBB/bulletin.cnt", "41\r\n"}, {"FBB/bulletin.$$$", "9"}}},
+       0},
+      {{.what = "the verdict log's line takes it over its limit: the log is "
+                "moved aside",
+        .config = {{35, "\\FBB\\VERDICT.LOG 1"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "text"},
+        .files = {{"FBB/VERDICT.LOG", std::string(1000, 'v') + "\r\n"}}},
+       0},
+      {{.what = "a NUL-free report for an empty type",
+        .config = {{25, "5"}, {27, "2"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU", "short"},
+        .type = ""},
+       13},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Agree(row.setup), row.code) << row.setup.what;
+  }
+}
+
+TEST_F(ExplainAgreement, MissingConfigurationAlarmsInBoth) {
+  testing_bbs::BbsTree tree;
+  tree.Message("M.MES", "text\r\n");
+  const V args = {"C:\\FBB\\TELVANIX.EXE", "\\FBB\\MAIL\\M.MES", "B", "K1AAA",
+                  "ALL"};
+  const auto before = Snapshot(tree);
+  Explanation explanation;
+  RecordingEffects writes;
+  EXPECT_EQ(RunTelvanix(args, tree.Env(), &explanation, &writes), 3);
+  EXPECT_EQ(Snapshot(tree), before);
+  EXPECT_EQ(console_.find('\a'), std::string::npos) << "a tone";
+  ASSERT_EQ(writes.ChangedFiles().size(), 1u);
+  EXPECT_EQ(writes.ChangedFiles()[0], tree.Host("FBB/mail.in"));
+  EXPECT_EQ(RunTelvanix(args, tree.Env()), 3);
+  EXPECT_TRUE(tree.Exists("FBB/mail.in"));
+}
+
+// A few hundred generated cases: messages that mix listed and squeezed
+// words, too few lines, BIDs and routing lines, start lines of both kinds
+// and part numbers over and under the limits; each destination form
+// existing, missing or not openable; the import file waiting or not; record
+// numbers valid, empty or past the end.
+TEST_F(ExplainAgreement, GeneratedCases) {
+  std::mt19937 random(19);
+  auto pick = [&random](const V& choices) {
+    return choices[random() % choices.size()];
+  };
+  auto chance = [&random](int percent) {
+    return static_cast<int>(random() % 100) < percent;
+  };
+  const V kBodyLines = {"Hello all",
+                        "a bad word here",
+                        "the c a s i n o is open",
+                        "c-a-s-i-n-o",
+                        "73 de K1AAA",
+                        "From: k1aaa@n0bbs.#nj.usa.noam",
+                        "R:970603/1234 @:OLD.EU",
+                        "",
+                        "go_text. NOTES.TXT",
+                        " go_7+. 001 of 003 PROG.ZIP 0001234 4A5F",
+                        " go_7+. 002 of 003 PROG.ZIP 0001234 4A5F",
+                        " go_7+. 012 of 020 BIG.ZIP 0009999 1234",
+                        "u4Q3wz!7Aa7pbbQ0tVh1&)nZ2DSS8i7a8vG7kNAN4vbnCd8",
+                        " stop_7+. (PROG.7PL/4A5F)",
+                        "BIDCHK Q0XYZ BY N0BBS",
+                        "QST de W1AW"};
+  const V kRouting = {"R:261222/0400Z @:N0BBS.EU $:1_K1AAA",
+                      "R:261222/0300Z @:N1BBS.EU $:2_K1AAA",
+                      "R:261222/0200Z @:N2BBS.EU", "r:261222/0100Z 77@N3BBS"};
+  const V kDestinations = {"",
+                           "\\FBB\\7PLUS\\",
+                           "\\FBB\\NODIR\\",
+                           "\\FBB\\PARTS.IN",
+                           "\\FBB\\NODIR\\PARTS.IN",
+                           "\\FBB\\MAIL",
+                           "\\FBB\\RO.IN"};
+  constexpr int kCases = 300;
+  for (int n = 0; n < kCases; ++n) {
+    RunCase c;
+    c.what = "generated case " + std::to_string(n);
+    c.config = {
+        {7, pick({"0", "300", "100000"})},
+        {8, pick({"0", "1", "9"})},
+        {9, pick({"SYSOP", "SYSOP,K1AAA", ""})},
+        {11, pick({"\\FBB\\MAIL.IN", "\\FBB\\NODIR\\MAIL.IN"})},
+        {15, pick({"0", "1"})},
+        {16, pick({"0", "1"})},
+        {17, pick({"0", "1"})},
+        {19, pick({"0", "2"})},
+        {22, pick({"0", "1"})},
+        {23, pick({"0", "1"})},
+        {24, pick({"0", "1"})},
+        {25, pick({"0", "3", "8"})},
+        {26, pick({"0", "1"})},
+        {27, std::to_string(random() % 32)},
+        {28, pick({"0", "1"})},
+        {29, pick({"0", "1"})},
+        {30, pick({"0", "1"})},
+        {31, pick(kDestinations)},
+        {33, pick({"0", "1"})},
+        {34, pick({"0", "1", "3"})},
+        {35, pick({"", "", "\\FBB\\VERDICT.LOG", "\\FBB\\VERDICT.LOG 1"})}};
+    c.type = pick({"B", "B", "P", "T", "A"});
+    c.to = pick({"ALL", "ALL", "WP"});
+    c.record = pick({"1", "1", "", "99", "0"});
+    c.fields = {pick({"EU", "N0BBS", ""}), "K1AAA", c.to,
+                pick({"1_K1AAA", "9_OTHER", ""}),
+                pick({"Hi", "WP Update", "a bad title", "Parts"})};
+    const int routing = static_cast<int>(random() % 3);
+    for (int i = 0; i < routing; ++i) c.message.push_back(pick(kRouting));
+    const int lines = static_cast<int>(random() % 9);
+    for (int i = 0; i < lines; ++i) c.message.push_back(pick(kBodyLines));
+    c.files["FBB/TELVANIX.WRD"] = "bad\r\n";
+    if (chance(50)) c.files["FBB/realbad.wrd"] = "casino\r\n";
+    if (chance(40)) c.files["FBB/strip.lst"] = "73 DE\r\n";
+    if (chance(50)) c.files["FBB/wpkill.lst"] = "EU\r\n";
+    if (chance(50)) {
+      c.files["FBB/MAIL.IN"] =
+          chance(50) ? "SP A < B\r\nx\r\n/EX\r\n\x1a" : "SP A < B\r\n/EX\r\n";
+    }
+    if (chance(30)) c.files["FBB/MAIL.001"] = "SP A < B\r\n/EX\r\n";
+    if (chance(30)) c.files["FBB/bulletin.cnt"] = "41\r\n";
+    if (chance(50)) c.dirs.push_back("FBB/7PLUS");
+    if (chance(30)) c.files["FBB/7PLUS/PROG.P01"] = "earlier\r\n\x1a";
+    if (chance(50)) c.files["FBB/PARTS.IN"] = "SP X < Y\r\nold\r\n/EX\r\n";
+    if (chance(30))
+      c.files["FBB/VERDICT.LOG"] = std::string(1000, 'v') + "\r\n";
+    c.files["FBB/RO.IN"] = "read-only\r\n";
+    c.read_only.push_back("FBB/RO.IN");
+    Agree(c);
+  }
+}
+
+}  // namespace
+}  // namespace filter
