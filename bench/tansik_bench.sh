@@ -18,7 +18,10 @@
 #   erase    a later run once every file is older than the limit: passes 3
 #            and 4 erase every processed message and part.
 # Time per message should stay about the same from 1,000 to 10,000 and
-# memory about flat.
+# memory about flat. Where strace is installed, one more copy of each tree
+# is run under it for the system calls per held message (of tansik itself,
+# not the decoder; standard error to /dev/null), which should stay at 30 or
+# fewer in both runs.
 set -uo pipefail
 
 die() { echo "tansik_bench: $*" >&2; exit 1; }
@@ -49,6 +52,15 @@ timed_run() {
   awk -v a="$start" -v b="$end" -v k="$kbytes" 'BEGIN {printf "%.3f %s\n", b - a, k}'
 }
 
+# Runs tansik in the tree $1 with the age limit $2 under strace; prints the
+# number of system calls it made.
+counted_run() {
+  (cd "$1" && DOSROOT=$1 FBB='\FBB\' strace -c -o "$root/calls" \
+    "$tansik" '\BIN\7PLUS.EXE' "$2" >/dev/null 2>&1)
+  # The total line: % time, seconds, usecs/call, calls[, errors], "total".
+  awk '$NF == "total" { print $4 }' "$root/calls"
+}
+
 # The smaller wall time of "SECONDS KBYTES" pairs, with the larger memory.
 best() {
   sort -n | awk 'NR == 1 {t = $1} $2 > m {m = $2} END {printf "%s %s", t, m}'
@@ -77,5 +89,15 @@ for count in ${BENCH_SIZES:-1000 10000}; do
     per=$(awk -v s="$seconds" -v n="$count" 'BEGIN {printf "%.1f", s * 1e6 / n}')
     printf '%-8s %-8s %10s %14s %10s\n' "$count" "$run" "$seconds" "$per" "$kbytes"
   done
+  if command -v strace >/dev/null; then
+    tree=$root/run
+    rm -rf "$tree" && cp -R "$master" "$tree"
+    calls=$(counted_run "$tree" 30)
+    find "$tree/FBB/mail" -type f -exec touch -d '60 days ago' {} +
+    erase_calls=$(counted_run "$tree" 30)
+    awk -v c="$calls" -v e="$erase_calls" -v n="$count" 'BEGIN {
+      printf "%-8s system calls per held message: collect %.1f, erase %.1f\n",
+        n, c / n, e / n }'
+  fi
   rm -rf "$master"
 done

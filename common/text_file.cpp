@@ -44,17 +44,31 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
   line->clear();
   if (AtEnd()) return false;
   while (!AtEnd()) {
-    int c = PeekByte();
     // fgets stops once its buffer is full, before looking at the line end,
     // so a line end right after a full piece comes back as an empty line.
     if (mode == LongLine::kSplit && line->size() >= limit) break;
-    GetByte();
+    // The run of plain bytes up to a line end or the end mark in one step.
+    const char* run = buffer_ + pos_;
+    const std::size_t avail = len_ - pos_;
+    std::size_t n = 0;
+    while (n < avail && run[n] != '\n' && run[n] != '\r' && run[n] != kCtrlZ) {
+      ++n;
+    }
+    if (n > 0) {
+      const std::size_t room = limit - std::min(limit, line->size());
+      // Split mode takes no more than fits; drop mode skips the rest.
+      const std::size_t take = mode == LongLine::kSplit ? std::min(n, room) : n;
+      line->append(run, std::min(take, room));
+      pos_ += take;
+      consumed_ += static_cast<std::int64_t>(take);
+      continue;
+    }
+    const int c = GetByte();
     if (c == '\n') break;
     if (c == '\r') {
       if (PeekByte() == '\n') GetByte();
       break;
     }
-    if (line->size() < limit) line->push_back(static_cast<char>(c));
   }
   return true;
 }

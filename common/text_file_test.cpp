@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,56 @@ TEST(TextReaderTest, LongLines) {
     dos::testing::TempTree tree;
     tree.Write("T.TXT", c.bytes);
     EXPECT_EQ(ReadAllLines("T.TXT", c.limit, c.mode), c.want) << c.what;
+  }
+}
+
+// The lines byte by byte, as the reader's rules say them: the reader takes
+// runs of plain bytes at once, across the ends of its buffer.
+Lines ByteByByte(const std::string& bytes, std::size_t limit, LongLine mode) {
+  Lines lines;
+  std::size_t i = 0;
+  auto at_end = [&] { return i >= bytes.size() || bytes[i] == kCtrlZ; };
+  while (!at_end()) {
+    std::string line;
+    while (!at_end()) {
+      if (mode == LongLine::kSplit && line.size() >= limit) break;
+      const char c = bytes[i++];
+      if (c == '\n') break;
+      if (c == '\r') {
+        if (i < bytes.size() && bytes[i] == '\n') ++i;
+        break;
+      }
+      if (line.size() < limit) line.push_back(c);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(TextReaderTest, AgreesWithByteByByteOnRandomText) {
+  std::mt19937 random(43);
+  const std::string alphabet = "ab \r\n\n\x1a";
+  dos::testing::TempTree tree;
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    // Some texts longer than the reader's buffer, so runs cross its end.
+    const int size = std::uniform_int_distribution<int>(
+        0, round % 10 == 0 ? 9000 : 40)(random);
+    for (int i = 0; i < size; ++i) {
+      bytes += alphabet[std::uniform_int_distribution<std::size_t>(
+          0,
+          round % 3 == 0 ? alphabet.size() - 1 : alphabet.size() - 2)(random)];
+    }
+    const std::size_t limit =
+        std::uniform_int_distribution<std::size_t>(1, 6)(random);
+    tree.Write("T.TXT", bytes);
+    for (LongLine mode : {LongLine::kDrop, LongLine::kSplit}) {
+      EXPECT_EQ(ReadAllLines("T.TXT", limit, mode),
+                ByteByByte(bytes, limit, mode))
+          << "limit " << limit
+          << (mode == LongLine::kDrop ? " drop " : " split ")
+          << testing::PrintToString(bytes);
+    }
   }
 }
 

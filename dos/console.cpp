@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,34 +15,54 @@ namespace {
 std::string* console_sink = nullptr;
 std::string* output_sink = nullptr;
 
-// Writes to a standard descriptor with SIGPIPE blocked, so that a closed pipe
-// (the BBS's timed commands) neither kills the process nor leaves a signal
-// behind.
-void WriteDescriptor(int fd, std::string_view text) {
-  sigset_t pipe_set;
-  sigemptyset(&pipe_set);
-  sigaddset(&pipe_set, SIGPIPE);
-  sigset_t pending;
-  sigemptyset(&pending);
-  sigpending(&pending);
-  const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
-  sigset_t old_mask;
-  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
-
-  bool broken_pipe = false;
+// Writes all of `text`; false, with errno, where a write fails.
+bool WriteAll(int fd, std::string_view text) {
   const char* p = text.data();
   std::size_t left = text.size();
   while (left > 0) {
     ssize_t n = write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      broken_pipe = errno == EPIPE;
-      break;
+      return false;
     }
-    if (n == 0) break;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+// Writes to a standard descriptor with SIGPIPE blocked, so that a closed pipe
+// (the BBS's timed commands) neither kills the process nor leaves a signal
+// behind.
+void WriteDescriptor(int fd, std::string_view text) {
+  // Only a pipe or a socket raises SIGPIPE; a terminal, a file or /dev/null
+  // is written without touching the signal mask, two calls saved a line.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) {
+    WriteAll(fd, text);
+    return;
+  }
+  sigset_t pipe_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  sigset_t old_mask;
+  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
+  // A SIGPIPE can only be waiting already where it was blocked before: one
+  // not blocked would have been delivered. Only then is it asked about, a
+  // call saved on every console line.
+  bool already_pending = false;
+  if (sigismember(&old_mask, SIGPIPE) == 1) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    already_pending = sigismember(&pending, SIGPIPE) == 1;
+  }
+
+  const bool broken_pipe = !WriteAll(fd, text) && errno == EPIPE;
 
   if (broken_pipe && !already_pending) {
     struct timespec no_wait = {0, 0};

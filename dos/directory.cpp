@@ -43,12 +43,22 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return errno;
 }
 
+// The stat of the entry (a link followed) at `host`: what resolving found,
+// unless that was a link.
+int StatOf(const HostPath& host, struct stat* st) {
+  if (host.found && !S_ISLNK(host.entry.st_mode)) {
+    *st = host.entry;
+    return 0;
+  }
+  return stat(host.path.c_str(), st);
+}
+
 }  // namespace
 
 int Rename(const std::string& from, const std::string& to) {
   const HostPath source = Resolve(from);
   const HostPath target = Resolve(to);
-  if (!Exists(source.path)) {
+  if (!source.found && !Exists(source.path)) {
     return source.parent_exists ? kFileNotFound : kPathNotFound;
   }
   std::string target_path = target.path;
@@ -65,8 +75,7 @@ int Rename(const std::string& from, const std::string& to) {
   }
   const int error = RenameNoReplace(source.path, target_path);
   if (error == 0) {
-    NoteEntryRemoved(source.path);
-    NoteEntryAdded(target_path);
+    NoteEntryRenamed(source.path, target_path);
     return kOk;
   }
   // The source is there, so a missing entry is the target's directory.
@@ -108,8 +117,8 @@ int Replace(const std::string& from, const std::string& to) {
 
 int Erase(const std::string& path) {
   const HostPath host = Resolve(path);
-  struct stat st;
-  if (lstat(host.path.c_str(), &st) != 0) {
+  struct stat st = host.entry;
+  if (!host.found && lstat(host.path.c_str(), &st) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
@@ -145,7 +154,7 @@ int CheckErasable(const std::string& path) {
 int GetAttributes(const std::string& path, std::uint8_t* attributes) {
   const HostPath host = Resolve(path);
   struct stat st;
-  if (stat(host.path.c_str(), &st) != 0) {
+  if (StatOf(host, &st) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
   *attributes = AttributesOf(st, HostBaseName(host.path));
@@ -184,7 +193,7 @@ int GetCurrentDirectory(std::string* dos_dir) {
 int GetFileTime(const std::string& path, DateTime* time) {
   const HostPath host = Resolve(path);
   struct stat st;
-  if (stat(host.path.c_str(), &st) != 0) {
+  if (StatOf(host, &st) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
   *time = FromHostTime(st.st_mtim.tv_sec);

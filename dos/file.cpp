@@ -114,6 +114,8 @@ File& File::operator=(File&& other) noexcept {
 int File::Open(const std::string& dos_path, Access access, Links links) {
   if (fd_ >= 0) Close();
   const HostPath host = Resolve(dos_path);
+  // Nothing to open, as resolving has just seen; opening would only say so.
+  if (host.missing) return kFileNotFound;
   int flags = O_CLOEXEC | O_NONBLOCK;
   if (links == Links::kRefuse) flags |= O_NOFOLLOW;
   switch (access) {
@@ -186,10 +188,17 @@ int File::CreateNew(const std::string& dos_path) {
 }
 
 int File::Create(const std::string& dos_path) {
+  return CreateAt(Resolve(dos_path));
+}
+
+int File::CreateAsWritten(const std::string& dos_path) {
+  return CreateAt(Resolve(dos_path, LastName::kAsWritten));
+}
+
+int File::CreateAt(const HostPath& host) {
   if (fd_ >= 0) Close();
-  const HostPath host = Resolve(dos_path);
   struct stat st;
-  const bool existed = stat(host.path.c_str(), &st) == 0;
+  const bool existed = !host.missing && stat(host.path.c_str(), &st) == 0;
   // What Open takes for writing, Create takes too.
   if (existed && (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
                   S_ISSOCK(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {

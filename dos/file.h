@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/path.h"
+
 namespace dos {
 
 enum class Access { kRead, kWrite, kReadWrite };
@@ -47,6 +49,12 @@ class File {
   // Creates the file (truncating an existing one) for reading and writing,
   // under the name as written when no name matches.
   int Create(const std::string& dos_path);
+  // Creates the file (truncating an existing one) under the name as written,
+  // also where another name in its directory differs from it in letter case
+  // only; the directories on the way are matched as ever. For a file that
+  // only this program writes, under a name of its own making: looking for it
+  // needs no search of a directory that may hold thousands of messages.
+  int CreateAsWritten(const std::string& dos_path);
   // Creates a file that does not exist yet; an existing entry of that name,
   // a symbolic link included, is error 80 (file exists) and stays as it is.
   int CreateNew(const std::string& dos_path);
@@ -84,6 +92,8 @@ class File {
   bool appending() const { return appending_; }
 
  private:
+  int CreateAt(const HostPath& host);
+
   int fd_ = -1;
   bool appending_ = false;
 };

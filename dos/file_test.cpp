@@ -244,6 +244,41 @@ TEST(DosFileTest, CreateTruncatesOrMakesTheNameAsWritten) {
   }
 }
 
+// The working copy's way: only the name as written is looked at.
+TEST(DosFileTest, CreateAsWrittenLeavesOtherLetterCasesAlone) {
+  struct Case {
+    const char* comment;
+    const char* path;
+    int code;
+    const char* host;  // the file that holds the new bytes, if created
+  };
+  const Case kCases[] = {
+      {"a name in other letter case is not taken", "\\data.txt", kOk,
+       "data.txt"},
+      {"the exact name is truncated", "DATA.TXT", kOk, "DATA.TXT"},
+      {"directories on the way are matched", "dir\\X.TXT", kOk, "DIR/X.TXT"},
+      {"read-only file refused, also for root", "\\RO.TXT", kAccessDenied,
+       nullptr},
+      {"missing directory", "\\NOPE\\X.TXT", kPathNotFound, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.comment);
+    testing::TempTree tree;
+    LayFiles(tree);
+    File f;
+    ASSERT_EQ(f.CreateAsWritten(c.path), c.code);
+    if (c.code == kOk) {
+      ASSERT_EQ(f.Write("new"), kOk);
+      ASSERT_EQ(f.Close(), kOk);
+      EXPECT_EQ(tree.Read(c.host), "new");
+    }
+    if (std::string(c.path) != "DATA.TXT") {
+      EXPECT_EQ(tree.Read("DATA.TXT"), "hello");
+    }
+    EXPECT_EQ(tree.Read("RO.TXT"), "keep");
+  }
+}
+
 TEST(DosFileTest, CreateHonoursTheUmask) {
   testing::TempTree tree;
   const mode_t saved = umask(022);

@@ -31,10 +31,12 @@ struct Stamp {
   }
 };
 
-bool StampOf(const std::string& dir, Stamp* stamp) {
+bool StampOf(const std::string& dir, Stamp* stamp,
+             bool* is_directory = nullptr) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) return false;
   *stamp = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  if (is_directory != nullptr) *is_directory = S_ISDIR(st.st_mode);
   return true;
 }
 
@@ -44,6 +46,9 @@ bool StampOf(const std::string& dir, Stamp* stamp) {
 struct Listing {
   Stamp stamp;
   std::unordered_map<std::string, int> folded;
+  // The listing follows a change of this process that moved the
+  // directory's stamp: the next stamp seen is taken as the one after it.
+  bool changed_here = false;
 };
 
 std::map<std::string, Listing>& Listings() {
@@ -53,15 +58,22 @@ std::map<std::string, Listing>& Listings() {
 
 // The listing of `dir`, read again unless the one kept is current. Null when
 // the directory cannot be read.
-const Listing* CurrentListing(const std::string& dir) {
+const Listing* CurrentListing(const std::string& dir, bool* is_directory) {
   Stamp now;
   auto& listings = Listings();
-  if (!StampOf(dir, &now)) {
+  if (!StampOf(dir, &now, is_directory)) {
     listings.erase(dir);
     return nullptr;
   }
   auto it = listings.find(dir);
-  if (it != listings.end() && it->second.stamp == now) return &it->second;
+  if (it != listings.end() &&
+      (it->second.stamp == now ||
+       (it->second.changed_here && it->second.stamp.device == now.device &&
+        it->second.stamp.inode == now.inode))) {
+    it->second.stamp = now;
+    it->second.changed_here = false;
+    return &it->second;
+  }
   // Taken before reading, so that a change while reading shows next time.
   Listing fresh;
   fresh.stamp = now;
@@ -79,25 +91,36 @@ const Listing* CurrentListing(const std::string& dir) {
   return &kept;
 }
 
-// Applies a change of this process to a kept listing and takes the
-// directory's new stamp, so the change costs no new read.
+// Applies a change of this process to a kept listing, so the change costs
+// no new read; the directory's new stamp is taken at the next lookup there,
+// not with a call of its own after every change.
 template <typename Change>
 void Note(const std::string& host_path, Change change) {
   const std::string dir = HostDirName(host_path);
   auto& listings = Listings();
   auto it = listings.find(dir);
   if (it == listings.end()) return;
-  if (!StampOf(dir, &it->second.stamp)) {
-    listings.erase(it);
-    return;
-  }
+  it->second.changed_here = true;
   change(it->second.folded, UpperAscii(HostBaseName(host_path)));
+}
+
+void Added(std::unordered_map<std::string, int>& folded,
+           const std::string& key) {
+  ++folded[key];
+}
+
+void Removed(std::unordered_map<std::string, int>& folded,
+             const std::string& key) {
+  auto it = folded.find(key);
+  if (it != folded.end() && --it->second <= 0) folded.erase(it);
 }
 
 }  // namespace
 
-std::string FindFolded(const std::string& dir, const std::string& name) {
-  const Listing* listing = CurrentListing(dir);
+std::string FindFolded(const std::string& dir, const std::string& name,
+                       bool* is_directory) {
+  if (is_directory != nullptr) *is_directory = false;
+  const Listing* listing = CurrentListing(dir, is_directory);
   if (listing == nullptr || !listing->folded.contains(UpperAscii(name))) {
     return "";
   }
@@ -113,14 +136,21 @@ std::string FindFolded(const std::string& dir, const std::string& name) {
   return best;
 }
 
-void NoteEntryAdded(const std::string& host_path) {
-  Note(host_path, [](auto& folded, const std::string& key) { ++folded[key]; });
-}
+void NoteEntryAdded(const std::string& host_path) { Note(host_path, Added); }
 
 void NoteEntryRemoved(const std::string& host_path) {
-  Note(host_path, [](auto& folded, const std::string& key) {
-    auto it = folded.find(key);
-    if (it != folded.end() && --it->second <= 0) folded.erase(it);
+  Note(host_path, Removed);
+}
+
+void NoteEntryRenamed(const std::string& from, const std::string& to) {
+  if (HostDirName(from) != HostDirName(to)) {
+    NoteEntryRemoved(from);
+    NoteEntryAdded(to);
+    return;
+  }
+  Note(from, [&](auto& folded, const std::string& key) {
+    Removed(folded, key);
+    Added(folded, UpperAscii(HostBaseName(to)));
   });
 }
 

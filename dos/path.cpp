@@ -191,19 +191,36 @@ std::string DosRoot() {
   return root;
 }
 
-HostPath Resolve(std::string_view dos_path) {
-  ParsedPath parsed = ParsePath(dos_path);
-  std::vector<std::string> parts =
-      // The canonical root, so that ".." out of it goes where ToDosForm
-      // counted.
-      SplitHost(parsed.rooted ? Canonical(DosRoot()) : CurrentHostDirectory());
+namespace {
+
+// The canonical form of DOSROOT, kept once found: every path a program
+// builds starts there, and canonicalising costs a system call per
+// component. Kept only when the root exists, and under the root's own
+// spelling, so that a changed DOSROOT is looked up anew.
+std::string CanonicalRoot() {
+  static std::string root_seen, canonical;
+  std::string root = DosRoot();
+  if (root == root_seen && !canonical.empty()) return canonical;
+  std::unique_ptr<char, decltype(&std::free)> real(
+      realpath(root.c_str(), nullptr), &std::free);
+  if (!real) return Canonical(root);
+  root_seen = root;
+  canonical = real.get();
+  return canonical;
+}
+
+// Component by component, as the names are matched: each name looked up in
+// the directory found so far.
+HostPath ResolveByParts(std::vector<std::string> parts,
+                        const ParsedPath& parsed, LastName last) {
   // exists[i]: parts[0..i] is an existing directory, so names in it can be
   // looked up.
   std::vector<bool> exists(parts.size(), true);
   if (!parts.empty() && !IsDirectory(JoinHost(parts, parts.size()))) {
     exists.back() = false;
   }
-  for (const std::string& component : parsed.components) {
+  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+    const std::string& component = parsed.components[i];
     if (component == ".") continue;
     if (component == "..") {
       if (!parts.empty()) {
@@ -213,8 +230,12 @@ HostPath Resolve(std::string_view dos_path) {
       continue;
     }
     const bool dir_exists = exists.empty() || exists.back();
+    const bool as_written =
+        last == LastName::kAsWritten && i + 1 == parsed.components.size();
     std::string name;
-    if (dir_exists) name = MatchName(JoinHost(parts, parts.size()), component);
+    if (dir_exists && !as_written) {
+      name = MatchName(JoinHost(parts, parts.size()), component);
+    }
     const bool found = !name.empty();
     parts.push_back(found ? name : component);
     exists.push_back(found && IsDirectory(JoinHost(parts, parts.size())));
@@ -223,6 +244,55 @@ HostPath Resolve(std::string_view dos_path) {
   result.path = JoinHost(parts, parts.size());
   result.parent_exists = exists.size() < 2 || exists[exists.size() - 2];
   return result;
+}
+
+}  // namespace
+
+HostPath Resolve(std::string_view dos_path, LastName last) {
+  ParsedPath parsed = ParsePath(dos_path);
+  std::vector<std::string> start =
+      // The canonical root, so that ".." out of it goes where ToDosForm
+      // counted.
+      SplitHost(parsed.rooted ? CanonicalRoot() : CurrentHostDirectory());
+  // Most paths name entries that exist as written, and an exact match wins
+  // at every component: then the path applied as the components do it
+  // (".." taking back the component before it) is the answer, found with one
+  // call rather than two per component. Likewise when only the last name
+  // is missing or differs in letter case.
+  std::vector<std::string> parts = start;
+  for (const std::string& component : parsed.components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(component);
+  }
+  if (!parts.empty() && !parsed.components.empty() &&
+      !IsSeparator(dos_path.back()) && parsed.components.back() != "." &&
+      parsed.components.back() != "..") {
+    HostPath result;
+    result.path = JoinHost(parts, parts.size());
+    if (last == LastName::kMatched &&
+        lstat(result.path.c_str(), &result.entry) == 0) {
+      result.found = true;
+      return result;
+    }
+    const std::string dir = JoinHost(parts, parts.size() - 1);
+    bool dir_exists = false;
+    if (last == LastName::kMatched) {
+      const std::string name = FindFolded(dir, parts.back(), &dir_exists);
+      if (!name.empty()) {
+        result.path = dir == "/" ? "/" + name : dir + "/" + name;
+      } else {
+        result.missing = dir_exists;
+      }
+    } else {
+      dir_exists = IsDirectory(dir);
+    }
+    if (dir_exists) return result;
+  }
+  return ResolveByParts(std::move(start), parsed, last);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {

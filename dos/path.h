@@ -11,6 +11,8 @@
 #ifndef DOS_PATH_H_
 #define DOS_PATH_H_
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,10 +64,21 @@ std::string HostBaseName(const std::string& host_path);
 struct HostPath {
   std::string path;           // absolute host path
   bool parent_exists = true;  // false when a directory on the way is missing
+  // True when resolving found the entry itself, whose lstat is then in
+  // `entry`, so that the caller need not ask again; false says nothing.
+  bool found = false;
+  struct stat entry = {};
+  // True when resolving found that nothing of that name, in any letter
+  // case, is in the existing directory; false says nothing.
+  bool missing = false;
 };
+// How the last component of a path is taken: matched like the others, or
+// as written, for a file that only the program itself writes under that
+// name, which needs no search of its directory.
+enum class LastName { kMatched, kAsWritten };
 // Resolves a DOS path onto the host, matching each existing component
 // case-insensitively. Never fails; a missing component is kept as written.
-HostPath Resolve(std::string_view dos_path);
+HostPath Resolve(std::string_view dos_path, LastName last = LastName::kMatched);
 
 // True when two DOS paths name one file, whether or not it exists yet: the
 // same existing file (a link counts as the file it names), or the same name

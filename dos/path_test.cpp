@@ -197,12 +197,20 @@ TEST(DosResolveTest, MapsEachPathFormOntoTheHost) {
       {"a file on the way", "", "\\FBB\\MAIL\\X.P01\\Y", "FBB/MAIL/X.P01/Y",
        false},
       {"missing last component only", "", "\\FBB\\NOPE", "FBB/NOPE", true},
+      {"directories as written, the last name in other case", "",
+       "\\FBB\\MAIL\\x.p01", "FBB/MAIL/X.P01", true},
+      {"dot-dot after a linked directory takes the link back", "",
+       "\\LINK\\..\\FBB\\MAIL\\X.P01", "FBB/MAIL/X.P01", true},
+      {"a name in a linked directory", "", "\\LINK\\x.p01", "LINK/X.P01", true},
   };
   testing::TempTree tree;
   tree.Write("FBB/MAIL/X.P01", "x");
   tree.Write("Case/abc.TXT", "exact");
   tree.Write("Case/ABC.txt", "first");
   tree.Write("Case/Abc.Txt", "second");
+  // LINK names FBB/MAIL, one level deeper than itself.
+  ASSERT_EQ(symlink(tree.Host("FBB/MAIL").c_str(), tree.Host("LINK").c_str()),
+            0);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.comment);
     ASSERT_EQ(chdir(tree.Host(c.cwd).c_str()), 0);

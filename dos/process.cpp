@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "dos/error.h"
@@ -86,10 +87,13 @@ Environment HostEnvironment(char** envp) {
   Environment env;
   if (envp == nullptr) return env;
   for (char** p = envp; *p != nullptr; ++p) {
-    std::string entry = *p;
-    std::size_t eq = entry.find('=');
-    if (eq == std::string::npos) continue;
-    env.emplace(entry.substr(0, eq), entry.substr(eq + 1));
+    // Taken apart in place: the filter starts for every message, and the
+    // environment is copied once, into the map.
+    const std::string_view entry = *p;
+    const std::size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) continue;
+    env.emplace(std::string(entry.substr(0, eq)),
+                std::string(entry.substr(eq + 1)));
   }
   return env;
 }

@@ -68,6 +68,11 @@ class Real : public Effects {
     dos::File file;
     return Opened(file.Create(path), file, out);
   }
+  int CreateAsWritten(const std::string& path, const std::string&,
+                      std::unique_ptr<Output>* out) override {
+    dos::File file;
+    return Opened(file.CreateAsWritten(path), file, out);
+  }
   int CreateNew(const std::string& path, const std::string&,
                 std::unique_ptr<Output>* out) override {
     dos::File file;

@@ -60,6 +60,11 @@ class Effects {
   [[nodiscard]] virtual int Create(const std::string& path,
                                    const std::string& what,
                                    std::unique_ptr<Output>* out) = 0;
+  // Makes `path` new and empty under the name as written, whatever other
+  // names differ from it in letter case only (dos::File::CreateAsWritten).
+  [[nodiscard]] virtual int CreateAsWritten(const std::string& path,
+                                            const std::string& what,
+                                            std::unique_ptr<Output>* out) = 0;
   // Makes `path`, which must not exist yet (dos::File::CreateNew).
   [[nodiscard]] virtual int CreateNew(const std::string& path,
                                       const std::string& what,

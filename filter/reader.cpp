@@ -71,8 +71,10 @@ MessageReader::MessageReader(std::string message_file, ReaderOptions options)
     : message_file_(std::move(message_file)),
       working_copy_(WorkingCopyName(message_file_)),
       options_(options),
-      block_(kBlockSize * std::max<std::size_t>(options.blocks_per_read, 1) +
-             kSlack) {}
+      block_size_(kBlockSize *
+                  std::max<std::size_t>(options.blocks_per_read, 1)) {
+  block_ = std::make_unique_for_overwrite<char[]>(block_size_ + kSlack);
+}
 
 MessageReader::~MessageReader() {
   if (!writing_) return;
@@ -89,30 +91,29 @@ void MessageReader::Open() {
   }
   if (options_.rewrite) {
     // A working copy left by a run that was cut short is an unfinished
-    // rewrite; the message itself is whole.
-    std::uint8_t attributes;
-    if (dos::GetAttributes(working_copy_, &attributes) == dos::kOk) {
-      dos::Check(options_.effects->Erase(
-          working_copy_,
-          "erase " + working_copy_ + ", left by a run cut short"));
-    }
-    dos::Check(options_.effects->Create(working_copy_, "", &output_));
+    // rewrite, the message itself whole: the new copy takes its place. It
+    // lies under the name this program gives it, so only that name is
+    // looked at, never the whole directory of messages.
+    dos::Check(options_.effects->CreateAsWritten(working_copy_, "", &output_));
     writing_ = true;
   }
   ReadBlock();
-  first_block_.assign(block_.data(), std::min(count_, kBlockSize));
+  first_block_.assign(block_.get(), std::min(count_, kBlockSize));
 }
 
 void MessageReader::ReadBlock() {
   std::size_t got = 0;
   if (options_.text != nullptr) {
-    got = std::min(block_.size() - kSlack, options_.text->size() - text_at_);
-    std::copy_n(options_.text->data() + text_at_, got, block_.data());
+    got = std::min(block_size_, options_.text->size() - text_at_);
+    std::copy_n(options_.text->data() + text_at_, got, block_.get());
     text_at_ += got;
   } else {
-    dos::Check(source_.Read(block_.data(), block_.size() - kSlack, &got));
+    dos::Check(source_.Read(block_.get(), block_size_, &got));
   }
   count_ = got;
+  // LineEndIn reads a little past the data; those bytes are set, though
+  // they never change a line.
+  std::memset(block_.get() + got, 0, kSlack);
   // Block by block, a read that ends on a block's end is followed by one
   // that finds nothing, and only that one ends the data.
   full_ = got > 0 && got % kBlockSize == 0;
@@ -136,7 +137,7 @@ void MessageReader::ReadLine(std::string* line) {
     if (!full_ && pos_ >= count_) break;
     // Take the run of plain bytes up to the next line end in one step.
     std::size_t room = kTakeLimit - line->size();
-    const char* start = block_.data() + pos_;
+    const char* start = block_.get() + pos_;
     std::size_t avail = std::min(count_ - pos_, room);
     std::size_t n = LineEndIn(start, avail);
     line->append(start, n);

@@ -80,12 +80,14 @@ class MessageReader {
   dos::File source_;
   std::unique_ptr<Output> output_;
   // Several blocks are read at once, to save calls; the lines come out as
-  // block by block.
-  std::vector<char> block_;
-  std::size_t count_ = 0;    // bytes the last read delivered
-  std::size_t pos_ = 0;      // next byte, 0-based
-  bool full_ = false;        // the last block read was a whole one
-  std::size_t text_at_ = 0;  // in options_.text, when given
+  // block by block. Left unset until read into: a short message touches no
+  // more of it than it fills.
+  std::unique_ptr<char[]> block_;
+  std::size_t block_size_ = 0;  // bytes read at once
+  std::size_t count_ = 0;       // bytes the last read delivered
+  std::size_t pos_ = 0;         // next byte, 0-based
+  bool full_ = false;           // the last block read was a whole one
+  std::size_t text_at_ = 0;     // in options_.text, when given
   std::string carry_;
   std::string first_block_;
   std::string out_buffer_;

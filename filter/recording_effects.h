@@ -43,6 +43,11 @@ class RecordingEffects : public Effects {
                  std::unique_ptr<Output>* out) override;
   int Create(const std::string& path, const std::string& what,
              std::unique_ptr<Output>* out) override;
+  // As Create: in a recorded run the name's letter case changes nothing.
+  int CreateAsWritten(const std::string& path, const std::string& what,
+                      std::unique_ptr<Output>* out) override {
+    return Create(path, what, out);
+  }
   int CreateNew(const std::string& path, const std::string& what,
                 std::unique_ptr<Output>* out) override;
   int OpenStandardOutput(const std::string& what,

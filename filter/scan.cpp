@@ -16,6 +16,18 @@ namespace {
 
 constexpr std::size_t kPaddedWidth = 90;
 
+// The bytes that the per-line tests for a text need, marked as the word
+// search walks the line: a line without them skips those tests.
+constexpr std::uint8_t kMarkQ = 1;      // "QST", "BIDCHK" and "Q0XYZ"
+constexpr std::uint8_t kMarkBrace = 2;  // "{BM-"
+constexpr std::uint8_t kEveryMark = 0xFF;
+constexpr ByteMarks kLineMarks = [] {
+  ByteMarks marks{};
+  marks['Q'] = marks['q'] = kMarkQ;
+  marks['{'] = kMarkBrace;
+  return marks;
+}();
+
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
 }
@@ -93,25 +105,47 @@ ScanResults Scan::Run() {
   return results_;
 }
 
-void Scan::ScanLine() {
+void Scan::Pad() {
+  if (padded_ready_) return;
   // P is a space, the line upper-cased and a space; U is the middle of it.
-  // Lines come at most 80 characters long, so P never needs cutting to 90.
   padded_.resize(line_.size() + 2);
   padded_.front() = ' ';
   UpperInto(line_, padded_.data() + 1);
   padded_.back() = ' ';
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
   upper_ = std::string_view(padded_).substr(1, line_.size());
+  padded_ready_ = true;
+}
+
+void Scan::ScanLine() {
+  // P and U are made only for the tests that need them, and always from the
+  // line as read.
+  padded_ready_ = false;
   routing_ = IsRoutingLine(line_);
 
   // Both word tests look at the line as read, before any change, and share
-  // one pass over it.
+  // one pass over it, which also marks the bytes the other tests look for.
   const bool testable = state_.clean && (settings_.check_r_lines || !routing_);
-  LineHits hits =
-      FindListed(padded_, testable && !lists_.words.empty() ? &words_ : nullptr,
-                 testable && settings_.use_realbad ? &realbad_ : nullptr);
+  const WordMatcher* words =
+      testable && !lists_.words.empty() ? &words_ : nullptr;
+  const WordMatcher* realbad =
+      testable && settings_.use_realbad ? &realbad_ : nullptr;
+  LineHits hits;
+  if (line_.size() + 2 <= kPaddedWidth) {
+    hits = FindListedInLine(line_, words, realbad, kLineMarks);
+    marks_ = hits.marks;
+  } else {
+    // Lines come at most 80 characters long; a longer one is searched as
+    // its padded form, cut at 90, and every test looks.
+    Pad();
+    hits = FindListed(padded_, words, realbad);
+    marks_ = kEveryMark;
+  }
 
-  if (hits.word >= 0) MarkWordMatch(padded_, hits.word, "");
+  if (hits.word >= 0) {
+    Pad();
+    MarkWordMatch(padded_, hits.word, "");
+  }
   BidCheckRequest();
   Qst();
   if (hits.squeezed >= 0 && state_.clean) {
@@ -129,7 +163,12 @@ void Scan::ScanLine() {
   // so it is never the line held back either.
   bool started = body_started_;
   stripped_ = strip_first_line_ && first_line_;
-  if (!stripped_) stripped_ = rewrite_.StripTest(line_, upper_, &started);
+  // The strip test has nothing to do without the rewrite and a strip list.
+  if (!stripped_ && settings_.rewrite_message && lists_.strip_loaded &&
+      !lists_.strip.empty()) {
+    Pad();
+    stripped_ = rewrite_.StripTest(line_, upper_, &started);
+  }
   BodyStart();
   body_started_ = body_started_ || started;
   first_line_ = false;
@@ -179,8 +218,12 @@ void Scan::Duplicate(const std::string& why) {
 }
 
 void Scan::BidCheckRequest() {
-  if (settings_.bidchk_check && state_.message_type == 'B' &&
-      !upper_.starts_with(">") && Contains(padded_, "BIDCHK") &&
+  if (!settings_.bidchk_check || state_.message_type != 'B' ||
+      (marks_ & kMarkQ) == 0) {
+    return;
+  }
+  Pad();
+  if (!upper_.starts_with(">") && Contains(padded_, "BIDCHK") &&
       Contains(padded_, "Q0XYZ") && Contains(padded_, "BY")) {
     if (!results_.bidchk_seen) {
       Explain("a BID check request");
@@ -192,8 +235,9 @@ void Scan::BidCheckRequest() {
 }
 
 void Scan::Qst() {
-  if (state_.message_type == 'B' && Contains(padded_, "QST") &&
-      Contains(padded_, "W1AW")) {
+  if (state_.message_type != 'B' || (marks_ & kMarkQ) == 0) return;
+  Pad();
+  if (Contains(padded_, "QST") && Contains(padded_, "W1AW")) {
     results_.arrl_bulletin = true;
   }
 }
@@ -204,6 +248,10 @@ void Scan::Designators() {
   if (every_line || line_.starts_with("From:") || line_.starts_with("To  :") ||
       line_.starts_with("To:") || line_.starts_with("Reply") ||
       line_.starts_with("Resent")) {
+    // U stays the line as read; the tests on the changed line look at it
+    // all.
+    Pad();
+    marks_ = kEveryMark;
     ApplyDesignators(settings_, &line_);
     routing_ = IsRoutingLine(line_);
   }
@@ -246,8 +294,8 @@ void Scan::SenderLines() {
 }
 
 void Scan::BinaryMarker() {
-  if (body_started_ && Contains(line_, ".") && Contains(line_, "{BM-") &&
-      Contains(line_, "-C64}")) {
+  if (body_started_ && (marks_ & kMarkBrace) != 0 && Contains(line_, ".") &&
+      Contains(line_, "{BM-") && Contains(line_, "-C64}")) {
     if (!results_.seven_plus_seen) Explain("a binary (BM) marker");
     results_.seven_plus_seen = true;
   }
@@ -264,6 +312,7 @@ void Scan::EarlyHeader() {
 
 void Scan::RoutingLine() {
   if (!routing_) return;
+  Pad();
   if (settings_.rewrite_message) rewrite_.CorrectRoutingLine(&line_);
   if (!settings_.duplicate_check || results_.duplicate_flag ||
       state_.message_type != 'B') {

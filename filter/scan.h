@@ -39,6 +39,8 @@ class Scan {
 
  private:
   void ScanLine();
+  // Makes P and U of the line as read, once per line.
+  void Pad();
   // `where` names the line or the title for the trace.
   void MarkWordMatch(const std::string& padded, int index,
                      const std::string& where);
@@ -75,7 +77,9 @@ class Scan {
   int line_number_ = 0;  // of the line being scanned, from 1
   std::string_view upper_;
   std::string padded_;
-  bool routing_ = false;  // L begins with "R:" or "r:"
+  bool padded_ready_ = false;
+  std::uint8_t marks_ = 0;  // the marks of L's bytes (kLineMarks in scan.cpp)
+  bool routing_ = false;    // L begins with "R:" or "r:"
   bool stripped_ = false;
   bool first_line_ = true;
   bool strip_first_line_ = false;  // a released message's first line

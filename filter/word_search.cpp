@@ -1,8 +1,9 @@
 #include "filter/word_search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <queue>
+#include <new>
 
 #include "common/short_string.h"
 
@@ -66,182 +67,309 @@ void UpperInto(std::string_view text, char* out) {
   for (; i < text.size(); ++i) out[i] = common::UpperChar(text[i]);
 }
 
+WordMatcher::ZeroedWords::ZeroedWords(std::size_t count) : count_(count) {
+  if (count == 0) return;
+  words_.reset(static_cast<std::uint32_t*>(std::calloc(count, 4)));
+  if (!words_) throw std::bad_alloc();
+}
+
+WordMatcher::ZeroedWords::ZeroedWords(const ZeroedWords& other)
+    : ZeroedWords(other.count_) {
+  if (count_ > 0) std::memcpy(words_.get(), other.words_.get(), count_ * 4);
+}
+
+WordMatcher::ZeroedWords& WordMatcher::ZeroedWords::operator=(
+    const ZeroedWords& other) {
+  if (this != &other) *this = ZeroedWords(other);
+  return *this;
+}
+
+void WordMatcher::ZeroedWords::Free::operator()(std::uint32_t* p) const {
+  std::free(p);
+}
+
 WordMatcher::WordMatcher(const std::vector<std::string>& words) {
-  std::array<std::uint8_t, 256> byte_class{};  // 0: a byte no word uses
+  std::array<std::uint16_t, 256> byte_class{};  // 0: a byte no word uses
   std::uint32_t classes = 1;
+  std::size_t letters = 0;
   for (const std::string& w : words) {
+    letters += w.size();
     for (unsigned char c : w) {
       if (byte_class[c] == 0) {
-        byte_class[c] = static_cast<std::uint8_t>(classes++);
+        byte_class[c] = static_cast<std::uint16_t>(classes++);
       }
     }
   }
-  // The trie, with state numbers; -1 marks a missing edge until the failure
-  // links fill it in.
-  std::vector<std::int32_t> edge(classes, -1);
-  std::vector<unsigned char> into(1, 0);
-  first_.assign(1, kNone);
+  classes_ = classes;
+  const std::uint32_t stay = classes;
+  // The trie, as first child and next sibling, in the order the words make
+  // it; index 0 is no node, kStart the root.
+  for (auto* v : {&first_child_, &next_sibling_, &fail_}) {
+    v->reserve(letters + 2);
+    v->assign(2, 0);
+  }
+  edge_class_.reserve(letters + 2);
+  edge_class_.assign(2, 0);
+  repeat_class_.reserve(letters + 2);
+  repeat_class_.assign(2, static_cast<std::uint16_t>(stay));
+  first_.reserve(letters + 2);
+  first_.assign(2, kNone);
+  // The root has a child for nearly every class, and every failed match
+  // comes back to it: its children are kept by class, the others' in their
+  // short lists.
+  root_child_.assign(classes, 0);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i].empty()) continue;
     empty_ = false;
-    std::int32_t state = 0;
+    std::uint32_t node = kStart;
     for (unsigned char c : words[i]) {
-      std::size_t at = state * classes + byte_class[c];
-      if (edge[at] < 0) {
-        edge[at] = static_cast<std::int32_t>(first_.size());
+      std::uint32_t next = Child(node, byte_class[c]);
+      if (next == 0) {
+        next = static_cast<std::uint32_t>(first_.size());
+        first_child_.push_back(0);
+        next_sibling_.push_back(first_child_[node]);
+        first_child_[node] = next;
+        if (node == kStart) root_child_[byte_class[c]] = next;
+        edge_class_.push_back(byte_class[c]);
+        // A repeat of the letter on the edge into a state leaves the
+        // squeezed walk where it is.
+        repeat_class_.push_back(static_cast<std::uint16_t>(
+            kSqueezeLetter[c] == c && c != 0 ? byte_class[c] : stay));
         first_.push_back(kNone);
-        into.push_back(c);
-        edge.resize(edge.size() + classes, -1);
+        fail_.push_back(kStart);
       }
-      state = edge[at];
+      node = next;
     }
-    first_[state] =
-        std::min<std::int32_t>(first_[state], static_cast<std::int32_t>(i));
+    first_[node] =
+        std::min<std::int32_t>(first_[node], static_cast<std::int32_t>(i));
   }
-  // Breadth first: complete every edge into a DFA and let each state carry
-  // the smallest index of all words that end at it or at its suffixes.
-  std::vector<std::int32_t> fail(first_.size(), 0);
-  std::queue<std::int32_t> queue;
-  for (std::uint32_t c = 0; c < classes; ++c) {
-    if (edge[c] < 0) {
-      edge[c] = 0;
-    } else {
-      queue.push(edge[c]);
-    }
-  }
-  while (!queue.empty()) {
-    std::int32_t state = queue.front();
-    queue.pop();
-    first_[state] = std::min(first_[state], first_[fail[state]]);
-    for (std::uint32_t c = 0; c < classes; ++c) {
-      std::int32_t& target = edge[state * classes + c];
-      std::int32_t via_fail = edge[fail[state] * classes + c];
-      if (target < 0) {
-        target = via_fail;
-      } else {
-        fail[target] = via_fail;
-        queue.push(target);
-      }
-    }
-  }
-  Lay(edge, into, byte_class, classes);
-}
-
-void WordMatcher::Lay(const std::vector<std::int32_t>& edge,
-                      const std::vector<unsigned char>& into,
-                      const std::array<std::uint8_t, 256>& byte_class,
-                      std::uint32_t classes) {
-  // Breadth first from the start state, then the states where a word ends
-  // moved behind all others; the start state stays first.
-  const std::size_t states = first_.size();
-  std::vector<std::int32_t> order;
-  std::vector<char> seen(states, 0);
-  order.reserve(states);
-  order.push_back(0);
-  seen[0] = 1;
+  // Breadth first: the failure links (the longest proper suffix that is
+  // also in the trie), and each node the smallest index of all words that
+  // end at it or at its suffixes.
+  const std::size_t nodes = first_.size();
+  fail_[kStart] = kStart;
+  std::vector<std::uint32_t> order;
+  order.reserve(nodes);
+  order.push_back(kStart);
+  std::uint32_t plain_states = 1;
   for (std::size_t i = 0; i < order.size(); ++i) {
-    for (std::uint32_t c = 0; c < classes; ++c) {
-      std::int32_t to = edge[order[i] * classes + c];
-      if (!seen[to]) {
-        seen[to] = 1;
-        order.push_back(to);
+    const std::uint32_t node = order[i];
+    for (std::uint32_t k = first_child_[node]; k != 0; k = next_sibling_[k]) {
+      if (node != kStart) {
+        std::uint32_t f = fail_[node];
+        std::uint32_t via = Child(f, edge_class_[k]);
+        while (via == 0 && f != kStart) {
+          f = fail_[f];
+          via = Child(f, edge_class_[k]);
+        }
+        fail_[k] = via != 0 ? via : kStart;
       }
+      first_[k] = std::min(first_[k], first_[fail_[k]]);
+      if (first_[k] == kNone) ++plain_states;
+      order.push_back(k);
     }
   }
-  std::stable_partition(order.begin(), order.end(),
-                        [&](std::int32_t s) { return first_[s] == kNone; });
-  std::vector<std::uint32_t> number(states, 0);
-  std::vector<std::int32_t> first(order.size(), kNone);
-  std::uint32_t plain_states = 0;
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    number[order[n]] = static_cast<std::uint32_t>(n);
-    first[n] = first_[order[n]];
-    if (first[n] == kNone) ++plain_states;
-  }
-  first_ = std::move(first);
 
   // The squeezed walk has one column more, where every state stays.
-  const std::uint32_t stay = classes;
   for (int c = 0; c < 256; ++c) {
     plain_.column[c] = byte_class[c] * 4u;
+    plain_.folded_column[c] = byte_class[UpperByte(c)] * 4u;
     unsigned char u = kSqueezeLetter[c];
     squeezed_.column[c] = (u == 0 ? stay : byte_class[u]) * 4u;
   }
+  squeezed_.squeezed = true;
   plain_.row_bytes = classes * 4;
   squeezed_.row_bytes = (classes + 1) * 4;
-  plain_.next.assign(order.size() * classes, 0);
-  squeezed_.next.assign(order.size() * (classes + 1), 0);
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    const std::int32_t state = order[n];
-    std::uint32_t* plain = &plain_.next[n * classes];
-    std::uint32_t* squeezed = &squeezed_.next[n * (classes + 1)];
-    for (std::uint32_t c = 0; c < classes; ++c) {
-      std::uint32_t to = number[edge[state * classes + c]];
-      plain[c] = to * plain_.row_bytes;
-      squeezed[c] = to * squeezed_.row_bytes;
-    }
-    const std::uint32_t here = static_cast<std::uint32_t>(n);
-    squeezed[stay] = here * squeezed_.row_bytes;
-    const unsigned char last = into[state];
-    if (state != 0 && kSqueezeLetter[last] != 0 &&
-        kSqueezeLetter[last] == last) {
-      squeezed[byte_class[last]] = here * squeezed_.row_bytes;
-    }
+  plain_states_ = plain_states;
+}
+
+void WordMatcher::Prepare(Table& table) const {
+  // A list is searched as words or as squeezed words, seldom both: each
+  // table is laid out when first walked.
+  if (table.next.data() != nullptr) return;
+  const std::size_t rows = first_.size();
+  const std::uint32_t plain_states = plain_states_;
+  table.next = ZeroedWords(rows * (table.row_bytes / 4));
+  table.row_of = ZeroedWords(rows);
+  table.state_of = ZeroedWords(rows);
+  table.next_plain_row = 1;
+  table.next_end_row = plain_states + 1;
+  table.word_end = (plain_states + 1) * table.row_bytes;
+  RowOf(table, kStart);
+}
+
+std::uint32_t WordMatcher::RowOf(Table& table, std::uint32_t state) const {
+  std::uint32_t& row = table.row_of.data()[state];
+  if (row == 0) {
+    row =
+        first_[state] == kNone ? table.next_plain_row++ : table.next_end_row++;
+    table.state_of.data()[row] = state;
   }
-  plain_.word_end = plain_states * plain_.row_bytes;
-  squeezed_.word_end = plain_states * squeezed_.row_bytes;
+  return row;
+}
+
+std::uint32_t WordMatcher::Child(std::uint32_t state,
+                                 std::uint32_t byte_class) const {
+  if (state == kStart) return root_child_[byte_class];
+  std::uint32_t k = first_child_[state];
+  while (k != 0 && edge_class_[k] != byte_class) k = next_sibling_[k];
+  return k;
+}
+
+std::uint32_t WordMatcher::Delta(std::uint32_t state,
+                                 std::uint32_t byte_class) const {
+  for (;; state = fail_[state]) {
+    if (std::uint32_t k = Child(state, byte_class); k != 0) return k;
+    if (state == kStart) return kStart;
+  }
+}
+
+std::uint32_t WordMatcher::Fill(Table& table, std::uint32_t row,
+                                std::uint32_t column_bytes) const {
+  const std::uint32_t state = table.state_of.data()[row / table.row_bytes];
+  const std::uint32_t column = column_bytes / 4;
+  std::uint32_t to;
+  if (table.squeezed &&
+      (column == classes_ || column == repeat_class_[state])) {
+    to = state;
+  } else {
+    to = Delta(state, column);
+  }
+  const std::uint32_t next_row = RowOf(table, to) * table.row_bytes;
+  table.next.data()[(row + column_bytes) / 4] = next_row;
+  return next_row;
 }
 
 int WordMatcher::FirstListedIn(std::string_view text) const {
   return FindListed(text, this, nullptr).word;
 }
 
-template <bool kWords, bool kSqueezed>
+namespace {
+
+constexpr ByteMarks kNoMarks{};
+
+}  // namespace
+
+template <bool kWords, bool kSqueezed, bool kMarks>
 LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
-                           const WordMatcher* squeezed) {
+                           const WordMatcher* squeezed, bool fold_case,
+                           bool padded_by_spaces, const ByteMarks& marks) {
   std::int32_t best_word = kNone;
   std::int32_t best_squeezed = kNone;
-  std::uint32_t word_row = 0;
-  std::uint32_t squeezed_row = 0;
+  std::uint32_t word_row = kStart * (kWords ? words->plain_.row_bytes : 0);
+  std::uint32_t squeezed_row =
+      kStart * (kSqueezed ? squeezed->squeezed_.row_bytes : 0);
+  std::uint8_t seen = 0;
+  // The tables' places in locals: a step worked out writes into a table,
+  // never moves one, and the compiler need not load them again.
+  Table* const plain = kWords ? &words->plain_ : nullptr;
+  Table* const squeeze = kSqueezed ? &squeezed->squeezed_ : nullptr;
+  const char* const plain_base =
+      kWords ? reinterpret_cast<const char*>(plain->next.data()) : nullptr;
+  const char* const squeeze_base =
+      kSqueezed ? reinterpret_cast<const char*>(squeeze->next.data()) : nullptr;
+  // Upper-casing is a matter of columns: a lower-case letter takes the
+  // column of its capital.
+  const std::uint32_t* const plain_column =
+      kWords ? (fold_case ? plain->folded_column.data() : plain->column.data())
+             : nullptr;
+  const std::uint32_t* const squeeze_column =
+      kSqueezed ? squeeze->column.data() : nullptr;
+  const std::uint32_t plain_end = kWords ? plain->word_end : 0;
+  const std::uint32_t squeeze_end = kSqueezed ? squeeze->word_end : 0;
   // The two automata walk the line side by side: their steps do not depend
   // on each other, so the processor can overlap them. No step branches on
-  // the text but where a word ends.
-  for (unsigned char c : text) {
+  // the text but where a word ends or a step is still to be worked out.
+  // One step of both automata, for the pads and the text; inlined, so that
+  // the rows stay in registers.
+  auto step = [&](unsigned char c) __attribute__((always_inline)) {
     if constexpr (kWords) {
-      word_row = words->plain_.Step(word_row, c);
-      if (word_row >= words->plain_.word_end) [[unlikely]] {
-        best_word =
-            std::min(best_word, words->FirstEndingAt(words->plain_, word_row));
+      std::uint32_t to;
+      std::memcpy(&to, plain_base + plain_column[c] + word_row, 4);
+      if (to - 1 >= plain_end - 1) [[unlikely]] {
+        if (to == 0) to = words->Fill(*plain, word_row, plain_column[c]);
+        if (to >= plain_end) {
+          best_word = std::min(best_word, words->FirstEndingAt(*plain, to));
+        }
       }
+      word_row = to;
     }
     if constexpr (kSqueezed) {
-      squeezed_row = squeezed->squeezed_.Step(squeezed_row, c);
-      if (squeezed_row >= squeezed->squeezed_.word_end) [[unlikely]] {
-        best_squeezed = std::min(
-            best_squeezed,
-            squeezed->FirstEndingAt(squeezed->squeezed_, squeezed_row));
+      std::uint32_t to;
+      std::memcpy(&to, squeeze_base + squeeze_column[c] + squeezed_row, 4);
+      if (to - 1 >= squeeze_end - 1) [[unlikely]] {
+        if (to == 0) {
+          to = squeezed->Fill(*squeeze, squeezed_row, squeeze_column[c]);
+        }
+        if (to >= squeeze_end) {
+          best_squeezed =
+              std::min(best_squeezed, squeezed->FirstEndingAt(*squeeze, to));
+        }
       }
+      squeezed_row = to;
     }
+  };
+  if (padded_by_spaces) step(' ');
+  for (unsigned char c : text) {
+    if constexpr (kMarks) seen |= marks[c];
+    step(c);
   }
+  if (padded_by_spaces) step(' ');
   LineHits hits;
   if (best_word != kNone) hits.word = best_word;
   if (best_squeezed != kNone) hits.squeezed = best_squeezed;
+  hits.marks = seen;
   return hits;
+}
+
+LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
+                             const WordMatcher* squeezed, bool line_only,
+                             const ByteMarks& marks) {
+  using M = WordMatcher;
+  if (words != nullptr && words->empty_) words = nullptr;
+  if (squeezed != nullptr && squeezed->empty_) squeezed = nullptr;
+  if (words != nullptr) words->Prepare(words->plain_);
+  if (squeezed != nullptr) squeezed->Prepare(squeezed->squeezed_);
+  // The line's own search marks its bytes; a padded line's does not.
+  if (line_only) {
+    if (words != nullptr && squeezed != nullptr) {
+      return M::Walk<true, true, true>(text, words, squeezed, true, true,
+                                       marks);
+    }
+    if (words != nullptr) {
+      return M::Walk<true, false, true>(text, words, nullptr, true, true,
+                                        marks);
+    }
+    if (squeezed != nullptr) {
+      return M::Walk<false, true, true>(text, nullptr, squeezed, true, true,
+                                        marks);
+    }
+    return M::Walk<false, false, true>(text, nullptr, nullptr, true, true,
+                                       marks);
+  }
+  if (words != nullptr && squeezed != nullptr) {
+    return M::Walk<true, true, false>(text, words, squeezed, false, false,
+                                      marks);
+  }
+  if (words != nullptr) {
+    return M::Walk<true, false, false>(text, words, nullptr, false, false,
+                                       marks);
+  }
+  if (squeezed != nullptr) {
+    return M::Walk<false, true, false>(text, nullptr, squeezed, false, false,
+                                       marks);
+  }
+  return LineHits();
 }
 
 LineHits FindListed(std::string_view padded, const WordMatcher* words,
                     const WordMatcher* squeezed) {
-  using M = WordMatcher;
-  if (words != nullptr && words->empty_) words = nullptr;
-  if (squeezed != nullptr && squeezed->empty_) squeezed = nullptr;
-  if (words != nullptr && squeezed != nullptr) {
-    return M::Walk<true, true>(padded, words, squeezed);
-  }
-  if (words != nullptr) return M::Walk<true, false>(padded, words, nullptr);
-  if (squeezed != nullptr) {
-    return M::Walk<false, true>(padded, nullptr, squeezed);
-  }
-  return LineHits();
+  return WordMatcher::Search(padded, words, squeezed, false, kNoMarks);
+}
+
+LineHits FindListedInLine(std::string_view line, const WordMatcher* words,
+                          const WordMatcher* squeezed, const ByteMarks& marks) {
+  return WordMatcher::Search(line, words, squeezed, true, marks);
 }
 
 }  // namespace filter

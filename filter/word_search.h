@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +23,20 @@ std::string Extrapolate(std::string_view text);
 void UpperInto(std::string_view text, char* out);
 
 struct LineHits;
+// A mark per byte value, ORed over the bytes of a line as it is searched: the
+// scan's other tests look for a text only where its bytes occur.
+using ByteMarks = std::array<std::uint8_t, 256>;
 
 // All words of a list searched in one pass over a line (an Aho-Corasick
 // automaton over the bytes the words use). The answer is the word that comes
 // first in list order among those that occur, as testing each word in turn
 // would give, whatever their positions in the line.
+//
+// Building it makes only the trie and its failure links; each step of the
+// automaton is worked out the first time a text takes it, and kept. A short
+// message reaches a small part of the automaton, and the filter starts for
+// every message, so it pays for no more than it uses. The searches are const
+// but not thread-safe: they fill in the steps they take.
 class WordMatcher {
  public:
   WordMatcher() = default;
@@ -39,54 +49,115 @@ class WordMatcher {
  private:
   friend LineHits FindListed(std::string_view, const WordMatcher*,
                              const WordMatcher*);
+  friend LineHits FindListedInLine(std::string_view, const WordMatcher*,
+                                   const WordMatcher*, const ByteMarks&);
 
-  // One walk of the automaton: for each byte, the byte offset of its column
-  // (class * 4) and, for each state, the byte offset of its row (state *
-  // stride * 4) -> the byte offset of the next state's row. Offsets rather
-  // than indices leave the step a single load.
-  struct Table {
-    std::array<std::uint32_t, 256> column{};
-    std::vector<std::uint32_t> next;
-    std::uint32_t row_bytes = 4;
-    // The states where a word ends come last, from this offset on, so the
-    // search tells a word's end by one compare.
-    std::uint32_t word_end = UINT32_MAX;
+  // Zeroed memory for the steps, taken from the system only as the rows
+  // are first written.
+  class ZeroedWords {
+   public:
+    ZeroedWords() = default;
+    explicit ZeroedWords(std::size_t count);
+    ZeroedWords(const ZeroedWords& other);
+    ZeroedWords& operator=(const ZeroedWords& other);
+    ZeroedWords(ZeroedWords&& other) noexcept = default;
+    ZeroedWords& operator=(ZeroedWords&& other) noexcept = default;
+    std::uint32_t* data() const { return words_.get(); }
 
-    std::uint32_t Step(std::uint32_t row, unsigned char c) const {
-      const char* base = reinterpret_cast<const char*>(next.data());
-      return *reinterpret_cast<const std::uint32_t*>(base + column[c] + row);
-    }
+   private:
+    struct Free {
+      void operator()(std::uint32_t* p) const;
+    };
+    std::unique_ptr<std::uint32_t[], Free> words_;
+    std::size_t count_ = 0;
   };
 
-  // The search itself, for the lists that are searched.
-  template <bool kWords, bool kSqueezed>
+  // One walk of the automaton: for each byte, the byte offset of its column
+  // (class * 4) and, for each row, the byte offset of the row (row * stride
+  // * 4) -> the byte offset of the next state's row, or 0 for a step not yet
+  // worked out (row 0 is no state's). A state gets its row when a text
+  // first reaches it, in the order they are reached, so the few rows that
+  // clean text visits lie together. Offsets rather than indices leave the
+  // step a single load.
+  struct Table {
+    std::array<std::uint32_t, 256> column{};
+    // The plain walk's columns for a line that is upper-cased as it is
+    // walked.
+    std::array<std::uint32_t, 256> folded_column{};
+    ZeroedWords next;
+    std::uint32_t row_bytes = 4;
+    // The rows of states where a word ends come last, from this offset on,
+    // so the search tells a word's end, or a step to work out, by one
+    // compare.
+    std::uint32_t word_end = UINT32_MAX;
+    bool squeezed = false;
+    // Row by state and state by row, 0 for none yet; the next free row
+    // among those of states where no word ends, and among the others.
+    ZeroedWords row_of;
+    ZeroedWords state_of;
+    std::uint32_t next_plain_row = 1;
+    std::uint32_t next_end_row = 1;
+
+    // True for a row where a word ends, and for 0.
+    bool Notable(std::uint32_t row) const { return row - 1 >= word_end - 1; }
+  };
+
+  // The search itself, for the lists that are searched; `kMarks`: the
+  // marks of the text's bytes are ORed.
+  // `fold_case`: the plain walk upper-cases the text; `padded_by_spaces`:
+  // a space is walked before and after it.
+  template <bool kWords, bool kSqueezed, bool kMarks>
   static LineHits Walk(std::string_view text, const WordMatcher* words,
-                       const WordMatcher* squeezed);
-  // Lays out both tables from the finished automaton `edge` (state * classes
-  // + class -> state) and `into` (the byte on the edge into each state).
-  void Lay(const std::vector<std::int32_t>& edge,
-           const std::vector<unsigned char>& into,
-           const std::array<std::uint8_t, 256>& byte_class,
-           std::uint32_t classes);
+                       const WordMatcher* squeezed, bool fold_case,
+                       bool padded_by_spaces, const ByteMarks& marks);
+  // Walk for the lists given; `line_only`: the text is the line, to be
+  // upper-cased and padded as it is walked.
+  static LineHits Search(std::string_view text, const WordMatcher* words,
+                         const WordMatcher* squeezed, bool line_only,
+                         const ByteMarks& marks);
+  // Works out and keeps the step of `table` from the state at `row` on byte
+  // `c`; returns the next state's row.
+  std::uint32_t Fill(Table& table, std::uint32_t row,
+                     std::uint32_t column_bytes) const;
+  // The state the plain automaton goes to from `state` on a byte of
+  // `byte_class`.
+  std::uint32_t Delta(std::uint32_t state, std::uint32_t byte_class) const;
+  std::uint32_t Child(std::uint32_t state, std::uint32_t byte_class) const;
 
   static constexpr std::int32_t kNone = INT32_MAX;
+  static constexpr std::uint32_t kStart = 1;
 
   // The smallest index of the words that end in the state at `row` of
   // `table`.
   std::int32_t FirstEndingAt(const Table& table, std::uint32_t row) const {
-    return first_[row / table.row_bytes];
+    return first_[table.state_of.data()[row / table.row_bytes]];
   }
+  // The row of `state` in `table`, given one if it has none yet.
+  std::uint32_t RowOf(Table& table, std::uint32_t state) const;
+  // Lays out `table` for the finished trie, unless it is already.
+  void Prepare(Table& table) const;
 
   // The line as it is, byte by byte.
-  Table plain_;
+  mutable Table plain_;
   // The squeezed line, read from the line itself: a byte the squeeze drops
   // leaves every state as it is, and so does a repeat of the letter kept
   // last, which is the letter on the edge into the state.
-  Table squeezed_;
-  // Smallest word index ending in each state. The states are numbered
-  // breadth first, so the few near the start that clean text visits lie
-  // together, then those where a word ends.
+  mutable Table squeezed_;
+  // Per state of the trie, the root being kStart: the smallest word index
+  // ending in it or in one of its suffixes (kNone for none), its failure
+  // link, its first child and next sibling (0 for none), the class on the
+  // edge into it and, for the squeezed walk, the class of a repeat that
+  // leaves it as it is (the stay column when none does).
   std::vector<std::int32_t> first_;
+  std::vector<std::uint32_t> fail_;
+  std::vector<std::uint32_t> first_child_;
+  std::vector<std::uint32_t> next_sibling_;
+  std::vector<std::uint16_t> edge_class_;
+  std::vector<std::uint16_t> repeat_class_;
+  // The root's children by class (0 for none): nearly every class has one.
+  std::vector<std::uint32_t> root_child_;
+  std::uint32_t classes_ = 1;
+  std::uint32_t plain_states_ = 1;  // states where no word ends
   bool empty_ = true;
 };
 
@@ -97,9 +168,15 @@ class WordMatcher {
 struct LineHits {
   int word = -1;
   int squeezed = -1;
+  std::uint8_t marks = 0;  // FindListedInLine: the marks of the line's bytes
 };
 LineHits FindListed(std::string_view padded, const WordMatcher* words,
                     const WordMatcher* squeezed);
+// The same for the padded form of `line` (a space, the line upper-cased, a
+// space), without making it; also ORs the `marks` of the line's bytes, in
+// the same pass, whether or not a list is searched.
+LineHits FindListedInLine(std::string_view line, const WordMatcher* words,
+                          const WordMatcher* squeezed, const ByteMarks& marks);
 
 }  // namespace filter
 

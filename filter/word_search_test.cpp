@@ -161,6 +161,99 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
 namespace filter {
 namespace {
 
+// The steps of the automaton are worked out as texts first take them: the
+// answers must not depend on what was searched before, in which order, nor
+// on a copy taken half way.
+TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
+  std::mt19937 random(21);
+  const std::string alphabet = "AAbBCcddE .-\x82\x82";
+  auto pick = [&](int from, int to) {
+    std::string s;
+    int n = std::uniform_int_distribution<int>(from, to)(random);
+    for (int j = 0; j < n; ++j) {
+      s += alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(random)];
+    }
+    return s;
+  };
+  for (int list = 0; list < 100; ++list) {
+    std::vector<std::string> words;
+    for (int i = std::uniform_int_distribution<int>(1, 10)(random); i > 0;
+         --i) {
+      words.push_back(pick(1, 5));
+    }
+    std::vector<std::string> texts;
+    for (int t = 0; t < 20; ++t) texts.push_back(" " + pick(0, 30) + " ");
+    // A copy taken before any search lays out its tables of its own.
+    const WordMatcher unused(words);
+    WordMatcher forward(words), backward = unused;
+    std::vector<LineHits> first_seen(texts.size());
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      first_seen[t] = FindListed(texts[t], &forward, &forward);
+    }
+    const WordMatcher copy = forward;
+    for (std::size_t t = texts.size(); t-- > 0;) {
+      const LineHits hits = FindListed(texts[t], &backward, &backward);
+      const LineHits again = FindListed(texts[t], &copy, &copy);
+      EXPECT_EQ(hits.word, FirstByPlainSearch(words, texts[t])) << texts[t];
+      EXPECT_EQ(hits.squeezed, FirstByPlainSearch(words, Extrapolate(texts[t])))
+          << texts[t];
+      for (const LineHits& other : {first_seen[t], again}) {
+        EXPECT_EQ(other.word, hits.word) << texts[t];
+        EXPECT_EQ(other.squeezed, hits.squeezed) << texts[t];
+      }
+    }
+  }
+}
+
+// The line searched as it is read, upper-cased and padded as it is walked,
+// against the padded line the scan used to make, with the marks of its bytes
+// against a plain OR; both lists, either or none.
+TEST(FindListedInLine, AgreesWithThePaddedUpperCaseLine) {
+  std::mt19937 random(5);
+  const std::string alphabet = "aAbBcCdDqQ{ .-\x82";
+  auto pick = [&](int from, int to) {
+    std::string s;
+    int n = std::uniform_int_distribution<int>(from, to)(random);
+    for (int j = 0; j < n; ++j) {
+      s += alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(random)];
+    }
+    return s;
+  };
+  ByteMarks marks{};
+  marks['q'] = marks['Q'] = 1;
+  marks['{'] = 2;
+  for (int list = 0; list < 100; ++list) {
+    std::vector<std::string> words, squeezed;
+    for (int i = std::uniform_int_distribution<int>(1, 8)(random); i > 0; --i) {
+      words.push_back(common::Upper(pick(1, 4)));
+      squeezed.push_back(Extrapolate(pick(1, 5)));
+    }
+    // Some lists with lower-case letters, which no upper-cased line holds.
+    if (list % 5 == 0) words.push_back(pick(1, 3));
+    WordMatcher w(words), s(squeezed);
+    for (int t = 0; t < 20; ++t) {
+      const std::string line = pick(0, 30);
+      const std::string padded = " " + common::Upper(line) + " ";
+      std::uint8_t want_marks = 0;
+      for (unsigned char c : line) want_marks |= marks[c];
+      const WordMatcher* none = nullptr;
+      const WordMatcher* wp = &w;
+      const WordMatcher* sp = &s;
+      for (const WordMatcher* ww : {wp, none}) {
+        for (const WordMatcher* ss : {sp, none}) {
+          const LineHits want = FindListed(padded, ww, ss);
+          const LineHits got = FindListedInLine(line, ww, ss, marks);
+          EXPECT_EQ(got.word, want.word) << line;
+          EXPECT_EQ(got.squeezed, want.squeezed) << line;
+          EXPECT_EQ(got.marks, want_marks) << line;
+        }
+      }
+    }
+  }
+}
+
 // Every byte, at every place of texts shorter and longer than eight.
 TEST(UpperInto, AgreesWithUpperCharForEveryByte) {
   const std::string sample = "aZ{`@\x80\xE1z0q}mA~";

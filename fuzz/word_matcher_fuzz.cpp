@@ -61,5 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   hits = filter::FindListed(text, nullptr, &matcher);
   Expect(hits.word == -1 && hits.squeezed == squeezed, "FindListed one list",
          hits.squeezed, squeezed);
+
+  // The line as read, upper-cased and padded by the walk itself, on a fresh
+  // matcher whose steps are all still to be worked out.
+  filter::WordMatcher fresh(words);
+  std::string padded = " ";
+  for (char c : text) padded += c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  padded += ' ';
+  const int in_line = PlainFirst(words, padded);
+  hits = filter::FindListedInLine(text, &fresh, &fresh, filter::ByteMarks{});
+  Expect(hits.word == in_line, "FindListedInLine word", hits.word, in_line);
+  Expect(hits.squeezed == squeezed, "FindListedInLine squeezed", hits.squeezed,
+         squeezed);
   return 0;
 }

@@ -2,8 +2,8 @@
 # cmake --install into a scratch prefix, and the Debian package that
 # cpack -G DEB builds: both hold the programs and their man pages, the
 # package's documents, and nothing else (no test program). The package needs
-# only the C and C++ runtime, and lintian finds no error in it (lintian is
-# installed by tools/ensure-deps).
+# only the C library (the C++ runtime is linked in), and lintian finds no
+# error in it (lintian is installed by tools/ensure-deps).
 # Usage: install_e2e.sh BUILD_DIR PROGRAM...
 set -u
 build=$(realpath "$1")
@@ -78,9 +78,9 @@ case_package_files_and_dependencies() {
     [[ $dep == libc6 || $dep == libgcc-s1 || $dep == libstdc++6 ]] ||
       fail "depends on $dep"
   done
-  for dep in libc6 libstdc++6; do
-    [[ " $depends " == *" $dep "* ]] || fail "no dependency on $dep: '$depends'"
-  done
+  # The C library is always found; the C++ runtime is linked into the
+  # programs (but not into a sanitized build), so it may be missing.
+  [[ " $depends " == *" libc6 "* ]] || fail "no dependency on libc6: '$depends'"
   # The machine the programs are built for: this one's, or in a cross build
   # its target's (SUITE_DEB_ARCH), in the control file and the file name.
   local arch
