@@ -4,6 +4,12 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__ARM_NEON) || defined(__ARM_NEON__)
+#include <arm_neon.h>
+#endif
+
 #include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/path.h"
@@ -23,12 +29,19 @@ bool BeginsWithCapitalR(std::string_view line) {
 }
 
 // Bytes readable past the data in the block buffer, for LineEndIn.
-constexpr std::size_t kSlack = 8;
+constexpr std::size_t kSlack = kLineEndSlack;
 
-// The offset of the first CR or LF among the `n` bytes at `p`, or n. Eight
-// bytes at a time, reading up to kSlack bytes past the n: lines are long
-// and line ends rare.
-std::size_t LineEndIn(const char* p, std::size_t n) {
+// Appends the `n` bytes at `p` to `line`. Kept out of line: inlined where
+// the run is known to be short, the copy becomes a string instruction whose
+// start-up costs more than the whole copy of a line by the C library's memcpy.
+[[gnu::noinline]] void AppendRun(std::string* line, const char* p,
+                                 std::size_t n) {
+  line->append(p, n);
+}
+
+}  // namespace
+
+std::size_t LineEndInPortable(const char* p, std::size_t n) {
   if constexpr (std::endian::native == std::endian::little) {
     // Per byte, in its top bit: below 0x0E, where CR and LF lie with a few
     // other control characters. The lowest mark is always a byte below
@@ -52,7 +65,33 @@ std::size_t LineEndIn(const char* p, std::size_t n) {
   return i;
 }
 
-}  // namespace
+std::size_t LineEndIn(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (mask != 0) return std::min(n, i + std::countr_zero(mask));
+  }
+  return n;
+#elif defined(__ARM_NEON) || defined(__ARM_NEON__)
+  const uint8x16_t cr = vdupq_n_u8('\r');
+  const uint8x16_t lf = vdupq_n_u8('\n');
+  for (std::size_t i = 0; i < n; i += 16) {
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p + i));
+    const uint8x16_t hit = vorrq_u8(vceqq_u8(v, cr), vceqq_u8(v, lf));
+    // Four bits per byte: each 16-bit lane shifted right by 4 and narrowed.
+    const std::uint64_t mask = vget_lane_u64(
+        vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(hit), 4)), 0);
+    if (mask != 0) return std::min(n, i + std::countr_zero(mask) / 4);
+  }
+  return n;
+#else
+  return LineEndInPortable(p, n);
+#endif
+}
 
 std::string WorkingCopyName(std::string_view message_file) {
   // The extension of the file's own name goes, never a dot in a directory
@@ -140,7 +179,7 @@ void MessageReader::ReadLine(std::string* line) {
     const char* start = block_.get() + pos_;
     std::size_t avail = std::min(count_ - pos_, room);
     std::size_t n = LineEndIn(start, avail);
-    line->append(start, n);
+    AppendRun(line, start, n);
     pos_ += n;
     if (n < avail) {
       // A line feed ends the line; a carriage return is simply dropped.

@@ -43,6 +43,16 @@ struct ReaderOptions {
 // message itself.
 std::string WorkingCopyName(std::string_view message_file);
 
+// The offset of the first CR or LF among the `n` bytes at `p`, or n. Lines
+// are long and line ends rare, so it looks at many bytes at once and may
+// read up to kLineEndSlack bytes past the n, which must be readable.
+// LineEndIn uses the processor's vector instructions where the build has
+// them (SSE2, NEON); LineEndInPortable, eight bytes at a time in a plain
+// integer, serves everywhere else. Both give the same answer.
+constexpr std::size_t kLineEndSlack = 16;
+std::size_t LineEndIn(const char* p, std::size_t n);
+std::size_t LineEndInPortable(const char* p, std::size_t n);
+
 class MessageReader {
  public:
   MessageReader(std::string message_file, ReaderOptions options);
