@@ -108,12 +108,9 @@ Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
                        dos::Access::kRead, dos::Links::kRefuse));
   common::TextReader reader(file);
   held.header = common::ReadHeldHeader(reader, area.held);
+  common::HeldBodyReader body(reader, area.held);
   std::string line;
-  bool first = true;
-  while (reader.ReadLine(&line, common::kShortStringMax,
-                         common::LongLine::kDrop)) {
-    if (first) line = common::MendHeldText(area.held, line);
-    first = false;
+  while (body.NextLine(&line)) {
     if (common::IsStartLine(line)) held.start_lines.push_back(line);
   }
   (void)file.Close();  // opened for reading only
