@@ -88,4 +88,11 @@ std::string MendHeldText(const HeldLayout& layout, std::string_view text) {
   return std::string(rest);
 }
 
+bool HeldBodyReader::NextLine(std::string* line) {
+  if (!reader_.ReadLine(line, kShortStringMax, LongLine::kDrop)) return false;
+  if (first_) *line = Cut(MendHeldText(layout_, *line));
+  first_ = false;
+  return true;
+}
+
 }  // namespace common

@@ -40,6 +40,26 @@ HeldHeader ReadHeldHeader(TextReader& reader,
 // before they copy it into a part file or the import file.
 std::string MendHeldText(const HeldLayout& layout, std::string_view text);
 
+// Reads a held message's body line by line from where ReadHeldHeader left
+// the reader: each line keeps its first kShortStringMax characters (the rest
+// is dropped), and the first line comes mended by MendHeldText, so that what
+// is matched, copied or re-imported is the text the BBS received. A read
+// error is thrown as dos::Fatal.
+class HeldBodyReader {
+ public:
+  // `reader` must stay usable while this reader is used.
+  HeldBodyReader(TextReader& reader, const HeldLayout& layout)
+      : reader_(reader), layout_(layout) {}
+
+  // The next line of the body into `*line`; false at the end of the text.
+  bool NextLine(std::string* line);
+
+ private:
+  TextReader& reader_;
+  HeldLayout layout_;
+  bool first_ = true;
+};
+
 }  // namespace common
 
 #endif  // COMMON_HELD_HEADER_H_

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "dos/error.h"
 #include "dos/file.h"
@@ -216,6 +217,57 @@ TEST(MendHeldTextTest, RestoresTheSevenPlusStartOrDropsTheZeros) {
   for (const Case& c : cases) {
     EXPECT_EQ(MendHeldText(kLinux, c.text), c.want_linux) << c.what;
     EXPECT_EQ(MendHeldText(kDos, c.text), c.want_dos) << c.what;
+  }
+}
+
+using Lines = std::vector<std::string>;
+
+// The body as the three readers of held messages take it: only the first
+// line is mended, every line is cut to a short string.
+TEST(HeldBodyReaderTest, MendsTheFirstLineOnly) {
+  const std::string z7(7, '\0');
+  const std::string start = " 1 of 3 A.7PL";
+  const std::string wide(300, 'x');
+  struct Case {
+    const char* what;
+    HeldLayout layout;
+    std::string body;
+    Lines want;
+  } const cases[] = {
+      {"7plus start put back",
+       kLinux,
+       z7 + start + "\nline\n",
+       {" go_7+." + start, "line"}},
+      {"later lines stay as they are",
+       kLinux,
+       "text\n" + z7 + start + "\n",
+       {"text", z7 + start}},
+      {"zeros of ordinary text dropped",
+       kLinux,
+       z7 + "hello\r\nbye",
+       {"hello", "bye"}},
+      {"DOS layout: unchanged", kDos, z7 + start + "\n", {z7 + start}},
+      {"long lines cut",
+       kLinux,
+       wide + "\n" + wide,
+       {wide.substr(0, 255), wide.substr(0, 255)}},
+      {"empty body", kLinux, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::testing::TempTree tree;
+    tree.Write(
+        "A.HLD",
+        Header('B', 'H', "WW", "N0DEF", "ALL", "BID", "T", c.layout) + c.body);
+    dos::File file;
+    ASSERT_EQ(file.Open("A.HLD", dos::Access::kRead), dos::kOk);
+    TextReader reader(file);
+    ReadHeldHeader(reader, c.layout);
+    HeldBodyReader body(reader, c.layout);
+    Lines got;
+    std::string line;
+    while (body.NextLine(&line)) got.push_back(line);
+    EXPECT_EQ(got, c.want);
   }
 }
 

@@ -138,6 +138,22 @@ int AppendWhole(dos::File& file, std::string_view text) {
   return rc;
 }
 
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path,
+                                                      std::size_t line_limit,
+                                                      std::size_t max_lines) {
+  dos::File file;
+  if (file.Open(path, dos::Access::kRead) != dos::kOk) return std::nullopt;
+  TextReader reader(file);
+  std::vector<std::string> lines;
+  std::string line;
+  while ((max_lines == 0 || lines.size() < max_lines) &&
+         reader.ReadLine(&line, line_limit, LongLine::kDrop)) {
+    lines.push_back(line);
+  }
+  (void)file.Close();  // opened for reading only: nothing can be lost
+  return lines;
+}
+
 int WriteLine(dos::File& file, std::string_view text) {
   std::string line(text);
   line += "\r\n";

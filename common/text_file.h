@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/file.h"
 
@@ -50,6 +52,14 @@ class TextReader {
   std::int64_t consumed_ = 0;
   bool eof_ = false;
 };
+
+// Every line of the text file at `path` as TextReader reads it: each line
+// keeps its first `line_limit` characters (LongLine::kDrop), and at most
+// `max_lines` lines are read (all of them with 0). Nothing when the file
+// cannot be opened, so that a caller can tell a missing file from an empty
+// one. A read error is thrown as dos::Fatal.
+std::optional<std::vector<std::string>> ReadTextLines(
+    const std::string& path, std::size_t line_limit, std::size_t max_lines = 0);
 
 // Opens a text file for appending: when one of its last 128 bytes is a
 // Ctrl-Z, the file is first cut at the first such byte, so new text follows

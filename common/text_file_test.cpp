@@ -209,6 +209,37 @@ TEST(TextReaderTest, ReadErrorIsFatal) {
   EXPECT_THROW(reader.ReadLine(&line, 80, LongLine::kDrop), dos::Fatal);
 }
 
+struct ReadLinesCase {
+  const char* what;
+  std::optional<std::string> bytes;  // nothing: no such file
+  std::size_t line_limit;
+  std::size_t max_lines;
+  std::optional<Lines> want;
+};
+
+TEST(ReadTextLinesTest, LinesLimitsAndMissingFile) {
+  const ReadLinesCase cases[] = {
+      {"missing file", std::nullopt, 80, 0, std::nullopt},
+      {"empty file", "", 80, 0, Lines{}},
+      {"every line end", "ab\r\ncd\nef\rgh", 80, 0,
+       Lines{"ab", "cd", "ef", "gh"}},
+      {"ctrl-z ends the text",
+       "ab\r\n\x1a"
+       "cd\r\n",
+       80, 0, Lines{"ab"}},
+      {"long line keeps its start", "abcdef\r\ngh\r\n", 3, 0,
+       Lines{"abc", "gh"}},
+      {"at most max_lines", "a\nb\nc\n", 80, 2, Lines{"a", "b"}},
+      {"fewer lines than max_lines", "a\nb\n", 80, 5, Lines{"a", "b"}},
+  };
+  for (const ReadLinesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::testing::TempTree tree;
+    if (c.bytes) tree.Write("T.TXT", *c.bytes);
+    EXPECT_EQ(ReadTextLines("T.TXT", c.line_limit, c.max_lines), c.want);
+  }
+}
+
 struct AppendCase {
   const char* what;
   std::optional<std::string> before;  // nullopt: no file

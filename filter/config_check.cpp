@@ -66,16 +66,7 @@ std::string Num(std::int64_t n) { return std::to_string(n); }
 // Every line of a text file, each up to kReadLimit characters; nothing when
 // the file does not open. A read error is thrown as dos::Fatal.
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
-  dos::File file;
-  if (file.Open(path, dos::Access::kRead) != dos::kOk) return std::nullopt;
-  common::TextReader reader(file);
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadLine(&line, kReadLimit, common::LongLine::kDrop)) {
-    lines.push_back(line);
-  }
-  file.Close();  // opened for reading only: nothing can be lost
-  return lines;
+  return common::ReadTextLines(path, kReadLimit);
 }
 
 // ---- Exit codes ------------------------------------------------------------

@@ -106,8 +106,8 @@ void PartCopy::Open(const std::string& line) {
   if (!import_form_) return;
   header_ = common::ImportHeader();
   header_.fields.type = state_.message_type;
-  header_.fields.recipient = state_.to_call;
-  header_.fields.sender = state_.from_call;
+  header_.fields.recipient = state_.recipient;
+  header_.fields.sender = state_.sender;
   record_.Read(state_.dir_record_number);
   lines_ = {record_.title()};
 }

@@ -194,7 +194,7 @@ std::vector<std::string> SysopReport::Body() const {
   std::string number = MessageNumberLine(state_.message_file);
   if (!number.empty()) lines.push_back(number);
   lines.push_back(std::string(" S") + state_.message_type + " " +
-                  state_.to_call + " < " + state_.from_call);
+                  state_.recipient + " < " + state_.sender);
   lines.emplace_back();
   // Too few lines, a duplicate and a swapped @ field speak for themselves.
   if (!state_.few_lines_report && !state_.duplicate_report && state_.swap_ok) {

@@ -222,8 +222,8 @@ TEST_F(ReportRun, SwappedAtFieldIsReportedWithoutHeading) {
   RunState state;
   state.message_file = "\\FBB\\MAIL\\M_012345.MES";
   state.message_type = 'B';
-  state.from_call = "N0CALL";
-  state.to_call = "ALL";
+  state.sender = "N0CALL";
+  state.recipient = "ALL";
   state.bbs_home = "\\FBB\\";
   state.dir_record_number = 3;
   ScanResults results;

@@ -34,8 +34,8 @@ struct RunOutcome {
 struct RunState {
   std::string message_file;  // argument 1, 80
   char message_type = 0;     // first character of argument 2, 0 when empty
-  std::string from_call;     // argument 3, 80; upper case after the config
-  std::string to_call;       // argument 4, 80
+  std::string sender;        // argument 3, 80; upper case after the config
+  std::string recipient;     // argument 4, 80
   std::int16_t dir_record_number = 0;  // argument 5
   bool record_number_given = false;    // argument 5 is not empty
   std::string record_argument;         // argument 5 as given
@@ -60,7 +60,7 @@ struct RunState {
   mutable RunOutcome outcome;
 
   // The message is addressed to WP, the white-pages server, as written.
-  bool ToWhitePages() const { return to_call == "WP"; }
+  bool ToWhitePages() const { return recipient == "WP"; }
 };
 
 struct ScanResults {

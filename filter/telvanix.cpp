@@ -78,8 +78,8 @@ int Filter(RunState& state, const common::Host& host) {
   LoadRealbad(state.bbs_home, settings, lists);
   LoadStripList(state.bbs_home, lists);
   settings.own_call = common::Upper(settings.own_call);
-  state.from_call = common::Upper(state.from_call);
-  if (!settings.check_own_messages && state.from_call == settings.own_call) {
+  state.sender = common::Upper(state.sender);
+  if (!settings.check_own_messages && state.sender == settings.own_call) {
     lists.words.clear();
     lists.realbad.clear();
     settings.check_r_lines = false;
@@ -148,8 +148,8 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
     entry.message_file = state.message_file;
     entry.record = state.record_argument;
     entry.type = state.message_type;
-    entry.from = state.from_call;
-    entry.to = state.to_call;
+    entry.sender = state.sender;
+    entry.recipient = state.recipient;
     entry.bid = state.outcome.bid;
     entry.title = state.outcome.title;
     entry.exit_code = code;
@@ -207,8 +207,8 @@ int RunTelvanix(const std::vector<std::string>& args,
   state.message_file = Argument(args, 1);
   std::string type = Argument(args, 2);
   state.message_type = type.empty() ? '\0' : type[0];
-  state.from_call = Argument(args, 3);
-  state.to_call = Argument(args, 4);
+  state.sender = Argument(args, 3);
+  state.recipient = Argument(args, 4);
   std::string record_argument = Argument(args, 5, common::kShortStringMax);
   state.record_number_given = !record_argument.empty();
   state.record_argument = record_argument;
@@ -225,7 +225,7 @@ namespace {
 
 int Judge(RunState& state, const dos::Environment& env) {
   // The filter's own reports pass untouched.
-  if (state.from_call == kReportSender) {
+  if (state.sender == kReportSender) {
     state.trace->Rule("the sender is " + std::string(kReportSender) +
                           ": the filter's own report passes untouched",
                       kPass);

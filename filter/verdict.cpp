@@ -25,7 +25,7 @@ class Ladder {
         results_(results),
         record_(record),
         report_(settings, state),
-        own_(state.from_call == settings.own_call) {}
+        own_(state.sender == settings.own_call) {}
 
   int Run() {
     ExtrapolatedCode();

@@ -61,8 +61,8 @@ struct VerdictEntry {
   std::string message_file;
   std::string record;  // the record number argument as given
   char type = '\0';
-  std::string from;
-  std::string to;
+  std::string sender;
+  std::string recipient;
   std::string bid;
   std::string title;
   int exit_code = 0;

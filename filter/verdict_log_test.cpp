@@ -62,8 +62,8 @@ TEST(FormatLogLineTest, ValuesNeverSplitALineOrAColumn) {
   e.message_file = "\\FBB\\MAIL\\M.MES";
   e.record = "12";
   e.type = 'B';
-  e.from = "N0CALL";
-  e.to = "ALL";
+  e.sender = "N0CALL";
+  e.recipient = "ALL";
   e.bid = "BID1";
   e.title = "tab\there\r\nand a line end";
   e.exit_code = 11;
@@ -104,12 +104,12 @@ V LogLines(const testing_bbs::BbsTree& tree,
 // would.
 int RunLogged(const testing_bbs::BbsTree& tree, const Config& config,
               const V& lines, const char* type = "B",
-              const char* from = "N0CALL", const char* to = "ALL",
+              const char* sender = "N0CALL", const char* recipient = "ALL",
               const char* record = "0") {
   tree.Config(config, 35);
   tree.Message("M_012345.MES", testing_bbs::CrLf(lines));
   return RunTelvanix({"C:\\FBB\\TELVANIX.EXE", "\\FBB\\MAIL\\M_012345.MES",
-                      type, from, to, record},
+                      type, sender, recipient, record},
                      tree.Env());
 }
 
@@ -144,8 +144,8 @@ struct LogCase {
   const char* rule;
   const char* reason;
   const char* wrote;
-  const char* from = "N0CALL";
-  const char* to = "ALL";
+  const char* sender = "N0CALL";
+  const char* recipient = "ALL";
   const char* type = "B";
   const char* record = "0";
 };
@@ -263,7 +263,7 @@ TEST_F(VerdictLogRun, OneLineForEachKindOfVerdict) {
     tree.Record(0, {"EU", "N0CALL", "ALL", "BID1", "A title"});
     tree.Record(1, {"NOAM", "N0CALL", "WP", "BID2", "WP Update"});
     EXPECT_EQ(filter::RunLogged(tree, With(kLogged, c.config), c.lines, c.type,
-                                c.from, c.to, c.record),
+                                c.sender, c.recipient, c.record),
               c.exit_code);
     const V log = filter::LogLines(tree);
     ASSERT_EQ(log.size(), 1u);
@@ -273,8 +273,8 @@ TEST_F(VerdictLogRun, OneLineForEachKindOfVerdict) {
     EXPECT_EQ(col[1], "\\FBB\\MAIL\\M_012345.MES");
     EXPECT_EQ(col[2], c.record);
     EXPECT_EQ(col[3], c.type);
-    EXPECT_EQ(col[4], c.from);
-    EXPECT_EQ(col[5], c.to);
+    EXPECT_EQ(col[4], c.sender);
+    EXPECT_EQ(col[5], c.recipient);
     EXPECT_EQ(col[8], std::to_string(c.exit_code));
     EXPECT_EQ(col[9], c.rule);
     EXPECT_EQ(col[10], c.reason);

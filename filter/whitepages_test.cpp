@@ -147,8 +147,8 @@ TEST(WhitePagesStep, NoLaterStepOfTheVerdictJudgesARedirectedUpdate) {
   RunState state;
   state.bbs_home = host.home;
   state.message_type = 'B';
-  state.from_call = "N0CALL";
-  state.to_call = "WP";
+  state.sender = "N0CALL";
+  state.recipient = "WP";
   ScanResults results;
   results.swap_at_field = "WW";
   results.seven_plus_bytes = 100;

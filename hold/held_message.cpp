@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/held_header.h"
 #include "common/hold_area.h"
 #include "common/part_file.h"
 #include "common/piece_writer.h"
@@ -21,15 +22,9 @@ constexpr char kWaits[] = "the message waits";
 
 // Reads the held message's body up to its first start line. Gives the line,
 // or nothing when the text has none. A read error is thrown as dos::Fatal.
-std::optional<std::string> FindStartLine(const HoldArea& area,
-                                         common::TextReader& reader) {
+std::optional<std::string> FindStartLine(common::HeldBodyReader& body) {
   std::string line;
-  bool first = true;
-  while (reader.ReadLine(&line, common::kShortStringMax,
-                         common::LongLine::kDrop)) {
-    // The BBS may have written over the start of the text (see MendHeldText).
-    if (first) line = common::Cut(common::MendHeldText(area.held, line));
-    first = false;
+  while (body.NextLine(&line)) {
     if (common::IsStartLine(line)) return line;
   }
   return std::nullopt;
@@ -112,7 +107,8 @@ std::string ProcessHeldMessage(const HoldArea& area, const std::string& name,
   std::optional<std::string> start;
   try {
     header = common::ReadHeldHeader(reader, area.held);
-    start = FindStartLine(area, reader);
+    common::HeldBodyReader body(reader, area.held);
+    start = FindStartLine(body);
   } catch (const dos::Fatal& e) {
     ReportSkipped("read", path, e.code(), kWaits);
     return name;

@@ -91,21 +91,12 @@ int PartNumber(std::string_view name) {
   return n;
 }
 
-// The lines of a text file, up to `limit` of them (all with 0).
+// The lines of a text file, up to `limit` of them (all with 0); none when
+// the file cannot be opened.
 std::vector<std::string> ReadLines(const std::string& path,
                                    std::size_t limit = 0) {
-  std::vector<std::string> lines;
-  dos::File file;
-  if (file.Open(path, dos::Access::kRead) != dos::kOk) return lines;
-  common::TextReader reader(file);
-  std::string line;
-  while ((limit == 0 || lines.size() < limit) &&
-         reader.ReadLine(&line, common::kShortStringMax,
-                         common::LongLine::kDrop)) {
-    lines.push_back(line);
-  }
-  (void)file.Close();  // opened for reading only
-  return lines;
+  return common::ReadTextLines(path, common::kShortStringMax, limit)
+      .value_or(std::vector<std::string>());
 }
 
 Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
@@ -117,12 +108,9 @@ Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
                        dos::Access::kRead, dos::Links::kRefuse));
   common::TextReader reader(file);
   held.header = common::ReadHeldHeader(reader, area.held);
+  common::HeldBodyReader body(reader, area.held);
   std::string line;
-  bool first = true;
-  while (reader.ReadLine(&line, common::kShortStringMax,
-                         common::LongLine::kDrop)) {
-    if (first) line = common::MendHeldText(area.held, line);
-    first = false;
+  while (body.NextLine(&line)) {
     if (common::IsStartLine(line)) held.start_lines.push_back(line);
   }
   (void)file.Close();  // opened for reading only

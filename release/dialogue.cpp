@@ -31,8 +31,15 @@ bool IsOneOf(const std::string& reply, std::string_view letters) {
   return reply.size() == 1 && letters.find(reply[0]) != std::string_view::npos;
 }
 
-int AskAbout(const common::Host& host, int position, int asked_code) {
-  std::optional<std::string> name = FinishedFileAt(host, position);
+// The level of the first reply: the BBS on Linux ends a PG program that asks
+// to be called again at level 0, so there the first question asks for the
+// next level, where the replies about the first file arrive.
+int FirstReplyLevel(const common::Host& host) {
+  return host.kind == common::HostKind::kLinux ? 1 : 0;
+}
+
+int AskAbout(const common::Host& host, const std::optional<std::string>& name,
+             int asked_code) {
   if (!name) {
     WriteLine(kNoFilesToRelease);
     return kEndCommand;
@@ -41,6 +48,10 @@ int AskAbout(const common::Host& host, int position, int asked_code) {
   if (host.kind == common::HostKind::kLinux) WriteLine(kSysFirst);
   WriteLine("Release the file \"" + *name + "\"?  (Y/N/K/Q)");
   return asked_code;
+}
+
+int AskAbout(const common::Host& host, int position, int asked_code) {
+  return AskAbout(host, FinishedFileAt(host, position), asked_code);
 }
 
 // Everything that can be checked before the first held message is touched:
@@ -118,10 +129,9 @@ int Dispose(const common::Host& host, int level, Disposal what) {
 }  // namespace
 
 int Answer(const common::Host& host, int level, const std::string& reply) {
-  // The BBS on Linux ends a PG program that asks to be called again at level
-  // 0, so there the first question asks for the next level, where the replies
-  // about the first file arrive: the file position is the level less one.
-  const int first_reply_level = host.kind == common::HostKind::kLinux ? 1 : 0;
+  // Where the first reply comes at level 1, the file position is the level
+  // less one.
+  const int first_reply_level = FirstReplyLevel(host);
   if (first_reply_level > 0 && level == 0) {
     return AskAbout(host, 0, kNextLevel);
   }
@@ -133,6 +143,14 @@ int Answer(const common::Host& host, int level, const std::string& reply) {
   if (IsOneOf(reply, "KkAa")) return Dispose(host, position, Disposal::kKill);
   WriteLine(kTryAgain);
   return kSameLevel;
+}
+
+int AskFirst(const common::Host& host,
+             const std::vector<std::string>& finished) {
+  std::optional<std::string> first;
+  if (!finished.empty()) first = finished.front();
+  return AskAbout(host, first,
+                  FirstReplyLevel(host) > 0 ? kNextLevel : kSameLevel);
 }
 
 }  // namespace release

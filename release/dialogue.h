@@ -4,6 +4,7 @@
 #define RELEASE_DIALOGUE_H_
 
 #include <string>
+#include <vector>
 
 #include "common/host.h"
 
@@ -23,6 +24,13 @@ constexpr int kSameLevel = 5;    // call again at the same level
 // that asks to be called again at level 0, the call at level 0 asks about the
 // first file with kNextLevel, and a call at level L acts on the file at L - 1.
 int Answer(const common::Host& host, int level, const std::string& reply);
+
+// The first question, as Answer asks it at level 0 with no reply, about the
+// first of `finished`: the finished directory's list (FinishedFiles) that the
+// caller has just read, so that the count shown before it and the question
+// come from one search.
+int AskFirst(const common::Host& host,
+             const std::vector<std::string>& finished);
 
 }  // namespace release
 

@@ -44,24 +44,18 @@ class HeldReader {
   // Starts again at the header and gives it; the body follows.
   common::HeldHeader Header() {
     CheckStep(file_.Seek(0), "read", name_);
+    body_.reset();
     reader_.emplace(file_);
-    first_line_ = true;
-    return Guarded(
+    common::HeldHeader header = Guarded(
         name_, [&] { return common::ReadHeldHeader(*reader_, host_.held); });
+    body_.emplace(*reader_, host_.held);
+    return header;
   }
 
   // The next line of the body; the first as the BBS received it (see
-  // MendHeldText), so that it is matched and re-imported whole.
+  // common::HeldBodyReader), so that it is matched and re-imported whole.
   bool NextLine(std::string* line) {
-    const bool read = Guarded(name_, [&] {
-      return reader_->ReadLine(line, common::kShortStringMax,
-                               common::LongLine::kDrop);
-    });
-    if (read && first_line_) {
-      *line = common::Cut(common::MendHeldText(host_.held, *line));
-    }
-    first_line_ = false;
-    return read;
+    return Guarded(name_, [&] { return body_->NextLine(line); });
   }
 
   bool Carries(std::string_view chosen) {
@@ -75,6 +69,7 @@ class HeldReader {
 
   // Closes and deletes the held file; gives the DOS error.
   int Delete() {
+    body_.reset();
     reader_.reset();
     (void)file_.Close();  // read only
     return dos::Erase(path_);
@@ -82,6 +77,7 @@ class HeldReader {
 
   // Closes the held file and renames it to its kept name.
   int Keep() {
+    body_.reset();
     reader_.reset();
     (void)file_.Close();  // read only
     return dos::Rename(path_, common::Cut(host_.mail_dir + KeptName(name_)));
@@ -89,11 +85,11 @@ class HeldReader {
 
  private:
   const common::Host& host_;
-  bool first_line_ = true;
   std::string name_;
   std::string path_;
   dos::File file_;
   std::optional<common::TextReader> reader_;
+  std::optional<common::HeldBodyReader> body_;  // after the header of reader_
 };
 
 // Writes the whole re-import in pieces of bounded size and gives the header

@@ -33,7 +33,7 @@ bool CarriesChosen(const common::Host& host, const std::string& name,
 // the re-import as a duplicate of the held message's BID unless the "FI BID -"
 // line ran first, and it runs that line only after the sysop's SYS, which the
 // release command cannot see; the hold processor's age pass erases it later.
-// The first body line is read through MendHeldText; the held file is read
+// The body is read through common::HeldBodyReader; the held file is read
 // never through a link. Throws Failure.
 std::optional<std::string> ReleaseHeld(const common::Host& host,
                                        const std::string& name,

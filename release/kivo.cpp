@@ -1,6 +1,8 @@
 #include "release/kivo.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/host.h"
 #include "dos/error.h"
@@ -8,6 +10,7 @@
 #include "release/arguments.h"
 #include "release/dialogue.h"
 #include "release/failure.h"
+#include "release/finished_files.h"
 #include "release/output.h"
 #include "release/waiting.h"
 
@@ -55,11 +58,13 @@ int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
   try {
     const common::Host host = common::ResolveHost(env);
     // On "PG KIVO" the sysop sees first how many files wait, then the
-    // question.
+    // question, both from one search of the finished directory.
     if (pg.reply.empty() && pg.level == 0) {
-      if (std::optional<std::string> waiting = WaitingLine(host)) {
+      const std::vector<std::string> finished = FinishedFiles(host);
+      if (std::optional<std::string> waiting = WaitingLine(finished)) {
         WriteLine(*waiting);
       }
+      return AskFirst(host, finished);
     }
     return Answer(host, pg.level, pg.reply);
   } catch (const Failure& failure) {

@@ -1,5 +1,6 @@
 #include "release/kivo.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "dos/console.h"
 #include "dos/time.h"
 #include "gtest/gtest.h"
+#include "release/dialogue.h"
+#include "release/waiting.h"
 #include "tests/fixture/bbs_tree.h"
 #include "tests/fixture/held_file.h"
 
@@ -378,6 +381,44 @@ TEST(KivoTest, BesideTheBbsStartedByDebiansStartScript) {
   EXPECT_EQ(out, CrLf({"FI 1_N0CALL -", "PG KIVO"}));
   EXPECT_TRUE(tree.Exists("bbs/mail/5F3A.R7P"));
   EXPECT_EQ(tree.Read("bbs/mail/mail.in").find("SB ALL @ WW < N0CALL"), 0u);
+}
+
+// The count and the first question come from the one list the first call
+// reads: the question names the first file of that list, not of a second
+// search of the directory, which may have changed in between.
+TEST(AskFirstTest, CountAndQuestionFromOneList) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> listed;
+    std::optional<std::string> waiting;
+    int code;
+    std::vector<std::string> out;
+  } const cases[] = {
+      {"one file",
+       {"B.ZIP"},
+       "1 file waits for release.",
+       5,
+       {"Release the file \"B.ZIP\"?  (Y/N/K/Q)"}},
+      {"two files",
+       {"C.ZIP", "A.ZIP"},
+       "2 files wait for release.",
+       5,
+       {"Release the file \"C.ZIP\"?  (Y/N/K/Q)"}},
+      {"the list was empty", {}, std::nullopt, 0, {"No files to release!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BbsTree tree;
+    Lay(tree, {{"A.ZIP"}, {}});
+    const common::Host host = common::ResolveHost(tree.Env());
+    EXPECT_EQ(WaitingLine(c.listed), c.waiting);
+    std::string out;
+    dos::SetStandardOutputForTesting(&out);
+    const int code = AskFirst(host, c.listed);
+    dos::SetStandardOutputForTesting(nullptr);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(out, CrLf(c.out));
+  }
 }
 
 }  // namespace

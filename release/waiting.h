@@ -5,15 +5,15 @@
 
 #include <optional>
 #include <string>
-
-#include "common/host.h"
+#include <vector>
 
 namespace release {
 
-// "1 file waits for release." or "N files wait for release.", counting the
-// list the dialogue offers; nothing when it is empty (the dialogue then says
-// "No files to release!").
-std::optional<std::string> WaitingLine(const common::Host& host);
+// "1 file waits for release." or "N files wait for release.", counting
+// `finished`, the list the dialogue offers (FinishedFiles); nothing when it
+// is empty (the dialogue then says "No files to release!").
+std::optional<std::string> WaitingLine(
+    const std::vector<std::string>& finished);
 
 }  // namespace release
 
