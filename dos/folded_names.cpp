@@ -1,9 +1,13 @@
 #include "dos/folded_names.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "dos/path.h"
@@ -31,21 +35,24 @@ struct Stamp {
   }
 };
 
-bool StampOf(const std::string& dir, Stamp* stamp,
-             bool* is_directory = nullptr) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return false;
-  *stamp = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
-  if (is_directory != nullptr) *is_directory = S_ISDIR(st.st_mode);
-  return true;
+Stamp StampFrom(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
 }
 
-// Only the folded names are kept, with how many names fold to each, which is
-// all that most lookups need: the name asked for has no variant. The rare
-// lookup that finds a variant reads the directory for the names themselves.
+// The names that fold to one key: how many, and the first of them in name
+// order, which is what a lookup answers. `first` is empty when the layer's
+// own change took away the name it held while others remain: the next
+// lookup of that key reads the names from the directory.
+struct Folded {
+  int count = 0;
+  std::string first;
+};
+
+using FoldedMap = std::unordered_map<std::string, Folded>;
+
 struct Listing {
   Stamp stamp;
-  std::unordered_map<std::string, int> folded;
+  FoldedMap folded;
   // The listing follows a change of this process that moved the
   // directory's stamp: the next stamp seen is taken as the one after it.
   bool changed_here = false;
@@ -56,39 +63,108 @@ std::map<std::string, Listing>& Listings() {
   return listings;
 }
 
-// The listing of `dir`, read again unless the one kept is current. Null when
-// the directory cannot be read.
-const Listing* CurrentListing(const std::string& dir, bool* is_directory) {
-  Stamp now;
+void Add(FoldedMap& folded, std::string_view name) {
+  Folded& entry = folded[UpperAscii(name)];
+  if (entry.count++ == 0 || (!entry.first.empty() && name < entry.first)) {
+    entry.first = name;
+  }
+}
+
+// Calls `each` with every name in the open directory `fd`, "." and ".."
+// included, read straight into one buffer kept for the process; false when
+// reading fails.
+template <typename Each>
+bool ForEachName(int fd, Each each) {
+  alignas(struct dirent64) static char buffer[32768];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(buffer + at);
+      each(std::string_view(e->d_name));
+      at += e->d_reclen;
+    }
+  }
+}
+
+int OpenDirectory(const std::string& dir) {
+  int fd;
+  do {
+    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Reads the listing of the open directory `fd` into `*fresh`, whose stamp
+// was taken before reading, so that a change while reading shows next time.
+bool ReadListing(int fd, Listing* fresh) {
+  const bool read =
+      ForEachName(fd, [&](std::string_view name) { Add(fresh->folded, name); });
+  ::close(fd);
+  return read;
+}
+
+Listing* Keep(const std::string& dir, Listing&& fresh) {
   auto& listings = Listings();
-  if (!StampOf(dir, &now, is_directory)) {
-    listings.erase(dir);
-    return nullptr;
-  }
   auto it = listings.find(dir);
-  if (it != listings.end() &&
-      (it->second.stamp == now ||
-       (it->second.changed_here && it->second.stamp.device == now.device &&
-        it->second.stamp.inode == now.inode))) {
-    it->second.stamp = now;
-    it->second.changed_here = false;
-    return &it->second;
-  }
-  // Taken before reading, so that a change while reading shows next time.
-  Listing fresh;
-  fresh.stamp = now;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return nullptr;
-  while (const dirent* e = readdir(d)) {
-    ++fresh.folded[UpperAscii(e->d_name)];
-  }
-  closedir(d);
   if (it == listings.end() && listings.size() >= kDirectoriesKept) {
     listings.erase(listings.begin());
   }
   Listing& kept = listings[dir];
   kept = std::move(fresh);
   return &kept;
+}
+
+// The listing of `dir`, read again unless the one kept is current. Null when
+// the directory cannot be read.
+Listing* CurrentListing(const std::string& dir, bool* is_directory) {
+  auto& listings = Listings();
+  auto it = listings.find(dir);
+  struct stat st;
+  if (it == listings.end()) {
+    // Nothing kept: the directory is opened at once, and its stamp taken
+    // from the open directory.
+    const int fd = OpenDirectory(dir);
+    if (fd >= 0) {
+      if (fstat(fd, &st) != 0) {
+        ::close(fd);
+        return nullptr;
+      }
+      if (is_directory != nullptr) *is_directory = true;
+      Listing fresh;
+      fresh.stamp = StampFrom(st);
+      if (!ReadListing(fd, &fresh)) return nullptr;
+      return Keep(dir, std::move(fresh));
+    }
+    // What a directory that cannot be opened is, the look at it tells.
+    if (is_directory != nullptr && stat(dir.c_str(), &st) == 0) {
+      *is_directory = S_ISDIR(st.st_mode);
+    }
+    return nullptr;
+  }
+  if (stat(dir.c_str(), &st) != 0) {
+    listings.erase(it);
+    return nullptr;
+  }
+  if (is_directory != nullptr) *is_directory = S_ISDIR(st.st_mode);
+  const Stamp now = StampFrom(st);
+  if (it->second.stamp == now ||
+      (it->second.changed_here && it->second.stamp.device == now.device &&
+       it->second.stamp.inode == now.inode)) {
+    it->second.stamp = now;
+    it->second.changed_here = false;
+    return &it->second;
+  }
+  Listing fresh;
+  fresh.stamp = now;
+  const int fd = OpenDirectory(dir);
+  if (fd < 0 || !ReadListing(fd, &fresh)) {
+    listings.erase(it);
+    return nullptr;
+  }
+  return Keep(dir, std::move(fresh));
 }
 
 // Applies a change of this process to a kept listing, so the change costs
@@ -101,18 +177,19 @@ void Note(const std::string& host_path, Change change) {
   auto it = listings.find(dir);
   if (it == listings.end()) return;
   it->second.changed_here = true;
-  change(it->second.folded, UpperAscii(HostBaseName(host_path)));
+  change(it->second.folded, HostBaseName(host_path));
 }
 
-void Added(std::unordered_map<std::string, int>& folded,
-           const std::string& key) {
-  ++folded[key];
-}
+void Added(FoldedMap& folded, const std::string& name) { Add(folded, name); }
 
-void Removed(std::unordered_map<std::string, int>& folded,
-             const std::string& key) {
-  auto it = folded.find(key);
-  if (it != folded.end() && --it->second <= 0) folded.erase(it);
+void Removed(FoldedMap& folded, const std::string& name) {
+  auto it = folded.find(UpperAscii(name));
+  if (it == folded.end()) return;
+  if (--it->second.count <= 0) {
+    folded.erase(it);
+  } else if (it->second.first == name) {
+    it->second.first.clear();
+  }
 }
 
 }  // namespace
@@ -120,19 +197,22 @@ void Removed(std::unordered_map<std::string, int>& folded,
 std::string FindFolded(const std::string& dir, const std::string& name,
                        bool* is_directory) {
   if (is_directory != nullptr) *is_directory = false;
-  const Listing* listing = CurrentListing(dir, is_directory);
-  if (listing == nullptr || !listing->folded.contains(UpperAscii(name))) {
-    return "";
-  }
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return "";
+  Listing* listing = CurrentListing(dir, is_directory);
+  if (listing == nullptr) return "";
+  auto it = listing->folded.find(UpperAscii(name));
+  if (it == listing->folded.end()) return "";
+  if (!it->second.first.empty()) return it->second.first;
+  // The first of several names went with a change of this process: the
+  // others are read from the directory.
+  const int fd = OpenDirectory(dir);
+  if (fd < 0) return "";
   std::string best;
-  while (const dirent* e = readdir(d)) {
-    std::string_view candidate = e->d_name;
-    if (!EqualFold(candidate, name)) continue;
+  ForEachName(fd, [&](std::string_view candidate) {
+    if (!EqualFold(candidate, name)) return;
     if (best.empty() || candidate < best) best = candidate;
-  }
-  closedir(d);
+  });
+  ::close(fd);
+  it->second.first = best;
   return best;
 }
 
@@ -148,9 +228,9 @@ void NoteEntryRenamed(const std::string& from, const std::string& to) {
     NoteEntryAdded(to);
     return;
   }
-  Note(from, [&](auto& folded, const std::string& key) {
-    Removed(folded, key);
-    Added(folded, UpperAscii(HostBaseName(to)));
+  Note(from, [&](FoldedMap& folded, const std::string& name) {
+    Removed(folded, name);
+    Added(folded, HostBaseName(to));
   });
 }
 
