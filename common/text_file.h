@@ -22,6 +22,10 @@ enum class LongLine {
   kSplit,  // the rest is delivered as the next line (C's fgets)
 };
 
+// How many of the `avail` bytes at `run` come before the first line end
+// (CR, LF) or Ctrl-Z: all of them when there is none.
+std::size_t PlainRun(const char* run, std::size_t avail);
+
 class TextReader {
  public:
   // Reads from `file`, which must stay open while the reader is used; reading

@@ -78,11 +78,13 @@ Settings ReadSettings(const std::string& path) {
   return SettingsFromLines(ReadConfigText(file));
 }
 
-std::string WordEntry(std::string line) {
+std::string WordEntry(std::string_view line) {
   if (!line.empty() && line.front() == '"' && line.back() == '"') {
     line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
   }
-  return common::Upper(line);
+  std::string entry(line);
+  dos::UpperAsciiInPlace(entry.data(), entry.size());
+  return entry;
 }
 
 std::vector<std::string> ReadWordFile(const std::string& path,
@@ -94,20 +96,23 @@ std::vector<std::string> ReadWordFile(const std::string& path,
 
 std::vector<std::string> ReadWordFile(dos::File& file, ListNotes* notes) {
   std::vector<std::string> words;
+  words.reserve(kWordEntries);
   common::TextReader reader(file);
   std::string line;
   std::size_t entries = 0;
   while (reader.ReadLine(&line, common::kShortStringMax,
                          common::LongLine::kDrop)) {
-    const std::string whole = WordEntry(line);
+    std::string entry = WordEntry(line);
     // An empty line is given up; it never takes the place of a word.
-    if (whole.empty()) continue;
+    if (entry.empty()) continue;
     ++entries;
-    std::string entry = common::Cut(whole, kWordWidth);
-    if (notes != nullptr && entry.size() < whole.size()) {
-      notes->push_back("\"" + whole + "\" is longer than " +
-                       std::to_string(kWordWidth) + " characters: only \"" +
-                       entry + "\" is looked for");
+    if (entry.size() > kWordWidth) {
+      if (notes != nullptr) {
+        notes->push_back("\"" + entry + "\" is longer than " +
+                         std::to_string(kWordWidth) + " characters: only \"" +
+                         entry.substr(0, kWordWidth) + "\" is looked for");
+      }
+      entry.resize(kWordWidth);
     }
     if (words.size() < kWordEntries) {
       words.push_back(std::move(entry));

@@ -59,7 +59,7 @@ Settings SettingsFromLines(const std::vector<std::string>& lines);
 // A TELVANIX.WRD line as the filter takes it, before the cut to kWordWidth:
 // the quotes around it removed (they let an entry begin or end with spaces),
 // upper case.
-std::string WordEntry(std::string line);
+std::string WordEntry(std::string_view line);
 
 // Reads TELVANIX.WRD from `path`: at most kWordEntries entries, each a
 // WordEntry cut to kWordWidth; empty entries are given up. Tells `notes`
