@@ -93,7 +93,14 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
       line->append(run, std::min(take, room));
       pos_ += take;
       consumed_ += static_cast<std::int64_t>(take);
-      continue;
+      // Where the run stopped before its end, ran to the end of the buffer
+      // or filled a piece, the loop looks again; else what follows is a
+      // line end or the end mark, taken here.
+      if (take < n || pos_ == len_ ||
+          (mode == LongLine::kSplit && line->size() >= limit)) {
+        continue;
+      }
+      if (buffer_[pos_] == kCtrlZ) break;
     }
     const int c = GetByte();
     if (c == '\n') break;

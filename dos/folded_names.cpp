@@ -138,8 +138,11 @@ Listing* CurrentListing(const std::string& dir, bool* is_directory) {
       if (!ReadListing(fd, &fresh)) return nullptr;
       return Keep(dir, std::move(fresh));
     }
-    // What a directory that cannot be opened is, the look at it tells.
-    if (is_directory != nullptr && stat(dir.c_str(), &st) == 0) {
+    // Missing, or no directory: nothing to look at. What one that cannot
+    // be opened otherwise is, the look at it tells.
+    const int error = errno;
+    if (is_directory != nullptr && error != ENOENT && error != ENOTDIR &&
+        stat(dir.c_str(), &st) == 0) {
       *is_directory = S_ISDIR(st.st_mode);
     }
     return nullptr;
