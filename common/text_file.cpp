@@ -112,6 +112,40 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
   return true;
 }
 
+bool TextReader::ReadLine(std::string_view* line, std::string* scratch,
+                          std::size_t limit, LongLine mode) {
+  if (mode == LongLine::kDrop && Fill()) {
+    const char* run = buffer_ + pos_;
+    const std::size_t avail = len_ - pos_;
+    const std::size_t n = PlainRun(run, avail);
+    // The line ends in the buffer; after a CR, the byte that may be its LF
+    // must lie there too, or be known not to come.
+    if (n < avail && !(n == 0 && run[0] == kCtrlZ)) {
+      std::size_t used = n;  // the end mark stays for AtEnd to see
+      bool whole = true;
+      if (run[n] == '\n') {
+        used = n + 1;
+      } else if (run[n] == '\r') {
+        if (n + 1 < avail) {
+          used = run[n + 1] == '\n' ? n + 2 : n + 1;
+        } else {
+          used = n + 1;
+          whole = eof_;
+        }
+      }
+      if (whole) {
+        *line = std::string_view(run, std::min(n, limit));
+        pos_ += used;
+        consumed_ += static_cast<std::int64_t>(used);
+        return true;
+      }
+    }
+  }
+  const bool read = ReadLine(scratch, limit, mode);
+  *line = *scratch;
+  return read;
+}
+
 int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size) {
   int rc = file.Size(size);
   const std::int64_t start = std::max<std::int64_t>(0, *size - kEofMarkWindow);

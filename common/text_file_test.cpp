@@ -27,6 +27,20 @@ Lines ReadAllLines(const std::string& path, std::size_t limit, LongLine mode) {
   return lines;
 }
 
+// The same through the form that shows each line where it lies.
+Lines ReadAllViews(const std::string& path, std::size_t limit) {
+  dos::File file;
+  EXPECT_EQ(file.Open(path, dos::Access::kRead), dos::kOk);
+  TextReader reader(file);
+  Lines lines;
+  std::string scratch;
+  std::string_view line;
+  while (reader.ReadLine(&line, &scratch, limit, LongLine::kDrop)) {
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
 struct LineCase {
   const char* what;
   std::string bytes;
@@ -92,6 +106,9 @@ TEST(TextReaderTest, LineEndsAndEndOfText) {
     dos::testing::TempTree tree;
     tree.Write("T.TXT", c.bytes);
     EXPECT_EQ(ReadAllLines("T.TXT", c.limit, c.mode), c.want) << c.what;
+    if (c.mode == LongLine::kDrop) {
+      EXPECT_EQ(ReadAllViews("T.TXT", c.limit), c.want) << c.what << " (views)";
+    }
   }
 }
 
@@ -125,6 +142,9 @@ TEST(TextReaderTest, LongLines) {
     dos::testing::TempTree tree;
     tree.Write("T.TXT", c.bytes);
     EXPECT_EQ(ReadAllLines("T.TXT", c.limit, c.mode), c.want) << c.what;
+    if (c.mode == LongLine::kDrop) {
+      EXPECT_EQ(ReadAllViews("T.TXT", c.limit), c.want) << c.what << " (views)";
+    }
   }
 }
 
@@ -168,6 +188,9 @@ TEST(TextReaderTest, AgreesWithByteByByteOnRandomText) {
     const std::size_t limit =
         std::uniform_int_distribution<std::size_t>(1, 6)(random);
     tree.Write("T.TXT", bytes);
+    EXPECT_EQ(ReadAllViews("T.TXT", limit),
+              ByteByByte(bytes, limit, LongLine::kDrop))
+        << "limit " << limit << " views " << testing::PrintToString(bytes);
     for (LongLine mode : {LongLine::kDrop, LongLine::kSplit}) {
       EXPECT_EQ(ReadAllLines("T.TXT", limit, mode),
                 ByteByByte(bytes, limit, mode))

@@ -98,9 +98,10 @@ std::vector<std::string> ReadWordFile(dos::File& file, ListNotes* notes) {
   std::vector<std::string> words;
   words.reserve(kWordEntries);
   common::TextReader reader(file);
-  std::string line;
+  std::string scratch;
+  std::string_view line;
   std::size_t entries = 0;
-  while (reader.ReadLine(&line, common::kShortStringMax,
+  while (reader.ReadLine(&line, &scratch, common::kShortStringMax,
                          common::LongLine::kDrop)) {
     std::string entry = WordEntry(line);
     // An empty line is given up; it never takes the place of a word.
