@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -39,16 +40,43 @@ Stamp StampFrom(const struct stat& st) {
   return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
 }
 
-// The names that fold to one key: how many, and the first of them in name
-// order, which is what a lookup answers. `first` is empty when the layer's
-// own change took away the name it held while others remain: the next
-// lookup of that key reads the names from the directory.
-struct Folded {
-  int count = 0;
-  std::string first;
+// The listing is keyed by name without regard to letter case: the key is
+// the first in name order of the names that fold alike, which is what a
+// lookup answers, and the value counts them. One string per name, as many
+// as the directory holds.
+struct FoldHash {
+  std::size_t operator()(std::string_view name) const {
+    std::uint64_t h = 14695981039346656037ULL;  // FNV-1a on folded bytes
+    for (char c : name) {
+      h ^= static_cast<unsigned char>(UpperAsciiChar(c));
+      h *= 1099511628211ULL;
+    }
+    return static_cast<std::size_t>(h);
+  }
 };
 
-using FoldedMap = std::unordered_map<std::string, Folded>;
+struct FoldEqual {
+  bool operator()(std::string_view a, std::string_view b) const {
+    return EqualFold(a, b);
+  }
+};
+
+struct Folded {
+  int count = 0;
+  // False when the layer's own change took away the name that was the key
+  // while others remain: the next lookup reads the names from the
+  // directory to find the first.
+  bool first_known = true;
+};
+
+using FoldedMap = std::unordered_map<std::string, Folded, FoldHash, FoldEqual>;
+
+// Makes `name` the key of the entry at `it`; it folds as the old key did.
+void Rekey(FoldedMap& folded, FoldedMap::iterator it, std::string_view name) {
+  auto node = folded.extract(it);
+  node.key() = std::string(name);
+  folded.insert(std::move(node));
+}
 
 struct Listing {
   Stamp stamp;
@@ -64,10 +92,14 @@ std::map<std::string, Listing>& Listings() {
 }
 
 void Add(FoldedMap& folded, std::string_view name) {
-  Folded& entry = folded[UpperAscii(name)];
-  if (entry.count++ == 0 || (!entry.first.empty() && name < entry.first)) {
-    entry.first = name;
+  std::string key(name);
+  auto it = folded.find(key);
+  if (it == folded.end()) {
+    folded.emplace(std::move(key), Folded{1, true});
+    return;
   }
+  ++it->second.count;
+  if (it->second.first_known && name < it->first) Rekey(folded, it, name);
 }
 
 // Calls `each` with every name in the open directory `fd`, "." and ".."
@@ -186,12 +218,12 @@ void Note(const std::string& host_path, Change change) {
 void Added(FoldedMap& folded, const std::string& name) { Add(folded, name); }
 
 void Removed(FoldedMap& folded, const std::string& name) {
-  auto it = folded.find(UpperAscii(name));
+  auto it = folded.find(name);
   if (it == folded.end()) return;
   if (--it->second.count <= 0) {
     folded.erase(it);
-  } else if (it->second.first == name) {
-    it->second.first.clear();
+  } else if (it->first == name) {
+    it->second.first_known = false;
   }
 }
 
@@ -202,9 +234,9 @@ std::string FindFolded(const std::string& dir, const std::string& name,
   if (is_directory != nullptr) *is_directory = false;
   Listing* listing = CurrentListing(dir, is_directory);
   if (listing == nullptr) return "";
-  auto it = listing->folded.find(UpperAscii(name));
+  auto it = listing->folded.find(name);
   if (it == listing->folded.end()) return "";
-  if (!it->second.first.empty()) return it->second.first;
+  if (it->second.first_known) return it->first;
   // The first of several names went with a change of this process: the
   // others are read from the directory.
   const int fd = OpenDirectory(dir);
@@ -215,7 +247,10 @@ std::string FindFolded(const std::string& dir, const std::string& name,
     if (best.empty() || candidate < best) best = candidate;
   });
   ::close(fd);
-  it->second.first = best;
+  if (!best.empty()) {
+    it->second.first_known = true;
+    Rekey(listing->folded, it, best);
+  }
   return best;
 }
 
