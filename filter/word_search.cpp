@@ -110,6 +110,7 @@ inline std::uint32_t StepOf(const WordMatcherLink* links,
 WordMatcher::WordMatcher(const std::vector<std::string>& words) {
   std::array<std::uint16_t, 256> byte_class{};  // 0: a byte no word uses
   std::array<bool, 256> starts{};               // bytes that begin a word
+  std::array<std::uint16_t, 257> repeat_of;     // by class
   std::uint32_t classes = 1;
   std::uint32_t dense_rows = 2;  // row 0 is no node's, row 1 the root's
   std::size_t letters = 0;
@@ -121,12 +122,20 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
     starts[first] = true;
     for (unsigned char c : w) {
       if (byte_class[c] == 0) {
+        // A repeat of the letter on the edge into a state leaves the
+        // squeezed walk where it is (0 here: the stay column).
+        repeat_of[classes] = kSqueezeLetter[c] == c && c != 0
+                                 ? static_cast<std::uint16_t>(classes)
+                                 : 0;
         byte_class[c] = static_cast<std::uint16_t>(classes++);
       }
     }
   }
   classes_ = classes;
   const std::uint16_t stay = static_cast<std::uint16_t>(classes);
+  for (std::uint32_t k = 1; k < classes; ++k) {
+    if (repeat_of[k] == 0) repeat_of[k] = stay;
+  }
   // The trie in the order the words make it; index 0 is no node, kStart
   // the root. The root and its children keep their children by class in
   // dense_, as nearly every word passes through them; the others keep
@@ -171,32 +180,35 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
       if (next == 0) break;
       node = next;
     }
-    // ...then a new node for each letter left.
-    for (; p != end; ++p) {
-      const unsigned char c = *p;
-      const std::uint32_t cls = byte_class[c];
-      const std::uint32_t next = nodes++;
-      Link& parent = links[node];
-      Link& link = links[next];
-      link.fail = kStart;
-      link.first_child = 0;
-      link.edge_class = static_cast<std::uint16_t>(cls);
-      link.dense = 0;
-      if (parent.dense != 0) {
-        dense[parent.dense * classes + cls] = next;
-        link.next_sibling = 0;
-        if (node == kStart) link.dense = next_dense++;
+    // ...then a chain of new nodes for the letters left, each the only
+    // child of the one before, hung on the last node shared.
+    if (p != end) {
+      std::uint32_t next = nodes;
+      std::uint32_t sibling = 0;
+      Link& at = links[node];
+      if (at.dense != 0) {
+        dense[at.dense * classes + byte_class[*p]] = next;
       } else {
-        link.next_sibling = parent.first_child;
-        parent.first_child = next;
+        sibling = at.first_child;
+        at.first_child = next;
       }
-      first[next] = kNone;
-      // A repeat of the letter on the edge into a state leaves the
-      // squeezed walk where it is.
-      repeat[next] = kSqueezeLetter[c] == c && c != 0
-                         ? static_cast<std::uint16_t>(cls)
-                         : stay;
-      node = next;
+      for (; p != end; ++p, ++next) {
+        const std::uint16_t cls = byte_class[*p];
+        const bool last = p + 1 == end;
+        Link link{kStart, last ? 0 : next + 1, sibling, cls, 0};
+        if (node == kStart) {
+          // A child of the root keeps its children by class too.
+          link.dense = next_dense++;
+          link.first_child = 0;
+          if (!last) dense[link.dense * classes + byte_class[p[1]]] = next + 1;
+        }
+        links[next] = link;
+        first[next] = kNone;
+        repeat[next] = repeat_of[cls];
+        sibling = 0;
+        node = next;
+      }
+      nodes = next;
     }
     first[node] =
         std::min<std::int32_t>(first[node], static_cast<std::int32_t>(i));
