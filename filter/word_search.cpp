@@ -108,28 +108,30 @@ inline std::uint32_t StepOf(const WordMatcherLink* links,
 }  // namespace
 
 WordMatcher::WordMatcher(const std::vector<std::string>& words) {
-  std::array<std::uint16_t, 256> byte_class{};  // 0: a byte no word uses
-  std::array<bool, 256> starts{};               // bytes that begin a word
-  std::array<std::uint16_t, 257> repeat_of;     // by class
-  std::uint32_t classes = 1;
-  std::uint32_t dense_rows = 2;  // row 0 is no node's, row 1 the root's
+  // The bytes the words use, and those they begin with; each used byte
+  // then gets a class of its own, in byte order (0: a byte no word uses).
+  std::array<std::uint8_t, 256> used{};
+  std::array<std::uint8_t, 256> starts{};
   std::size_t letters = 0;
   for (const std::string& w : words) {
     if (w.empty()) continue;
     letters += w.size();
-    const unsigned char first = static_cast<unsigned char>(w.front());
-    dense_rows += !starts[first];
-    starts[first] = true;
-    for (unsigned char c : w) {
-      if (byte_class[c] == 0) {
-        // A repeat of the letter on the edge into a state leaves the
-        // squeezed walk where it is (0 here: the stay column).
-        repeat_of[classes] = kSqueezeLetter[c] == c && c != 0
-                                 ? static_cast<std::uint16_t>(classes)
-                                 : 0;
-        byte_class[c] = static_cast<std::uint16_t>(classes++);
-      }
-    }
+    starts[static_cast<unsigned char>(w.front())] = 1;
+    for (unsigned char c : w) used[c] = 1;
+  }
+  std::array<std::uint16_t, 256> byte_class{};
+  std::array<std::uint16_t, 257> repeat_of;  // by class
+  std::uint32_t classes = 1;
+  std::uint32_t dense_rows = 2;  // row 0 is no node's, row 1 the root's
+  for (int c = 0; c < 256; ++c) {
+    dense_rows += starts[c];
+    if (used[c] == 0) continue;
+    // A repeat of the letter on the edge into a state leaves the squeezed
+    // walk where it is (0 here: the stay column).
+    repeat_of[classes] = kSqueezeLetter[c] == c && c != 0
+                             ? static_cast<std::uint16_t>(classes)
+                             : 0;
+    byte_class[c] = static_cast<std::uint16_t>(classes++);
   }
   classes_ = classes;
   const std::uint16_t stay = static_cast<std::uint16_t>(classes);
