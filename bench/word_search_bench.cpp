@@ -1,13 +1,18 @@
 // The filter's word test on the lines of a message: the one-pass automaton
 // against the plain way, a search of the line for each word in turn.
 //
-//   word_search_bench TELVANIX.WRD MESSAGE [--benchmark_... flags]
+//   word_search_bench TELVANIX.WRD MESSAGE [REALBAD.WRD] [--benchmark_...
+//   flags]
 //
-// Both files are host paths. Every line of the message is prepared as the
+// The files are host paths. Every line of the message is prepared as the
 // scan prepares it (upper case, a space on either side, at most 90
-// characters); a run tests every line against the whole list.
+// characters); a run tests every line against the whole list. The scan's own
+// pass, both lists over each line as read with its byte marks, is timed on
+// the lines that it takes that way, with REALBAD.WRD (or else the first 40
+// words) as the squeezed list.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -25,6 +30,9 @@ constexpr std::size_t kPaddedWidth = 90;
 std::vector<std::string> words;
 std::vector<std::string> padded_lines;
 std::size_t padded_bytes = 0;
+std::vector<std::string> squeezed_words;
+std::vector<std::string> raw_lines;  // as read, those the scan walks as such
+std::size_t raw_bytes = 0;
 
 bool LoadMessage(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,6 +45,10 @@ bool LoadMessage(const char* path) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() + 2 <= kPaddedWidth) {
+      raw_bytes += line.size() + 2;
+      raw_lines.push_back(line);
+    }
     std::string padded = " " + common::Upper(line) + " ";
     if (padded.size() > kPaddedWidth) padded.resize(kPaddedWidth);
     padded_bytes += padded.size();
@@ -57,6 +69,26 @@ void BM_WordMatcher(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(padded_bytes));
+}
+
+// Both lists and the marks in one pass over each line, as the scan calls it.
+void BM_FindListedInLine(benchmark::State& state) {
+  filter::WordMatcher matcher(words);
+  filter::WordMatcher squeezed(squeezed_words);
+  filter::ByteMarks marks{};
+  marks['Q'] = marks['q'] = 1;
+  marks['{'] = 2;
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& line : raw_lines) {
+      filter::LineHits hits =
+          filter::FindListedInLine(line, &matcher, &squeezed, marks);
+      found += (hits.word >= 0) + (hits.squeezed >= 0) + hits.marks;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(raw_bytes));
 }
 
 void BM_FindEachWord(benchmark::State& state) {
@@ -118,6 +150,7 @@ void BM_BuildLongList(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WordMatcher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindListedInLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindEachWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMatcher)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAndSearchOnce)->Unit(benchmark::kMicrosecond);
@@ -127,13 +160,19 @@ BENCHMARK(BM_BuildLongList)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (argc != 3) {
+  if (argc != 3 && argc != 4) {
     std::fprintf(stderr,
-                 "usage: word_search_bench TELVANIX.WRD MESSAGE "
+                 "usage: word_search_bench TELVANIX.WRD MESSAGE [REALBAD.WRD] "
                  "[--benchmark_... flags]\n");
     return 2;
   }
   words = filter::ReadWordFile(argv[1]);
+  if (argc == 4) {
+    squeezed_words = filter::ReadWordFile(argv[3]);
+  } else {
+    squeezed_words.assign(
+        words.begin(), words.begin() + std::min<std::size_t>(40, words.size()));
+  }
   if (words.empty() || !LoadMessage(argv[2])) {
     std::fprintf(stderr, "word_search_bench: cannot read %s or %s\n", argv[1],
                  argv[2]);
