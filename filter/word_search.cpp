@@ -134,6 +134,11 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
     byte_class[c] = static_cast<std::uint16_t>(classes++);
   }
   classes_ = classes;
+  // The rows by class are few for text (a few dozen letters); lists of
+  // other bytes give only the first of the root's children one, so that
+  // they stay within kDenseBytes.
+  dense_rows = std::min<std::uint32_t>(
+      dense_rows, std::max<std::uint32_t>(2, kDenseBytes / (classes * 4)));
   const std::uint16_t stay = static_cast<std::uint16_t>(classes);
   for (std::uint32_t k = 1; k < classes; ++k) {
     if (repeat_of[k] == 0) repeat_of[k] = stay;
@@ -198,7 +203,7 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
         const std::uint16_t cls = byte_class[*p];
         const bool last = p + 1 == end;
         Link link{kStart, last ? 0 : next + 1, sibling, cls, 0};
-        if (node == kStart) {
+        if (node == kStart && next_dense < dense_rows) {
           // A child of the root keeps its children by class too.
           link.dense = next_dense++;
           link.first_child = 0;
@@ -240,6 +245,10 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words) {
     const std::uint32_t child = root_row[k];
     if (child == kStart) continue;
     plain_states += first[child] == kNone;
+    if (links[child].dense == 0) {
+      queue[tail++] = child;  // its children on a list, as deeper nodes'
+      continue;
+    }
     std::uint32_t* const row = dense + links[child].dense * classes;
     for (std::uint32_t j = 0; j < classes; ++j) {
       const std::uint32_t grandchild = row[j];

@@ -184,12 +184,14 @@ class WordMatcher {
   Nodes<std::uint16_t> repeat_class_;
   // Per state: its failure link, its first child and next sibling (0 for
   // none), the class on the edge into it, and its row in dense_ (0 for
-  // none). The root and its children have a row there instead of a list:
+  // none). The root and its children (as many as kDenseBytes allows: all,
+  // for lists of text) have a row there instead of a list:
   // the automaton's step on each class, one look for nearly every step of
   // a build or a walk.
   using Link = WordMatcherLink;
   Nodes<Link> links_;
   std::vector<std::uint32_t> dense_;
+  static constexpr std::uint32_t kDenseBytes = 16384;
   std::uint32_t classes_ = 1;
   std::uint32_t plain_states_ = 1;  // states where no word ends
   bool empty_ = true;

@@ -282,9 +282,12 @@ namespace {
 // few letters, so that most nodes lie deep in the trie, share their first
 // letters with many others and fail along long chains; against one plain
 // search per word, in the line and in its squeezed form, on fresh matchers
-// whose steps are all still to be worked out.
+// whose steps are all still to be worked out. Lists of every byte value
+// keep most of the root's children on lists, as the deeper nodes.
 TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
   std::mt19937 random(33);
+  std::string every_byte;
+  for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
   struct Case {
     const char* what;
     std::string alphabet;
@@ -295,6 +298,7 @@ TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
       {"four letters, many words", "ABCD", 3000, 9},
       {"letters and other bytes", std::string("ABC\0 \xFF\x82", 7), 1000, 7},
       {"one word per first letter", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 30, 3},
+      {"every byte value", every_byte, 3000, 4},
   };
   for (const Case& c : cases) {
     auto pick = [&](int from, int to) {
