@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dos/error.h"
 
 namespace common {
@@ -28,6 +32,22 @@ std::uint64_t Marks(std::uint64_t word, char byte) {
 
 std::size_t PlainRun(const char* run, std::size_t avail) {
   std::size_t n = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the buffer holds them: a word of a list
+  // and its line end usually lie in the first sixteen.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i end_mark = _mm_set1_epi8(kCtrlZ);
+  for (; n + 16 <= avail; n += 16) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + n));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                     _mm_cmpeq_epi8(v, end_mark));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return n + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
   // Eight bytes at a time up to the eight that hold a line end or the end
   // mark.
   for (; n + 8 <= avail; n += 8) {

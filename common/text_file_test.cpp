@@ -210,7 +210,7 @@ TEST(PlainRunTest, AgreesWithAPlainLookFromEveryStart) {
   std::mt19937 random(7);
   for (int round = 0; round < 400; ++round) {
     const std::size_t size =
-        std::uniform_int_distribution<std::size_t>(0, 40)(random);
+        std::uniform_int_distribution<std::size_t>(0, 72)(random);
     std::string bytes;
     for (std::size_t i = 0; i < size; ++i) {
       const bool end = std::uniform_int_distribution<int>(

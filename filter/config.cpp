@@ -78,11 +78,20 @@ Settings ReadSettings(const std::string& path) {
   return SettingsFromLines(ReadConfigText(file));
 }
 
-std::string WordEntry(std::string_view line) {
+namespace {
+
+// The text of a word line without the quotes around it, in its letter case.
+std::string_view Unquoted(std::string_view line) {
   if (!line.empty() && line.front() == '"' && line.back() == '"') {
     line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
   }
-  std::string entry(line);
+  return line;
+}
+
+}  // namespace
+
+std::string WordEntry(std::string_view line) {
+  std::string entry(Unquoted(line));
   dos::UpperAsciiInPlace(entry.data(), entry.size());
   return entry;
 }
@@ -103,23 +112,24 @@ std::vector<std::string> ReadWordFile(dos::File& file, ListNotes* notes) {
   std::size_t entries = 0;
   while (reader.ReadLine(&line, &scratch, common::kShortStringMax,
                          common::LongLine::kDrop)) {
-    std::string entry = WordEntry(line);
+    std::string_view text = Unquoted(line);
     // An empty line is given up; it never takes the place of a word.
-    if (entry.empty()) continue;
+    if (text.empty()) continue;
     ++entries;
-    if (entry.size() > kWordWidth) {
+    if (text.size() > kWordWidth) {
       if (notes != nullptr) {
+        const std::string entry = WordEntry(line);
         notes->push_back("\"" + entry + "\" is longer than " +
                          std::to_string(kWordWidth) + " characters: only \"" +
                          entry.substr(0, kWordWidth) + "\" is looked for");
       }
-      entry.resize(kWordWidth);
+      text = text.substr(0, kWordWidth);
     }
-    if (words.size() < kWordEntries) {
-      words.push_back(std::move(entry));
-    } else {
-      words.back() = std::move(entry);
-    }
+    // Made where it is kept, then upper-cased there: no copy of its own.
+    std::string& entry = words.size() < kWordEntries
+                             ? words.emplace_back(text)
+                             : words.back().assign(text);
+    dos::UpperAsciiInPlace(entry.data(), entry.size());
   }
   dos::Check(file.Close());
   if (notes != nullptr && entries > kWordEntries) {
