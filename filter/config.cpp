@@ -44,13 +44,16 @@ std::optional<std::string> FindFile(const std::string& bbs_home,
 
 std::vector<std::string> ReadConfigText(dos::File& file) {
   common::TextReader reader(file);
-  std::vector<std::string> lines(kConfigTextLines);
-  std::size_t n = 0;
-  while (n < lines.size() && reader.ReadLine(&lines[n], common::kShortStringMax,
-                                             common::LongLine::kDrop)) {
-    ++n;
+  std::vector<std::string> lines;
+  const std::size_t most = kConfigTextLines;
+  lines.reserve(most);
+  std::string scratch;
+  std::string_view line;
+  while (lines.size() < most &&
+         reader.ReadLine(&line, &scratch, common::kShortStringMax,
+                         common::LongLine::kDrop)) {
+    lines.emplace_back(line);
   }
-  lines.resize(n);
   dos::Check(file.Close());
   return lines;
 }

@@ -26,6 +26,7 @@ void LoadRealbad(const std::string& bbs_home, Settings& settings,
     settings.use_realbad = false;
     return;
   }
+  lists.realbad.reserve(kRealbadEntries);
   common::TextReader reader(file);
   std::string scratch;
   std::string_view line;
@@ -36,13 +37,16 @@ void LoadRealbad(const std::string& bbs_home, Settings& settings,
     std::string word = Extrapolate(line);
     if (word.empty()) continue;
     if (++words > kRealbadEntries) continue;
-    std::string kept = common::Cut(word, kRealbadWidth);
-    if (notes != nullptr && kept.size() < word.size()) {
-      notes->push_back(Quoted(word) + " is longer than " +
-                       std::to_string(kRealbadWidth) + " letters: only " +
-                       Quoted(kept) + " is looked for");
+    if (word.size() > kRealbadWidth) {
+      const std::string kept = common::Cut(word, kRealbadWidth);
+      if (notes != nullptr) {
+        notes->push_back(Quoted(word) + " is longer than " +
+                         std::to_string(kRealbadWidth) + " letters: only " +
+                         Quoted(kept) + " is looked for");
+      }
+      word = kept;
     }
-    lists.realbad.push_back(std::move(kept));
+    lists.realbad.push_back(std::move(word));
   }
   dos::Check(file.Close());
   if (notes != nullptr && words > kRealbadEntries) {
