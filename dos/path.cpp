@@ -249,15 +249,29 @@ namespace {
 // The canonical form of DOSROOT, kept once found: every path a program
 // builds starts there, and canonicalising costs a system call per
 // component. Kept only when the root exists, and under the root's own
-// spelling, so that a changed DOSROOT is looked up anew.
-std::string CanonicalRoot() {
+// spelling (DOSROOT as set when it is absolute, joined to the current
+// directory when not), so that a changed DOSROOT is looked up anew.
+const std::string& CanonicalRoot() {
   static std::string root_seen, canonical;
-  std::string root = DosRoot();
-  if (root == root_seen && !canonical.empty()) return canonical;
+  static bool kept = false;
+  const std::string_view value = LayerVariableView("DOSROOT").value_or("");
+  std::string relative;
+  std::string_view key = value;
+  if (!value.empty() && value[0] != '/') {
+    relative = DosRoot();
+    key = relative;
+  }
+  if (kept && key == root_seen) return canonical;
+  const std::string root = relative.empty() ? DosRoot() : relative;
   std::unique_ptr<char, decltype(&std::free)> real(
       realpath(root.c_str(), nullptr), &std::free);
-  if (!real) return Canonical(root);
-  root_seen = root;
+  if (!real) {
+    kept = false;
+    canonical = Canonical(root);
+    return canonical;
+  }
+  kept = true;
+  root_seen = key;
   canonical = real.get();
   return canonical;
 }
@@ -302,20 +316,31 @@ HostPath ResolveByParts(std::vector<std::string> parts,
 }  // namespace
 
 HostPath Resolve(std::string_view dos_path, LastName last) {
-  ParsedPath parsed = ParsePath(dos_path);
+  const std::string_view rest = dos_path.substr(DriveLength(dos_path));
+  const bool rooted = !rest.empty() && IsSeparator(rest[0]);
   // The canonical root, so that ".." out of it goes where ToDosForm
   // counted.
-  const std::string start =
-      parsed.rooted ? CanonicalRoot() : CurrentHostDirectory();
+  std::string current;
+  if (!rooted) current = CurrentHostDirectory();
+  const std::string& start = rooted ? CanonicalRoot() : current;
   // Most paths name entries that exist as written, and an exact match wins
   // at every component: then the path applied as the components do it
   // (".." taking back the component before it) is the answer, found with one
   // call rather than two per component. Likewise when only the last name
   // is missing or differs in letter case. The path is put together as one
-  // string, each part after a '/', as JoinHost would join them.
-  std::string joined;
+  // string, each part after a '/', as JoinHost would join them, from the
+  // components as ParsePath splits them.
+  HostPath result;
+  std::string& joined = result.path;
   AppendHostParts(start, &joined);
-  for (const std::string& component : parsed.components) {
+  std::string_view final_component;
+  for (std::size_t i = 0; i < rest.size();) {
+    std::size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    const std::string_view component = rest.substr(i, j - i);
+    i = j + 1;
+    if (component.empty()) continue;
+    final_component = component;
     if (component == ".") continue;
     if (component == "..") {
       const std::size_t slash = joined.rfind('/');
@@ -325,13 +350,11 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
     joined += '/';
     joined += component;
   }
-  if (!joined.empty() && !parsed.components.empty() &&
-      !IsSeparator(dos_path.back()) && parsed.components.back() != "." &&
-      parsed.components.back() != "..") {
-    HostPath result;
-    result.path = joined;
+  if (!joined.empty() && !final_component.empty() &&
+      !IsSeparator(dos_path.back()) && final_component != "." &&
+      final_component != "..") {
     if (last == LastName::kMatched &&
-        lstat(result.path.c_str(), &result.entry) == 0) {
+        lstat(joined.c_str(), &result.entry) == 0) {
       result.found = true;
       return result;
     }
@@ -342,7 +365,8 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
       const std::string name =
           FindFolded(dir, joined.substr(slash + 1), &dir_exists);
       if (!name.empty()) {
-        result.path = dir == "/" ? "/" + name : dir + "/" + name;
+        joined.resize(slash + 1);
+        joined += name;
       } else {
         result.missing = dir_exists;
       }
@@ -351,7 +375,7 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
     }
     if (dir_exists) return result;
   }
-  return ResolveByParts(SplitHost(start), parsed, last);
+  return ResolveByParts(SplitHost(start), ParsePath(dos_path), last);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {

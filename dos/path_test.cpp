@@ -242,6 +242,43 @@ TEST(DosResolveTest, MapsEachPathFormOntoTheHost) {
   }
 }
 
+TEST(DosResolveTest, FollowsDosRootAsItChanges) {
+  // One row after another in one process: the root found for one row must
+  // not answer for the next when DOSROOT, or the current directory that a
+  // relative DOSROOT hangs on, has changed.
+  struct Case {
+    const char* what;
+    const char* dosroot;  // below the tree when `absolute`
+    bool absolute;
+    const char* cwd;   // below the tree
+    const char* host;  // where \X.TXT lies, below the tree
+  };
+  const Case kCases[] = {
+      {"absolute", "bbs", true, "", "bbs/X.TXT"},
+      {"another absolute one", "second", true, "", "second/X.TXT"},
+      {"the same again", "second", true, "other", "second/X.TXT"},
+      {"relative to the current directory", "bbs", false, "", "bbs/X.TXT"},
+      {"the same relative one from elsewhere", "bbs", false, "other",
+       "other/bbs/X.TXT"},
+      {"an absolute one seen before", "bbs", true, "other", "bbs/X.TXT"},
+      {"with a trailing slash", "second/", true, "", "second/X.TXT"},
+      {"through a link, found where it leads", "link", true, "",
+       "bbs/X.TXT"},
+  };
+  testing::TempTree tree;
+  tree.Write("bbs/X.TXT", "bbs");
+  tree.Write("second/X.TXT", "second");
+  tree.Write("other/bbs/X.TXT", "other");
+  ASSERT_EQ(symlink(tree.Host("bbs").c_str(), tree.Host("link").c_str()), 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chdir(tree.Host(c.cwd).c_str()), 0);
+    const std::string root = c.absolute ? tree.Host(c.dosroot) : c.dosroot;
+    setenv("DOSROOT", root.c_str(), 1);
+    EXPECT_EQ(Resolve("\\X.TXT").path, tree.Host(c.host));
+  }
+}
+
 TEST(DosResolveTest, HostPathsWorkWithoutDosRoot) {
   testing::TempTree tree;
   tree.Write("FBB/MAIL/X.P01", "x");

@@ -126,15 +126,21 @@ EnvironmentScope::EnvironmentScope(const Environment& env)
 
 EnvironmentScope::~EnvironmentScope() { active_environment = previous_; }
 
-std::optional<std::string> LayerVariable(const std::string& name) {
+std::optional<std::string_view> LayerVariableView(const std::string& name) {
   if (active_environment != nullptr) {
     auto it = active_environment->find(name);
     if (it == active_environment->end()) return std::nullopt;
-    return it->second;
+    return std::string_view(it->second);
   }
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
-  return std::string(value);
+  return std::string_view(value);
+}
+
+std::optional<std::string> LayerVariable(const std::string& name) {
+  const std::optional<std::string_view> value = LayerVariableView(name);
+  if (!value) return std::nullopt;
+  return std::string(*value);
 }
 
 int Exec(const std::string& program, const std::string& tail,

@@ -43,6 +43,8 @@ class EnvironmentScope {
 // A variable of the environment the layer works in (see EnvironmentScope);
 // nullopt when unset.
 std::optional<std::string> LayerVariable(const std::string& name);
+// The same without a copy: the view lasts until the environment changes.
+std::optional<std::string_view> LayerVariableView(const std::string& name);
 
 // Starts `program` (a DOS path) with the command tail as the program built
 // it, in the directory `dos_dir`, and waits for it. The tail is split at
