@@ -92,12 +92,10 @@ std::map<std::string, Listing>& Listings() {
 }
 
 void Add(FoldedMap& folded, std::string_view name) {
-  std::string key(name);
-  auto it = folded.find(key);
-  if (it == folded.end()) {
-    folded.emplace(std::move(key), Folded{1, true});
-    return;
-  }
+  // One look: the name goes in as the key unless one that folds alike is
+  // there.
+  auto [it, added] = folded.try_emplace(std::string(name), Folded{1, true});
+  if (added) return;
   ++it->second.count;
   if (it->second.first_known && name < it->first) Rekey(folded, it, name);
 }
