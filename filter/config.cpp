@@ -1,7 +1,5 @@
 #include "filter/config.h"
 
-#include <array>
-
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
@@ -28,10 +26,23 @@ std::string ConfigurationName(std::string_view program_path) {
 
 std::optional<std::string> OpenFound(const std::string& bbs_home,
                                      const std::string& name, dos::File* file) {
-  const std::array<std::string, 4> places = {name, common::Cut(bbs_home + name),
-                                             "\\TPK\\" + name, "\\" + name};
-  for (const std::string& place : places) {
-    if (file->Open(place, dos::Access::kRead) == dos::kOk) return place;
+  // Each place named only when the ones before it have failed.
+  constexpr int kPlaces = 4;
+  const auto place = [&](int i) -> std::string {
+    switch (i) {
+      case 0:
+        return name;
+      case 1:
+        return common::Cut(bbs_home + name);
+      case 2:
+        return "\\TPK\\" + name;
+      default:
+        return "\\" + name;
+    }
+  };
+  for (int i = 0; i < kPlaces; ++i) {
+    std::string at = place(i);
+    if (file->Open(at, dos::Access::kRead) == dos::kOk) return at;
   }
   return std::nullopt;
 }
