@@ -28,9 +28,10 @@ std::uint64_t Marks(std::uint64_t word, char byte) {
   return (x - kOnes) & ~x & kHigh;
 }
 
-}  // namespace
-
-std::size_t PlainRun(const char* run, std::size_t avail) {
+// PlainRun, written out where the text reader looks for a line's end: one
+// call fewer for every line of a word list.
+[[gnu::always_inline]] inline std::size_t RunLength(const char* run,
+                                                    std::size_t avail) {
   std::size_t n = 0;
 #if defined(__SSE2__)
   // Sixteen bytes at a time where the buffer holds them: a word of a list
@@ -65,6 +66,12 @@ std::size_t PlainRun(const char* run, std::size_t avail) {
   }
   while (n < avail && !Ends(run[n])) ++n;
   return n;
+}
+
+}  // namespace
+
+std::size_t PlainRun(const char* run, std::size_t avail) {
+  return RunLength(run, avail);
 }
 
 bool TextReader::Fill() {
@@ -105,7 +112,7 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
     // The run of plain bytes up to a line end or the end mark in one step.
     const char* run = buffer_ + pos_;
     const std::size_t avail = len_ - pos_;
-    const std::size_t n = PlainRun(run, avail);
+    const std::size_t n = RunLength(run, avail);
     if (n > 0) {
       const std::size_t room = limit - std::min(limit, line->size());
       // Split mode takes no more than fits; drop mode skips the rest.
@@ -137,7 +144,7 @@ bool TextReader::ReadLine(std::string_view* line, std::string* scratch,
   if (mode == LongLine::kDrop && Fill()) {
     const char* run = buffer_ + pos_;
     const std::size_t avail = len_ - pos_;
-    const std::size_t n = PlainRun(run, avail);
+    const std::size_t n = RunLength(run, avail);
     // The line ends in the buffer; after a CR, the byte that may be its LF
     // must lie there too, or be known not to come.
     if (n < avail && !(n == 0 && run[0] == kCtrlZ)) {
