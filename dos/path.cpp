@@ -135,42 +135,6 @@ std::string HostBaseName(const std::string& host_path) {
   return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
 }
 
-namespace {
-
-// Upper-cases the sizeof(Word) bytes at `at`: a byte gets 0x20 taken off when
-// it lies in a to z, found with sums that cannot carry into the next byte.
-template <typename Word>
-void UpperWord(char* at) {
-  constexpr Word kOnes = static_cast<Word>(0x0101010101010101ULL);
-  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
-  Word word;
-  std::memcpy(&word, at, sizeof word);
-  const Word low7 = word & ~kHigh;
-  const Word from_a = low7 + (0x80 - 'a') * kOnes;
-  const Word past_z = low7 + (0x80 - 'z' - 1) * kOnes;
-  const Word lower = from_a & ~past_z & ~word & kHigh;
-  word ^= lower >> 2;
-  std::memcpy(at, &word, sizeof word);
-}
-
-}  // namespace
-
-void UpperAsciiInPlace(char* s, std::size_t n) {
-  // Eight bytes at a time, four for a shorter text. What is left at the end
-  // is done with the last eight (or four) bytes once more: a byte already
-  // upper case stays as it is, so the overlap changes nothing.
-  if (n >= 8) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) UpperWord<std::uint64_t>(s + i);
-    if (i < n) UpperWord<std::uint64_t>(s + n - 8);
-  } else if (n >= 4) {
-    UpperWord<std::uint32_t>(s);
-    UpperWord<std::uint32_t>(s + n - 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) s[i] = UpperAsciiChar(s[i]);
-  }
-}
-
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
   UpperAsciiInPlace(out.data(), out.size());
