@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -104,7 +105,14 @@ Environment HostEnvironment(char** envp,
                             std::span<const std::string_view> only) {
   Environment env;
   if (envp == nullptr) return env;
+  // The first letters of the names wanted: most of an environment is passed
+  // over on its first byte.
+  std::array<bool, 256> first{};
+  for (std::string_view name : only) {
+    if (!name.empty()) first[static_cast<unsigned char>(name[0])] = true;
+  }
   for (char** p = envp; *p != nullptr; ++p) {
+    if (!first[static_cast<unsigned char>(**p)]) continue;
     const char* eq = std::strchr(*p, '=');
     if (eq == nullptr) continue;
     const std::string_view name(*p, static_cast<std::size_t>(eq - *p));

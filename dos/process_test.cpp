@@ -54,8 +54,10 @@ TEST(DosEnvironmentTest, TakesOnlyTheNamedVariables) {
   char second[] = "TWICE=second";
   char longer[] = "FBBX=longer name";
   char shorter[] = "FB=shorter name";
-  char* envp[] = {fbb,    empty,  equals,  no_equals, first,
-                  second, longer, shorter, nullptr};
+  char lower[] = "fbb=lower case";
+  char blank[] = "";
+  char* envp[] = {fbb,    empty,   equals, no_equals, first, second,
+                  longer, shorter, lower,  blank,     nullptr};
   constexpr std::string_view kOnly[] = {"FBB",  "EMPTY", "EQ",
                                         "NOEQ", "TWICE", "UNSET"};
   const Environment env = HostEnvironment(envp, kOnly);
