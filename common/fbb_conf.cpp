@@ -15,6 +15,9 @@ namespace {
 constexpr std::size_t kKeyLetters = 4;
 // Longer lines are no configuration the suite needs; they are cut.
 constexpr std::size_t kLineMax = 1024;
+// Room made at once for the keys: the BBS's configuration sets a few dozen,
+// and the list then grows without being moved on the way.
+constexpr std::size_t kKeysExpected = 64;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -55,11 +58,13 @@ std::string FbbConfPath(const dos::Environment& env) {
 }
 
 void FbbConf::AddLine(std::string_view line) {
+  // A blank line or a comment is known by its first byte that is not
+  // blank, before anything else is looked at.
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  if (line.empty() || line.front() == '#') return;
   line = Trim(line);
   const std::size_t eq = line.find('=');
-  if (line.empty() || line.front() == '#' || eq == std::string_view::npos) {
-    return;
-  }
+  if (eq == std::string_view::npos) return;
   const std::string_view key = Trim(line.substr(0, eq));
   if (key.empty()) return;
   entries_.emplace_back(key, Trim(line.substr(eq + 1)));
@@ -67,6 +72,7 @@ void FbbConf::AddLine(std::string_view line) {
 
 FbbConf FbbConf::Parse(std::string_view text) {
   FbbConf conf;
+  conf.entries_.reserve(kKeysExpected);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     conf.AddLine(text.substr(0, end));
@@ -82,6 +88,7 @@ std::optional<FbbConf> FbbConf::Read(const std::string& path) {
   // Line by line as read: a line the reader gives holds no line end, so
   // this is Parse of the lines joined with LF.
   FbbConf conf;
+  conf.entries_.reserve(kKeysExpected);
   std::string scratch;
   std::string_view line;
   while (reader.ReadLine(&line, &scratch, kLineMax, LongLine::kDrop)) {

@@ -23,6 +23,8 @@ TEST(FbbConfTest, ValuesAsTheBbsLooksThemUp) {
       "import = /srv/fbb/in # kept\n"
       "no equals sign here\n"
       " = no key\n"
+      " \t # conf = /indented/comment\n"
+      " \t \r\n"
       "tdir =\n");
   struct Case {
     const char* what;
@@ -38,6 +40,7 @@ TEST(FbbConfTest, ValuesAsTheBbsLooksThemUp) {
        "/srv/fbb/in # kept"},
       {"an empty value", "tdir", ""},
       {"not given", "fdir", std::nullopt},
+      {"a comment after blanks is a comment", "conf", std::nullopt},
       {"three letters are another key", "dat", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(conf.Value(c.key), c.want) << c.what;
