@@ -21,7 +21,6 @@ namespace {
 // Bytes taken for one line before it is broken; two more than the width, so
 // that a line of exactly 80 characters and its line end fit.
 constexpr std::size_t kTakeLimit = 82;
-constexpr std::size_t kOutputFlush = 65536;
 
 // Only "R:" in capitals here: the reader keeps the rest of an "r:" line.
 bool BeginsWithCapitalR(std::string_view line) {
@@ -135,6 +134,7 @@ void MessageReader::Open() {
     // looked at, never the whole directory of messages.
     dos::Check(options_.effects->CreateAsWritten(working_copy_, "", &output_));
     writing_ = true;
+    out_buffer_ = std::make_unique_for_overwrite<char[]>(kOutputBuffer);
   }
   ReadBlock();
   first_block_.assign(block_.get(), std::min(count_, kBlockSize));
@@ -163,8 +163,32 @@ bool MessageReader::MoreData() const {
   return full_ || pos_ < count_ || !carry_.empty();
 }
 
-void MessageReader::ReadLine(std::string* line) {
+std::string_view MessageReader::NextLine() {
+  // Mostly the whole line lies in the block, ended by LF or CR LF: it is
+  // handed out where it lies. A line that ends on the block's end goes the
+  // long way, since the next read must not come before the line is done.
+  if (carry_.empty() && pos_ < count_) {
+    const char* start = block_.get() + pos_;
+    const std::size_t avail = std::min(count_ - pos_, kTakeLimit);
+    const std::size_t n = LineEndIn(start, avail);
+    if (n < avail) {
+      std::size_t next = pos_ + n + 1;
+      const bool line_feed =
+          start[n] == '\n' || (next < count_ && block_[next++] == '\n');
+      if (line_feed && (next < count_ || !full_)) {
+        pos_ = next;
+        // Nothing is carried over from a line that is not broken.
+        if (n <= kLineWidth && !options_.remove_bells) return {start, n};
+        return FinishLine(std::string_view(start, n));
+      }
+    }
+  }
+  return FinishLine(AssembleLine());
+}
+
+std::string_view MessageReader::AssembleLine() {
   // Mostly nothing is carried over; a string swap costs more than a test.
+  std::string* line = &line_;
   if (carry_.empty()) {
     line->clear();
   } else {
@@ -194,40 +218,53 @@ void MessageReader::ReadLine(std::string* line) {
     }
     if (pos_ >= count_ && full_) ReadBlock();
   }
-  if (options_.remove_bells) {
-    line->erase(std::remove(line->begin(), line->end(), '\a'), line->end());
+  return *line;
+}
+
+std::string_view MessageReader::FinishLine(std::string_view line) {
+  if (options_.remove_bells && line.find('\a') != std::string_view::npos) {
+    if (line.data() != line_.data()) line_.assign(line);
+    line_.erase(std::remove(line_.begin(), line_.end(), '\a'), line_.end());
+    line = line_;
   }
-  if (line->size() > kLineWidth) {
+  if (line.size() > kLineWidth) {
     // Break at the last space within the first 80 characters; the space
     // itself goes. Without one, the line keeps its first 80 characters.
-    std::size_t space = line->rfind(' ', kLineWidth - 1);
-    if (space != std::string::npos) {
-      carry_.assign(*line, space + 1);
-      line->resize(space);
+    std::size_t space = line.rfind(' ', kLineWidth - 1);
+    if (space != std::string_view::npos) {
+      carry_.assign(line.substr(space + 1));
+      line = line.substr(0, space);
     } else {
-      carry_.assign(*line, kLineWidth);
-      line->resize(kLineWidth);
+      carry_.assign(line.substr(kLineWidth));
+      line = line.substr(0, kLineWidth);
     }
   }
   // What was cut off a routing line, or off any line of a white-pages
   // message, is discarded.
-  if (BeginsWithCapitalR(*line) || options_.white_pages) carry_.clear();
+  if (BeginsWithCapitalR(line) || options_.white_pages) carry_.clear();
+  return line;
 }
 
-void MessageReader::WriteLine(std::string_view line) {
-  if (!options_.rewrite) return;
-  out_buffer_.append(line);
-  out_buffer_.append("\r\n");
-  if (out_buffer_.size() >= kOutputFlush) {
-    dos::Check(output_->Write(out_buffer_));
-    out_buffer_.clear();
+void MessageReader::WriteLineAfterFlush(std::string_view line) {
+  FlushOutput();
+  // Lines of a message are short; a longer text goes out by itself.
+  if (line.size() + 2 > kOutputBuffer) {
+    dos::Check(output_->Write(line));
+    dos::Check(output_->Write("\r\n"));
+    return;
   }
+  WriteLine(line);
+}
+
+void MessageReader::FlushOutput() {
+  if (out_used_ == 0) return;
+  dos::Check(output_->Write(std::string_view(out_buffer_.get(), out_used_)));
+  out_used_ = 0;
 }
 
 void MessageReader::Close() {
   if (options_.rewrite) {
-    dos::Check(output_->Write(out_buffer_));
-    out_buffer_.clear();
+    FlushOutput();
     dos::Check(output_->Commit());
     dos::Check(output_->Close());
   }

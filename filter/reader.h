@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,15 +68,31 @@ class MessageReader {
   std::string_view FirstBlock() const { return first_block_; }
 
   // The next line, at most 80 characters (see the line rules in reader.cpp).
-  // Never fails once the message is open.
-  void ReadLine(std::string* line);
+  // Never fails once the message is open. A line that lies whole in the
+  // block read is handed out where it lies, without a copy: the view holds
+  // until the next NextLine, ReadLine or Close.
+  std::string_view NextLine();
+  // The same line, copied, for a caller that keeps it.
+  void ReadLine(std::string* line) { line->assign(NextLine()); }
   // True while unread bytes remain, or text is still carried over from the
   // previous line.
   bool MoreData() const;
 
   // Appends the line and CR LF to the rewritten message; nothing without the
-  // rewrite.
-  void WriteLine(std::string_view line);
+  // rewrite. The lines are gathered in a buffer and reach the working copy
+  // in writes of kOutputBuffer bytes at most.
+  void WriteLine(std::string_view line) {
+    if (!options_.rewrite) return;
+    if (out_used_ + line.size() + 2 > kOutputBuffer) {
+      WriteLineAfterFlush(line);
+      return;
+    }
+    char* out = out_buffer_.get() + out_used_;
+    std::memcpy(out, line.data(), line.size());
+    out[line.size()] = '\r';
+    out[line.size() + 1] = '\n';
+    out_used_ += line.size() + 2;
+  }
 
   // Closes the source; with the rewrite, writes the rest of the output
   // through to the disk and puts it in the place of the received message.
@@ -83,6 +100,13 @@ class MessageReader {
 
  private:
   void ReadBlock();
+  void FlushOutput();
+  void WriteLineAfterFlush(std::string_view line);
+  // The line put together in line_, across block ends, a lone CR or text
+  // carried over.
+  std::string_view AssembleLine();
+  // The rules applied to every line taken: bells, the break of a long line.
+  std::string_view FinishLine(std::string_view line);
 
   std::string message_file_;
   std::string working_copy_;
@@ -99,8 +123,13 @@ class MessageReader {
   bool full_ = false;           // the last block read was a whole one
   std::size_t text_at_ = 0;     // in options_.text, when given
   std::string carry_;
+  std::string line_;  // a line that is not handed out in the block
   std::string first_block_;
-  std::string out_buffer_;
+  // The rewritten lines gathered for one big write, set when the working
+  // copy is made.
+  static constexpr std::size_t kOutputBuffer = 65536;
+  std::unique_ptr<char[]> out_buffer_;
+  std::size_t out_used_ = 0;
   bool writing_ = false;  // the working copy exists and is not yet in place
 };
 

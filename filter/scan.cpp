@@ -91,7 +91,7 @@ ScanResults Scan::Run() {
   do {
     state_.trace->NextLine();
     ++line_number_;
-    reader_.ReadLine(&line_);
+    line_ = reader_.NextLine();
     ScanLine();
   } while (reader_.MoreData());
 
@@ -115,6 +115,11 @@ void Scan::Pad() {
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
   upper_ = std::string_view(padded_).substr(1, line_.size());
   padded_ready_ = true;
+}
+
+std::string& Scan::Editable() {
+  if (line_.data() != changed_.data()) changed_.assign(line_);
+  return changed_;
 }
 
 void Scan::ScanLine() {
@@ -155,7 +160,8 @@ void Scan::ScanLine() {
     state_.trace->AtLine(
         Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
         " in the squeezed line");
-    state_.report_text = common::Cut("Extrapolated violation from:  " + line_);
+    state_.report_text =
+        common::Cut("Extrapolated violation from:  " + std::string(line_));
     state_.clean = false;
   }
   Designators();
@@ -172,7 +178,10 @@ void Scan::ScanLine() {
   BodyStart();
   body_started_ = body_started_ || started;
   first_line_ = false;
-  CaptureAtTarget(settings_, state_, line_, results_);
+  // Only a "To:" line is looked at there.
+  if (line_.starts_with("To:")) {
+    CaptureAtTarget(settings_, state_, std::string(line_), results_);
+  }
   ForwardedHeader();
   SenderLines();
   BinaryMarker();
@@ -252,8 +261,10 @@ void Scan::Designators() {
     // all.
     Pad();
     marks_ = kEveryMark;
-    ApplyDesignators(settings_, &line_);
-    routing_ = IsRoutingLine(line_);
+    if (ApplyDesignators(settings_, line_, &changed_)) {
+      line_ = changed_;
+      routing_ = IsRoutingLine(line_);
+    }
   }
 }
 
@@ -313,14 +324,18 @@ void Scan::EarlyHeader() {
 void Scan::RoutingLine() {
   if (!routing_) return;
   Pad();
-  if (settings_.rewrite_message) rewrite_.CorrectRoutingLine(&line_);
+  if (settings_.rewrite_message) {
+    std::string& line = Editable();
+    rewrite_.CorrectRoutingLine(&line);
+    line_ = line;
+  }
   if (!settings_.duplicate_check || results_.duplicate_flag ||
       state_.message_type != 'B') {
     return;
   }
   std::size_t slash = line_.find('/');
   // A proper routing line has its date before the first "/", at position 9.
-  if (slash == std::string::npos || slash + 1 < 9) {
+  if (slash == std::string_view::npos || slash + 1 < 9) {
     Duplicate("a routing line without its date in place");
   }
   std::size_t bid_at = upper_.find(" $:");
