@@ -17,16 +17,35 @@ namespace {
 constexpr std::size_t kPaddedWidth = 90;
 
 // The bytes that the per-line tests for a text need, marked as the word
-// search walks the line: a line without them skips those tests.
-constexpr std::uint8_t kMarkQ = 1;      // "QST", "BIDCHK" and "Q0XYZ"
-constexpr std::uint8_t kMarkBrace = 2;  // "{BM-"
+// search walks the line: a line without them skips those tests. The texts
+// of the first two are looked for in the upper-cased line, so a letter is
+// marked in either case.
+constexpr std::uint8_t kMarkQ = 1;        // "QST", "Q0XYZ"
+constexpr std::uint8_t kMarkOne = 2;      // "W1AW"
+constexpr std::uint8_t kMarkZero = 4;     // "Q0XYZ"
+constexpr std::uint8_t kMarkX = 8;        // "Q0XYZ"
+constexpr std::uint8_t kMarkBraces = 16;  // "{BM-" and "-C64}"
+constexpr std::uint8_t kMarkBrace = 32;
+constexpr std::uint8_t kMarkUnderscore = 64;  // "go_7+." and "go_text."
 constexpr std::uint8_t kEveryMark = 0xFF;
+constexpr std::uint8_t kQstMarks = kMarkQ | kMarkOne;
+constexpr std::uint8_t kBidCheckMarks = kMarkQ | kMarkZero | kMarkX;
+constexpr std::uint8_t kBinaryMarks = kMarkBraces | kMarkBrace;
 constexpr ByteMarks kLineMarks = [] {
   ByteMarks marks{};
   marks['Q'] = marks['q'] = kMarkQ;
-  marks['{'] = kMarkBrace;
+  marks['1'] = kMarkOne;
+  marks['0'] = kMarkZero;
+  marks['X'] = marks['x'] = kMarkX;
+  marks['{'] = kMarkBraces;
+  marks['}'] = kMarkBrace;
+  marks['_'] = kMarkUnderscore;
   return marks;
 }();
+
+bool HasMarks(std::uint8_t marks, std::uint8_t wanted) {
+  return (marks & wanted) == wanted;
+}
 
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
@@ -85,6 +104,8 @@ ScanResults Scan::Run() {
     lists_.strip.clear();
     lists_.strip_loaded = false;
   }
+  designators_every_line_ = settings_.designator_check &&
+                            settings_.rewrite_message && state_.ToWhitePages();
   words_ = WordMatcher(lists_.words);
   realbad_ = WordMatcher(lists_.realbad);
 
@@ -151,8 +172,11 @@ void Scan::ScanLine() {
     Pad();
     MarkWordMatch(padded_, hits.word, "");
   }
-  BidCheckRequest();
-  Qst();
+  // Both look for texts only a bulletin's line can hold.
+  if (state_.message_type == 'B') {
+    if (HasMarks(marks_, kBidCheckMarks)) BidCheckRequest();
+    if (HasMarks(marks_, kQstMarks)) Qst();
+  }
   if (hits.squeezed >= 0 && state_.clean) {
     state_.outcome.word_found =
         Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
@@ -164,7 +188,11 @@ void Scan::ScanLine() {
         common::Cut("Extrapolated violation from:  " + std::string(line_));
     state_.clean = false;
   }
-  Designators();
+  // Each line, or the header lines by their first letter.
+  const char first = line_.empty() ? '\0' : line_[0];
+  if (designators_every_line_ || first == 'F' || first == 'T' || first == 'R') {
+    Designators();
+  }
   // The strip test comes before the hold: a stripped line is never written,
   // so it is never the line held back either.
   bool started = body_started_;
@@ -178,15 +206,29 @@ void Scan::ScanLine() {
   BodyStart();
   body_started_ = body_started_ || started;
   first_line_ = false;
-  // Only a "To:" line is looked at there.
-  if (line_.starts_with("To:")) {
-    CaptureAtTarget(settings_, state_, std::string(line_), results_);
+  // The tests of lines known by their first letters: a line that a test
+  // changed may begin with another.
+  switch (line_.empty() ? '\0' : line_[0]) {
+    case 'T':
+      // Only a "To:" line is looked at there.
+      if (line_.starts_with("To:")) {
+        CaptureAtTarget(settings_, state_, std::string(line_), results_);
+      }
+      break;
+    case 'R':
+      if (body_started_) ForwardedHeader();
+      break;
+    case 'F':
+    case 'd':
+      SenderLines();
+      break;
+    default:
+      break;
   }
-  ForwardedHeader();
-  SenderLines();
-  BinaryMarker();
-  EarlyHeader();
-  RoutingLine();
+  if (body_started_ && HasMarks(marks_, kBinaryMarks)) BinaryMarker();
+  // Only the first lines of the text can hold an early header.
+  if (results_.text_lines < 40) EarlyHeader();
+  if (routing_) RoutingLine();
   CountLine();
   if (!stripped_) Output();
   PartCopyLine();
@@ -227,10 +269,7 @@ void Scan::Duplicate(const std::string& why) {
 }
 
 void Scan::BidCheckRequest() {
-  if (!settings_.bidchk_check || state_.message_type != 'B' ||
-      (marks_ & kMarkQ) == 0) {
-    return;
-  }
+  if (!settings_.bidchk_check || state_.message_type != 'B') return;
   Pad();
   if (!upper_.starts_with(">") && Contains(padded_, "BIDCHK") &&
       Contains(padded_, "Q0XYZ") && Contains(padded_, "BY")) {
@@ -244,7 +283,7 @@ void Scan::BidCheckRequest() {
 }
 
 void Scan::Qst() {
-  if (state_.message_type != 'B' || (marks_ & kMarkQ) == 0) return;
+  if (state_.message_type != 'B') return;
   Pad();
   if (Contains(padded_, "QST") && Contains(padded_, "W1AW")) {
     results_.arrl_bulletin = true;
@@ -252,11 +291,9 @@ void Scan::Qst() {
 }
 
 void Scan::Designators() {
-  bool every_line = settings_.designator_check && settings_.rewrite_message &&
-                    state_.ToWhitePages();
-  if (every_line || line_.starts_with("From:") || line_.starts_with("To  :") ||
-      line_.starts_with("To:") || line_.starts_with("Reply") ||
-      line_.starts_with("Resent")) {
+  if (designators_every_line_ || line_.starts_with("From:") ||
+      line_.starts_with("To  :") || line_.starts_with("To:") ||
+      line_.starts_with("Reply") || line_.starts_with("Resent")) {
     // U stays the line as read; the tests on the changed line look at it
     // all.
     Pad();
@@ -305,8 +342,8 @@ void Scan::SenderLines() {
 }
 
 void Scan::BinaryMarker() {
-  if (body_started_ && (marks_ & kMarkBrace) != 0 && Contains(line_, ".") &&
-      Contains(line_, "{BM-") && Contains(line_, "-C64}")) {
+  if (body_started_ && Contains(line_, ".") && Contains(line_, "{BM-") &&
+      Contains(line_, "-C64}")) {
     if (!results_.seven_plus_seen) Explain("a binary (BM) marker");
     results_.seven_plus_seen = true;
   }
@@ -328,6 +365,8 @@ void Scan::RoutingLine() {
     std::string& line = Editable();
     rewrite_.CorrectRoutingLine(&line);
     line_ = line;
+    // The tests after this one look at the corrected line all.
+    marks_ = kEveryMark;
   }
   if (!settings_.duplicate_check || results_.duplicate_flag ||
       state_.message_type != 'B') {
@@ -364,8 +403,8 @@ void Scan::CountLine() {
 
 void Scan::Output() {
   rewrite_.BeforeOutput(line_, &body_started_);
-  if (!part_copy_.is_open() && settings_.PartCopyOn() &&
-      common::IsStartLine(line_)) {
+  if (!part_copy_.is_open() && (marks_ & kMarkUnderscore) != 0 &&
+      settings_.PartCopyOn() && common::IsStartLine(line_)) {
     part_copy_.Open(line_);
   }
   rewrite_.Output(line_);

@@ -88,7 +88,8 @@ class Scan {
   bool routing_ = false;    // L begins with "R:" or "r:"
   bool stripped_ = false;
   bool first_line_ = true;
-  bool strip_first_line_ = false;  // a released message's first line
+  bool strip_first_line_ = false;        // a released message's first line
+  bool designators_every_line_ = false;  // else the header lines only
 
   bool body_started_ = false;
   bool first_bid_seen_ = false;
