@@ -66,12 +66,19 @@ std::size_t LineEndInPortable(const char* p, std::size_t n) {
 
 std::size_t LineEndIn(const char* p, std::size_t n) {
 #if defined(__SSE2__)
+  // Sixty-four bytes a step: most lines end within the first, so the branch
+  // out of the loop is one the processor foresees.
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (std::size_t i = 0; i < n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+  auto ends = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+  };
+  for (std::size_t i = 0; i < n; i += 64) {
+    const char* at = p + i;
+    const std::uint64_t mask = ends(at) | ends(at + 16) << 16 |
+                               ends(at + 32) << 32 | ends(at + 48) << 48;
     if (mask != 0) return std::min(n, i + std::countr_zero(mask));
   }
   return n;

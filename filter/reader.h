@@ -50,7 +50,7 @@ std::string WorkingCopyName(std::string_view message_file);
 // LineEndIn uses the processor's vector instructions where the build has
 // them (SSE2, NEON); LineEndInPortable, eight bytes at a time in a plain
 // integer, serves everywhere else. Both give the same answer.
-constexpr std::size_t kLineEndSlack = 16;
+constexpr std::size_t kLineEndSlack = 64;
 std::size_t LineEndIn(const char* p, std::size_t n);
 std::size_t LineEndInPortable(const char* p, std::size_t n);
 
