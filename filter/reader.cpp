@@ -148,6 +148,8 @@ void MessageReader::Open() {
 }
 
 void MessageReader::ReadBlock() {
+  // The lines still to be written from the block go before it is read over.
+  if (options_.rewrite) FlushSpan();
   std::size_t got = 0;
   if (options_.text != nullptr) {
     got = std::min(block_size_, options_.text->size() - text_at_);
@@ -252,15 +254,44 @@ std::string_view MessageReader::FinishLine(std::string_view line) {
   return line;
 }
 
-void MessageReader::WriteLineAfterFlush(std::string_view line) {
-  FlushOutput();
-  // Lines of a message are short; a longer text goes out by itself.
-  if (line.size() + 2 > kOutputBuffer) {
-    dos::Check(output_->Write(line));
-    dos::Check(output_->Write("\r\n"));
+void MessageReader::WriteOtherLine(std::string_view line) {
+  FlushSpan();
+  if (InBlockWithCrLf(line)) {
+    span_begin_ = line.data();
+    span_end_ = line.data() + line.size() + 2;
     return;
   }
-  WriteLine(line);
+  if (out_used_ + line.size() + 2 > kOutputBuffer) {
+    FlushOutput();
+    // Lines of a message are short; a longer text goes out by itself.
+    if (line.size() + 2 > kOutputBuffer) {
+      dos::Check(output_->Write(line));
+      dos::Check(output_->Write("\r\n"));
+      return;
+    }
+  }
+  char* out = out_buffer_.get() + out_used_;
+  std::memcpy(out, line.data(), line.size());
+  out[line.size()] = '\r';
+  out[line.size() + 1] = '\n';
+  out_used_ += line.size() + 2;
+}
+
+void MessageReader::FlushSpan() {
+  if (span_begin_ == span_end_) return;
+  const std::string_view span(
+      span_begin_, static_cast<std::size_t>(span_end_ - span_begin_));
+  span_begin_ = span_end_ = nullptr;
+  // A long run is written where it lies; a short one joins the buffer, so
+  // that a short message is still written in one go.
+  if (span.size() >= kOutputBuffer / 4) {
+    FlushOutput();
+    dos::Check(output_->Write(span));
+    return;
+  }
+  if (out_used_ + span.size() > kOutputBuffer) FlushOutput();
+  std::memcpy(out_buffer_.get() + out_used_, span.data(), span.size());
+  out_used_ += span.size();
 }
 
 void MessageReader::FlushOutput() {
@@ -271,6 +302,7 @@ void MessageReader::FlushOutput() {
 
 void MessageReader::Close() {
   if (options_.rewrite) {
+    FlushSpan();
     FlushOutput();
     dos::Check(output_->Commit());
     dos::Check(output_->Close());

@@ -79,19 +79,16 @@ class MessageReader {
   bool MoreData() const;
 
   // Appends the line and CR LF to the rewritten message; nothing without the
-  // rewrite. The lines are gathered in a buffer and reach the working copy
-  // in writes of kOutputBuffer bytes at most.
+  // rewrite. A run of lines that stand in the block as they are written,
+  // each ended by CR LF, goes out from the block itself; other lines are
+  // gathered in a buffer. Both reach the working copy in big writes.
   void WriteLine(std::string_view line) {
     if (!options_.rewrite) return;
-    if (out_used_ + line.size() + 2 > kOutputBuffer) {
-      WriteLineAfterFlush(line);
+    if (line.data() == span_end_ && InBlockWithCrLf(line)) {
+      span_end_ += line.size() + 2;
       return;
     }
-    char* out = out_buffer_.get() + out_used_;
-    std::memcpy(out, line.data(), line.size());
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
-    out_used_ += line.size() + 2;
+    WriteOtherLine(line);
   }
 
   // Closes the source; with the rewrite, writes the rest of the output
@@ -101,7 +98,16 @@ class MessageReader {
  private:
   void ReadBlock();
   void FlushOutput();
-  void WriteLineAfterFlush(std::string_view line);
+  void FlushSpan();
+  void WriteOtherLine(std::string_view line);
+  // The line lies in the block, followed there by CR LF.
+  bool InBlockWithCrLf(std::string_view line) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(line.data());
+    const auto block = reinterpret_cast<std::uintptr_t>(block_.get());
+    if (at < block || at - block + line.size() + 2 > count_) return false;
+    const char* end = line.data() + line.size();
+    return end[0] == '\r' && end[1] == '\n';
+  }
   // The line put together in line_, across block ends, a lone CR or text
   // carried over.
   std::string_view AssembleLine();
@@ -130,6 +136,9 @@ class MessageReader {
   static constexpr std::size_t kOutputBuffer = 65536;
   std::unique_ptr<char[]> out_buffer_;
   std::size_t out_used_ = 0;
+  // The run of lines still to be written from the block, after the buffer.
+  const char* span_begin_ = nullptr;
+  const char* span_end_ = nullptr;
   bool writing_ = false;  // the working copy exists and is not yet in place
 };
 

@@ -499,3 +499,63 @@ TEST(MessageReader, LinesInTheBlockFollowThePlainRules) {
 
 }  // namespace
 }  // namespace filter
+
+namespace filter {
+namespace {
+
+// The rewritten message is every line written and CR LF, in order, however
+// the lines come: as read, where they lie in the block (ended there by CR
+// LF, LF or a break), left out, changed, or other texts between them; over
+// messages of many blocks read one or several at once.
+TEST(MessageReader, WrittenLinesReachTheCopyInOrder) {
+  std::mt19937 random(2911);
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(
+        0, (round % 4 == 0 ? 40 : 2) * kBlockSize)(random);
+    while (bytes.size() < size) {
+      int pick = std::uniform_int_distribution<int>(0, 60)(random);
+      bytes += pick < 6    ? " "
+               : pick < 9  ? "\r\n"
+               : pick == 9 ? "\n"
+               : pick == 10
+                   ? "\r"
+                   : std::string(1, static_cast<char>('a' + pick % 26));
+    }
+    for (std::size_t blocks : {1, 13}) {
+      testing_bbs::BbsTree tree;
+      tree.Message("M.MES", bytes);
+      ReaderOptions options;
+      options.rewrite = true;
+      options.blocks_per_read = blocks;
+      MessageReader reader("\\FBB\\mail\\M.MES", options);
+      reader.Open();
+      std::string want;
+      std::mt19937 choose(round);
+      do {
+        std::string_view line = reader.NextLine();
+        const int how = std::uniform_int_distribution<int>(0, 9)(choose);
+        std::string text;
+        if (how == 0) continue;  // left out
+        if (how == 1) {
+          text = std::string(line) + "!";  // changed
+        } else if (how == 2) {
+          text = "another text";  // between the lines
+          reader.WriteLine(text);
+          want += text + "\r\n";
+          text = line;
+        } else {
+          text = line;
+        }
+        reader.WriteLine(how == 1 ? std::string_view(text) : line);
+        want += text + "\r\n";
+      } while (reader.MoreData());
+      reader.Close();
+      EXPECT_EQ(tree.Read("FBB/mail/M.MES"), want)
+          << "round " << round << ", " << blocks << " block(s) at once";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filter
