@@ -17,28 +17,28 @@ namespace {
 constexpr std::size_t kPaddedWidth = 90;
 
 // The bytes that the per-line tests for a text need, marked as the word
-// search walks the line: a line without them skips those tests. The texts
-// of the first two are looked for in the upper-cased line, so a letter is
-// marked in either case.
-constexpr std::uint8_t kMarkQ = 1;        // "QST", "Q0XYZ"
-constexpr std::uint8_t kMarkOne = 2;      // "W1AW"
-constexpr std::uint8_t kMarkZero = 4;     // "Q0XYZ"
-constexpr std::uint8_t kMarkX = 8;        // "Q0XYZ"
-constexpr std::uint8_t kMarkBraces = 16;  // "{BM-" and "-C64}"
-constexpr std::uint8_t kMarkBrace = 32;
+// search walks the line: a line without them skips those tests. The tests
+// for "QST" and "Q0XYZ" look at the upper-cased line, so a letter they need
+// is marked in either case.
+constexpr std::uint8_t kMarkQ = 1;            // "QST", "Q0XYZ"
+constexpr std::uint8_t kMarkOne = 2;          // "W1AW"
+constexpr std::uint8_t kMarkZero = 4;         // "Q0XYZ"
+constexpr std::uint8_t kMarkX = 8;            // "Q0XYZ"
+constexpr std::uint8_t kMarkOpen = 16;        // "{BM-"
+constexpr std::uint8_t kMarkClose = 32;       // "-C64}"
 constexpr std::uint8_t kMarkUnderscore = 64;  // "go_7+." and "go_text."
 constexpr std::uint8_t kEveryMark = 0xFF;
 constexpr std::uint8_t kQstMarks = kMarkQ | kMarkOne;
 constexpr std::uint8_t kBidCheckMarks = kMarkQ | kMarkZero | kMarkX;
-constexpr std::uint8_t kBinaryMarks = kMarkBraces | kMarkBrace;
+constexpr std::uint8_t kBinaryMarks = kMarkOpen | kMarkClose;
 constexpr ByteMarks kLineMarks = [] {
   ByteMarks marks{};
   marks['Q'] = marks['q'] = kMarkQ;
   marks['1'] = kMarkOne;
   marks['0'] = kMarkZero;
   marks['X'] = marks['x'] = kMarkX;
-  marks['{'] = kMarkBraces;
-  marks['}'] = kMarkBrace;
+  marks['{'] = kMarkOpen;
+  marks['}'] = kMarkClose;
   marks['_'] = kMarkUnderscore;
   return marks;
 }();
@@ -206,8 +206,8 @@ void Scan::ScanLine() {
   BodyStart();
   body_started_ = body_started_ || started;
   first_line_ = false;
-  // The tests of lines known by their first letters: a line that a test
-  // changed may begin with another.
+  // The tests of lines known by their first letters, on the line as it
+  // now stands.
   switch (line_.empty() ? '\0' : line_[0]) {
     case 'T':
       // Only a "To:" line is looked at there.
