@@ -18,10 +18,6 @@ namespace filter {
 
 namespace {
 
-// Bytes taken for one line before it is broken; two more than the width, so
-// that a line of exactly 80 characters and its line end fit.
-constexpr std::size_t kTakeLimit = 82;
-
 // Only "R:" in capitals here: the reader keeps the rest of an "r:" line.
 bool BeginsWithCapitalR(std::string_view line) {
   return line.size() >= 2 && line[0] == 'R' && line[1] == ':';
@@ -166,33 +162,6 @@ void MessageReader::ReadBlock() {
   // that finds nothing, and only that one ends the data.
   full_ = got > 0 && got % kBlockSize == 0;
   pos_ = 0;
-}
-
-bool MessageReader::MoreData() const {
-  return full_ || pos_ < count_ || !carry_.empty();
-}
-
-std::string_view MessageReader::NextLine() {
-  // Mostly the whole line lies in the block, ended by LF or CR LF: it is
-  // handed out where it lies. A line that ends on the block's end goes the
-  // long way, since the next read must not come before the line is done.
-  if (carry_.empty() && pos_ < count_) {
-    const char* start = block_.get() + pos_;
-    const std::size_t avail = std::min(count_ - pos_, kTakeLimit);
-    const std::size_t n = LineEndIn(start, avail);
-    if (n < avail) {
-      std::size_t next = pos_ + n + 1;
-      const bool line_feed =
-          start[n] == '\n' || (next < count_ && block_[next++] == '\n');
-      if (line_feed && (next < count_ || !full_)) {
-        pos_ = next;
-        // Nothing is carried over from a line that is not broken.
-        if (n <= kLineWidth && !options_.remove_bells) return {start, n};
-        return FinishLine(std::string_view(start, n));
-      }
-    }
-  }
-  return FinishLine(AssembleLine());
 }
 
 std::string_view MessageReader::AssembleLine() {

@@ -8,6 +8,7 @@
 #ifndef FILTER_READER_H_
 #define FILTER_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,9 @@ namespace filter {
 
 constexpr std::size_t kBlockSize = 5120;
 constexpr std::size_t kLineWidth = 80;
+// Bytes taken for one line before it is broken; two more than the width, so
+// that a line of exactly 80 characters and its line end fit.
+constexpr std::size_t kTakeLimit = 82;
 
 struct ReaderOptions {
   bool rewrite = false;       // work through a ".TEL" copy
@@ -70,12 +74,33 @@ class MessageReader {
   // Never fails once the message is open. A line that lies whole in the
   // block read is handed out where it lies, without a copy: the view holds
   // until the next NextLine, ReadLine or Close.
-  std::string_view NextLine();
+  std::string_view NextLine() {
+    // Mostly the whole line lies in the block, ended by LF or CR LF: it is
+    // handed out where it lies. A line that ends on the block's end goes the
+    // long way, since the next read must not come before the line is done.
+    if (carry_.empty() && pos_ < count_) {
+      const char* start = block_.get() + pos_;
+      const std::size_t avail = std::min(count_ - pos_, kTakeLimit);
+      const std::size_t n = LineEndIn(start, avail);
+      if (n < avail) {
+        std::size_t next = pos_ + n + 1;
+        const bool line_feed =
+            start[n] == '\n' || (next < count_ && block_[next++] == '\n');
+        if (line_feed && (next < count_ || !full_)) {
+          pos_ = next;
+          // Nothing is carried over from a line that is not broken.
+          if (n <= kLineWidth && !options_.remove_bells) return {start, n};
+          return FinishLine(std::string_view(start, n));
+        }
+      }
+    }
+    return FinishLine(AssembleLine());
+  }
   // The same line, copied, for a caller that keeps it.
   void ReadLine(std::string* line) { line->assign(NextLine()); }
   // True while unread bytes remain, or text is still carried over from the
   // previous line.
-  bool MoreData() const;
+  bool MoreData() const { return full_ || pos_ < count_ || !carry_.empty(); }
 
   // Appends the line and CR LF to the rewritten message; nothing without the
   // rewrite. A run of lines that stand in the block as they are written,
