@@ -62,8 +62,7 @@ void ConvertOldRoutingLine(std::string* line) {
   if (line->size() > kRoutingLineWidth) line->resize(kRoutingLineWidth);
 }
 
-void Rewrite::BeforeOutput(std::string_view line, bool* body_started) {
-  if (!pending_ || held_now_) return;
+void Rewrite::ReleaseHeld(std::string_view line, bool* body_started) {
   pending_ = false;
   if (IsRoutingLine(line)) {
     *body_started = false;

@@ -50,7 +50,9 @@ class Rewrite {
   // Before the part handling: writes or drops a line still held back. A
   // routing line after the held line drops it, and the routing lines that
   // follow are a header block again.
-  void BeforeOutput(std::string_view line, bool* body_started);
+  void BeforeOutput(std::string_view line, bool* body_started) {
+    if (pending_ && !held_now_) ReleaseHeld(line, body_started);
+  }
   // Writes the line unless it is the one just held back.
   void Output(std::string_view line) {
     if (!held_now_) Write(line);
@@ -61,6 +63,7 @@ class Rewrite {
   void Finish();
 
  private:
+  void ReleaseHeld(std::string_view line, bool* body_started);
   void Write(std::string_view line) {
     if (settings_.rewrite_message) reader_.WriteLine(line);
   }

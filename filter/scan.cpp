@@ -203,7 +203,7 @@ void Scan::ScanLine() {
     Pad();
     stripped_ = rewrite_.StripTest(line_, upper_, &started);
   }
-  BodyStart();
+  if (!routing_ && !body_started_) BodyStart();
   body_started_ = body_started_ || started;
   first_line_ = false;
   // The tests of lines known by their first letters, on the line as it
