@@ -1,6 +1,7 @@
 #include "filter/word_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -322,6 +323,169 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
   return hits;
 }
 
+std::uint64_t WordMatcher::Stamp::Next() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WordMatcher::SetPairLimits(const PairLimits& limits) const {
+  pair_limits_ = limits;
+  pairs_.reset();
+  walked_apart_ = 0;
+}
+
+void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
+  auto table = std::make_unique<PairTable>();
+  const Table& plain = plain_;
+  const Table& squeeze = squeezed.squeezed_;
+  table->partner = squeezed.stamp_.value();
+  // A column for each pair of columns that some byte takes in the two.
+  std::vector<std::uint64_t> kinds;
+  for (int c = 0; c < 256; ++c) {
+    const std::uint64_t kind =
+        std::uint64_t{plain.folded_column[c]} << 32 | squeeze.column[c];
+    auto at = std::find(kinds.begin(), kinds.end(), kind);
+    if (at == kinds.end()) {
+      kinds.push_back(kind);
+      table->byte_of_class.push_back(static_cast<unsigned char>(c));
+      at = kinds.end() - 1;
+    }
+    table->column[c] = static_cast<std::uint32_t>(at - kinds.begin()) * 4;
+  }
+  const std::uint32_t classes = static_cast<std::uint32_t>(kinds.size());
+  table->row_bytes = classes * 4;
+  // A quarter of the room for pairs where a word ends, which clean text
+  // seldom reaches.
+  const std::uint32_t rows = std::max<std::uint32_t>(pair_limits_.rows, 2);
+  table->end_rows = std::max<std::uint32_t>(rows / 4, 1);
+  table->rows =
+      std::max<std::uint32_t>(rows - table->end_rows, 1) + table->end_rows;
+  table->next = ZeroedWords(std::size_t{table->rows + 1} * classes);
+  table->plain_of = ZeroedWords(table->rows + 1);
+  table->squeezed_of = ZeroedWords(table->rows + 1);
+  table->next_end_row = 1;
+  table->next_quiet_row = table->end_rows + 1;
+  table->quiet_from = (table->end_rows + 1) * table->row_bytes;
+  PairTable& t = *table;
+  pairs_.reset(table.release());
+  t.start =
+      PairRow(t, kStart * plain.row_bytes, kStart * squeeze.row_bytes, false);
+}
+
+std::uint32_t WordMatcher::PairRow(PairTable& table, std::uint32_t plain,
+                                   std::uint32_t squeezed, bool word_ends) {
+  const std::uint64_t key = std::uint64_t{plain} << 32 | squeezed;
+  if (auto it = table.row_of_pair.find(key); it != table.row_of_pair.end()) {
+    return it->second;
+  }
+  std::uint32_t row;
+  if (word_ends) {
+    if (table.next_end_row > table.end_rows) return 0;
+    row = table.next_end_row++;
+  } else {
+    if (table.next_quiet_row > table.rows) return 0;
+    row = table.next_quiet_row++;
+  }
+  table.plain_of.data()[row] = plain;
+  table.squeezed_of.data()[row] = squeezed;
+  const std::uint32_t offset = row * table.row_bytes;
+  table.row_of_pair.emplace(key, offset);
+  return offset;
+}
+
+std::uint32_t WordMatcher::PairStep(const WordMatcher& squeezed,
+                                    std::uint32_t row, unsigned char c,
+                                    std::int32_t& best_word,
+                                    std::int32_t& best_squeezed) const {
+  PairTable& t = *pairs_.get();
+  Table& squeeze = squeezed.squeezed_;
+  std::uint32_t& step = t.next.data()[(row + t.column[c]) / 4];
+  if (step == 0) {
+    const std::uint32_t from = row / t.row_bytes;
+    const std::uint32_t plain_row = t.plain_of.data()[from];
+    const std::uint32_t squeezed_row = t.squeezed_of.data()[from];
+    const std::uint32_t plain_column = plain_.folded_column[c];
+    std::uint32_t plain_to = plain_.next.data()[(plain_row + plain_column) / 4];
+    if (plain_to == 0) plain_to = Fill(plain_, plain_row, plain_column);
+    const std::uint32_t squeeze_column = squeeze.column[c];
+    std::uint32_t squeezed_to =
+        squeeze.next.data()[(squeezed_row + squeeze_column) / 4];
+    if (squeezed_to == 0) {
+      squeezed_to = squeezed.Fill(squeeze, squeezed_row, squeeze_column);
+    }
+    const std::uint32_t to =
+        PairRow(t, plain_to, squeezed_to,
+                plain_to >= plain_.word_end || squeezed_to >= squeeze.word_end);
+    if (to == 0) {
+      t.full = true;
+      return 0;
+    }
+    step = to;
+  }
+  const std::uint32_t to = step;
+  if (to < t.quiet_from) {
+    const std::uint32_t plain_row = t.plain_of.data()[to / t.row_bytes];
+    const std::uint32_t squeezed_row = t.squeezed_of.data()[to / t.row_bytes];
+    if (plain_row >= plain_.word_end) {
+      best_word = std::min(best_word, FirstEndingAt(plain_, plain_row));
+    }
+    if (squeezed_row >= squeeze.word_end) {
+      best_squeezed = std::min(best_squeezed,
+                               squeezed.FirstEndingAt(squeeze, squeezed_row));
+    }
+  }
+  return to;
+}
+
+bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
+                            const WordMatcher& squeezed, const ByteMarks& marks,
+                            LineHits& hits) {
+  const PairTable& t = *words.pairs_.get();
+  const char* const base = reinterpret_cast<const char*>(t.next.data());
+  const std::uint32_t* const column = t.column.data();
+  const std::uint32_t quiet = t.quiet_from;
+  std::int32_t best_word = kNone;
+  std::int32_t best_squeezed = kNone;
+  std::uint8_t seen = 0;
+  std::uint32_t row = t.start;
+  // One load and one compare a byte; a step to work out, or into a pair
+  // where a word ends, leaves the loop, so that the loop keeps its tables
+  // in registers.
+  auto pad = [&]() {
+    std::uint32_t to;
+    std::memcpy(&to, base + column[' '] + row, 4);
+    if (to < quiet) {
+      to = words.PairStep(squeezed, row, ' ', best_word, best_squeezed);
+    }
+    row = to;
+    return to != 0;
+  };
+  if (!pad()) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const auto* const end = p + line.size();
+  for (;;) {
+    for (; p != end; ++p) {
+      const unsigned char c = *p;
+      seen |= marks[c];
+      std::uint32_t to;
+      std::memcpy(&to, base + column[c] + row, 4);
+      if (to < quiet) [[unlikely]] {
+        break;
+      }
+      row = to;
+    }
+    if (p == end) break;
+    row = words.PairStep(squeezed, row, *p++, best_word, best_squeezed);
+    if (row == 0) return false;
+  }
+  if (!pad()) return false;
+  hits = LineHits();
+  if (best_word != kNone) hits.word = best_word;
+  if (best_squeezed != kNone) hits.squeezed = best_squeezed;
+  hits.marks = seen;
+  return true;
+}
+
 LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
                              const WordMatcher* squeezed, bool line_only,
                              const ByteMarks& marks) {
@@ -333,6 +497,25 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
   // The line's own search marks its bytes; a padded line's does not.
   if (line_only) {
     if (words != nullptr && squeezed != nullptr) {
+      // A long message has its lines walked for both lists as one
+      // automaton; a short one, or one whose pairs found no more room,
+      // walks the two apart.
+      PairTable* pairs = words->pairs_.get();
+      if (pairs != nullptr && pairs->partner != squeezed->stamp_.value()) {
+        words->pairs_.reset();
+        words->walked_apart_ = 0;
+        pairs = nullptr;
+      }
+      if (pairs == nullptr &&
+          words->walked_apart_ >= words->pair_limits_.from_bytes) {
+        words->PreparePairs(*squeezed);
+        pairs = words->pairs_.get();
+      }
+      if (pairs != nullptr && !pairs->full) {
+        LineHits hits;
+        if (WalkPairs(text, *words, *squeezed, marks, hits)) return hits;
+      }
+      words->walked_apart_ += text.size();
       return M::Walk<true, true, true>(text, words, squeezed, true, true,
                                        marks);
     }
