@@ -249,6 +249,15 @@ namespace {
 
 constexpr ByteMarks kNoMarks{};
 
+// Keeps the compiler from folding the sums that make `p` into the next
+// address: it would add the row first, a step more after each load.
+template <typename T>
+inline void KeepApart(T*& p) {
+#if defined(__GNUC__)
+  asm("" : "+r"(p));
+#endif
+}
+
 }  // namespace
 
 template <bool kWords, bool kSqueezed, bool kMarks>
@@ -350,22 +359,28 @@ void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
       table->byte_of_class.push_back(static_cast<unsigned char>(c));
       at = kinds.end() - 1;
     }
-    table->column[c] = static_cast<std::uint32_t>(at - kinds.begin()) * 4;
+    table->column[c] = static_cast<std::uint32_t>(at - kinds.begin()) * 2;
   }
   const std::uint32_t classes = static_cast<std::uint32_t>(kinds.size());
-  table->row_bytes = classes * 4;
+  // Steps of two bytes, a row of them a multiple of eight bytes long, each
+  // step the offset of its row in eights: half the cache of four-byte
+  // steps, and still one load a step.
+  const std::uint32_t row_bytes = (classes * 2 + 7) / 8 * 8;
+  table->row_units = row_bytes / 8;
   // A quarter of the room for pairs where a word ends, which clean text
   // seldom reaches.
-  const std::uint32_t rows = std::max<std::uint32_t>(pair_limits_.rows, 2);
+  const std::uint32_t rows = std::max<std::uint32_t>(
+      std::min<std::uint32_t>(pair_limits_.rows, 0xFFFF / table->row_units - 1),
+      2);
   table->end_rows = std::max<std::uint32_t>(rows / 4, 1);
   table->rows =
       std::max<std::uint32_t>(rows - table->end_rows, 1) + table->end_rows;
-  table->next = ZeroedWords(std::size_t{table->rows + 1} * classes);
+  table->next = ZeroedWords((std::size_t{table->rows + 1} * row_bytes + 3) / 4);
   table->plain_of = ZeroedWords(table->rows + 1);
   table->squeezed_of = ZeroedWords(table->rows + 1);
   table->next_end_row = 1;
   table->next_quiet_row = table->end_rows + 1;
-  table->quiet_from = (table->end_rows + 1) * table->row_bytes;
+  table->quiet_from = (table->end_rows + 1) * table->row_units;
   PairTable& t = *table;
   pairs_.reset(table.release());
   t.start =
@@ -388,9 +403,9 @@ std::uint32_t WordMatcher::PairRow(PairTable& table, std::uint32_t plain,
   }
   table.plain_of.data()[row] = plain;
   table.squeezed_of.data()[row] = squeezed;
-  const std::uint32_t offset = row * table.row_bytes;
-  table.row_of_pair.emplace(key, offset);
-  return offset;
+  const std::uint32_t step = row * table.row_units;
+  table.row_of_pair.emplace(key, step);
+  return step;
 }
 
 std::uint32_t WordMatcher::PairStep(const WordMatcher& squeezed,
@@ -399,9 +414,9 @@ std::uint32_t WordMatcher::PairStep(const WordMatcher& squeezed,
                                     std::int32_t& best_squeezed) const {
   PairTable& t = *pairs_.get();
   Table& squeeze = squeezed.squeezed_;
-  std::uint32_t& step = t.next.data()[(row + t.column[c]) / 4];
+  std::uint16_t& step = t.steps()[(row * 8 + t.column[c]) / 2];
   if (step == 0) {
-    const std::uint32_t from = row / t.row_bytes;
+    const std::uint32_t from = row / t.row_units;
     const std::uint32_t plain_row = t.plain_of.data()[from];
     const std::uint32_t squeezed_row = t.squeezed_of.data()[from];
     const std::uint32_t plain_column = plain_.folded_column[c];
@@ -420,12 +435,12 @@ std::uint32_t WordMatcher::PairStep(const WordMatcher& squeezed,
       t.full = true;
       return 0;
     }
-    step = to;
+    step = static_cast<std::uint16_t>(to);
   }
   const std::uint32_t to = step;
   if (to < t.quiet_from) {
-    const std::uint32_t plain_row = t.plain_of.data()[to / t.row_bytes];
-    const std::uint32_t squeezed_row = t.squeezed_of.data()[to / t.row_bytes];
+    const std::uint32_t plain_row = t.plain_of.data()[to / t.row_units];
+    const std::uint32_t squeezed_row = t.squeezed_of.data()[to / t.row_units];
     if (plain_row >= plain_.word_end) {
       best_word = std::min(best_word, FirstEndingAt(plain_, plain_row));
     }
@@ -452,8 +467,9 @@ bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
   // where a word ends, leaves the loop, so that the loop keeps its tables
   // in registers.
   auto pad = [&]() {
-    std::uint32_t to;
-    std::memcpy(&to, base + column[' '] + row, 4);
+    std::uint16_t step;
+    std::memcpy(&step, base + column[' '] + std::size_t{row} * 8, 2);
+    std::uint32_t to = step;
     if (to < quiet) {
       to = words.PairStep(squeezed, row, ' ', best_word, best_squeezed);
     }
@@ -467,8 +483,13 @@ bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
     for (; p != end; ++p) {
       const unsigned char c = *p;
       seen |= marks[c];
-      std::uint32_t to;
-      std::memcpy(&to, base + column[c] + row, 4);
+      // The row scaled in the load itself, after the column is added:
+      // nothing but the load waits for the step before.
+      const auto* in_column =
+          reinterpret_cast<const std::uint64_t*>(base + column[c]);
+      KeepApart(in_column);
+      std::uint16_t to;
+      std::memcpy(&to, in_column + row, 2);
       if (to < quiet) [[unlikely]] {
         break;
       }

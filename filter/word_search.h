@@ -117,15 +117,19 @@ class WordMatcher {
 
   // The two walks of a line as one: the steps of pairs (state of this
   // list's walk of the line upper-cased, state of the squeezed list's walk),
-  // worked out from the two tables as texts first take them. Rows of pairs
-  // where a word ends in either come first, the others from `quiet_from`
-  // on; `plain_of` and `squeezed_of` hold the two rows of each.
+  // worked out from the two tables as texts first take them. A step is the
+  // next row's offset in eights of bytes. Rows of pairs where a word ends
+  // in either come first, the others from `quiet_from` on; `plain_of` and
+  // `squeezed_of` hold the two rows of each, by row.
   struct PairTable {
     std::uint64_t partner = 0;  // the squeezed list's stamp
     std::array<std::uint32_t, 256> column{};
     std::vector<unsigned char> byte_of_class;  // a byte of each column
     ZeroedWords next;
-    std::uint32_t row_bytes = 4;
+    std::uint16_t* steps() const {
+      return reinterpret_cast<std::uint16_t*>(next.data());
+    }
+    std::uint32_t row_units = 1;  // a row's length in eights of bytes
     std::uint32_t quiet_from = 0;
     std::uint32_t start = 0;
     std::uint32_t next_end_row = 1;
