@@ -452,6 +452,16 @@ std::uint32_t WordMatcher::PairStep(const WordMatcher& squeezed,
   return to;
 }
 
+namespace {
+
+// A line of at least this many bytes and at most this many is walked as
+// two parts side by side; the parts share this many bytes.
+constexpr std::size_t kTwoPartsFrom = 24;
+constexpr std::size_t kTwoPartsUpTo = 128;
+constexpr std::size_t kPartsOverlap = 8;
+
+}  // namespace
+
 bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
                             const WordMatcher& squeezed, const ByteMarks& marks,
                             LineHits& hits) {
@@ -462,44 +472,89 @@ bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
   std::int32_t best_word = kNone;
   std::int32_t best_squeezed = kNone;
   std::uint8_t seen = 0;
-  std::uint32_t row = t.start;
-  // One load and one compare a byte; a step to work out, or into a pair
-  // where a word ends, leaves the loop, so that the loop keeps its tables
-  // in registers.
-  auto pad = [&]() {
-    std::uint16_t step;
-    std::memcpy(&step, base + column[' '] + std::size_t{row} * 8, 2);
-    std::uint32_t to = step;
-    if (to < quiet) {
-      to = words.PairStep(squeezed, row, ' ', best_word, best_squeezed);
-    }
-    row = to;
-    return to != 0;
+  // One load and one compare a step: the row scaled in the load itself,
+  // after the column is added, so that nothing but the load waits for the
+  // step before. A step to work out, or into a pair where a word ends,
+  // leaves the loops, which so keep their tables in registers.
+  auto look = [&](std::uint32_t row, unsigned char c)
+      __attribute__((always_inline)) {
+    const auto* in_column =
+        reinterpret_cast<const std::uint64_t*>(base + column[c]);
+    KeepApart(in_column);
+    std::uint16_t to;
+    std::memcpy(&to, in_column + row, 2);
+    return std::uint32_t{to};
   };
-  if (!pad()) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-  const auto* const end = p + line.size();
-  for (;;) {
-    for (; p != end; ++p) {
-      const unsigned char c = *p;
-      seen |= marks[c];
-      // The row scaled in the load itself, after the column is added:
-      // nothing but the load waits for the step before.
-      const auto* in_column =
-          reinterpret_cast<const std::uint64_t*>(base + column[c]);
-      KeepApart(in_column);
-      std::uint16_t to;
-      std::memcpy(&to, in_column + row, 2);
-      if (to < quiet) [[unlikely]] {
-        break;
+  auto slow = [&](std::uint32_t row, unsigned char c) {
+    return words.PairStep(squeezed, row, c, best_word, best_squeezed);
+  };
+  auto step = [&](std::uint32_t row, unsigned char c) {
+    const std::uint32_t to = look(row, c);
+    return to < quiet ? slow(row, c) : to;
+  };
+  const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  std::uint32_t row = step(t.start, ' ');
+  if (row == 0) return false;
+  if (n < kTwoPartsFrom || n > kTwoPartsUpTo) {
+    std::size_t i = 0;
+    for (;;) {
+      for (; i != n; ++i) {
+        seen |= marks[p[i]];
+        const std::uint32_t to = look(row, p[i]);
+        if (to < quiet) [[unlikely]] {
+          break;
+        }
+        row = to;
       }
-      row = to;
+      if (i == n) break;
+      row = slow(row, p[i++]);
+      if (row == 0) return false;
     }
-    if (p == end) break;
-    row = words.PairStep(squeezed, row, *p++, best_word, best_squeezed);
-    if (row == 0) return false;
+  } else {
+    // Two parts of the same length side by side, the first from where the
+    // walk stands, the second, which ends the line, from the start: their
+    // steps do not depend on each other, so the processor overlaps them,
+    // the waits for memory too. Every word the second part finds occurs in
+    // the line: the automaton from its start finds only what lies in the
+    // bytes it walks, and the squeeze of a tail of the line is a tail of
+    // the line's squeeze. The parts overlap, so that the second has nearly
+    // always come to stand where the first does when the first ends; from
+    // where they stand alike they walk alike, and the second has walked the
+    // rest. Where they do not yet, the first goes on.
+    const std::size_t length = (n + kPartsOverlap) / 2;
+    const std::size_t from = n - length;
+    const unsigned char* const q = p + from;
+    std::uint16_t trail[kTwoPartsUpTo];  // the second's rows, before q[i]
+    std::uint32_t other = t.start;
+    std::size_t i = 0;
+    for (;;) {
+      for (; i != length; ++i) {
+        seen |= marks[p[i]] | marks[q[i]];
+        trail[i] = static_cast<std::uint16_t>(other);
+        const std::uint32_t to = look(row, p[i]);
+        const std::uint32_t other_to = look(other, q[i]);
+        if (to < quiet || other_to < quiet) [[unlikely]] {
+          break;
+        }
+        row = to;
+        other = other_to;
+      }
+      if (i == length) break;
+      row = slow(row, p[i]);
+      other = slow(other, q[i]);
+      ++i;
+      if (row == 0 || other == 0) return false;
+    }
+    std::size_t k = length;
+    for (; k < n && row != trail[k - from]; ++k) {
+      row = step(row, p[k]);
+      if (row == 0) return false;
+    }
+    if (k < n) row = other;
   }
-  if (!pad()) return false;
+  row = step(row, ' ');
+  if (row == 0) return false;
   hits = LineHits();
   if (best_word != kNone) hits.word = best_word;
   if (best_squeezed != kNone) hits.squeezed = best_squeezed;

@@ -344,3 +344,46 @@ TEST(FindListedInLine, PairWalkAgreesWithTheWalksApart) {
 
 }  // namespace
 }  // namespace filter
+
+namespace filter {
+namespace {
+
+// Words longer than the bytes that the two parts of a long line share, and
+// squeezed words spread over many bytes, across the middle of the line, and
+// words that take the pads: found as the walks apart find them.
+TEST(FindListedInLine, PairWalkFindsWordsAcrossTheMiddle) {
+  const std::vector<std::string> words = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", " LEAD",
+                                          "TAIL ", "QQQQQQQQQQQQ"};
+  const std::vector<std::string> squeezed = {"CATSDOGSMICE", "BIRDSONG"};
+  struct Case {
+    const char* what;
+    const char* line;
+    int word;
+    int squeezed;
+  } cases[] = {
+      {"a long word across the middle",
+       "..........abcdefghijklmnopqrstuvwxyz..........", 0, -1},
+      {"a squeezed word spread across the middle",
+       "x x x x x x x c. a. t. s. d. o. g. s. m. i. c. e x x x x x x x", -1, 0},
+      {"squeezed with repeats and other bytes",
+       "1234567890 bbiiirrrd--ssooonnng 1234567890 1234567890", -1, 1},
+      {"the leading pad", "lead on, and on, and on, and on, and on", 1, -1},
+      {"the trailing pad", "and on, and on, and on, and on, the tail", 2, -1},
+      {"a run of one letter across the middle",
+       "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", 3, -1},
+      {"nothing", "........................................", -1, -1},
+  };
+  for (const Case& c : cases) {
+    WordMatcher w(words), s(squeezed);
+    w.SetPairLimits({0, 1 << 14});
+    // Twice: the steps worked out, then the steps kept.
+    for (int round = 0; round < 2; ++round) {
+      const LineHits hits = FindListedInLine(c.line, &w, &s, ByteMarks{});
+      EXPECT_EQ(hits.word, c.word) << c.what;
+      EXPECT_EQ(hits.squeezed, c.squeezed) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filter
