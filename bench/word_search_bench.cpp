@@ -115,10 +115,46 @@ void BM_BuildMatcher(benchmark::State& state) {
   }
 }
 
+// What the filter pays on each message: the matcher built, then the
+// message's lines searched once on it, every step still to be worked out.
+void BM_BuildAndSearchOnce(benchmark::State& state) {
+  for (auto _ : state) {
+    filter::WordMatcher matcher(words);
+    int found = 0;
+    for (const std::string& line : padded_lines) {
+      found += filter::FindListed(line, &matcher, &matcher).word >= 0;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+// A list far longer than the benchmark's: `state.range(0)` words of 4 to
+// 12 random capitals, one in ten with a space, the same list every run.
+void BM_BuildLongList(benchmark::State& state) {
+  std::vector<std::string> list;
+  std::uint32_t seed = 5;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  while (list.size() < static_cast<std::size_t>(state.range(0))) {
+    std::string w(4 + next(9), 'A');
+    for (char& c : w) c = static_cast<char>('A' + next(26));
+    if (next(10) == 0) w[w.size() / 2] = ' ';
+    list.push_back(std::move(w));
+  }
+  for (auto _ : state) {
+    filter::WordMatcher matcher(list);
+    benchmark::DoNotOptimize(matcher);
+  }
+}
+
 BENCHMARK(BM_WordMatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindListedInLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindEachWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMatcher)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAndSearchOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildLongList)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -89,85 +89,192 @@ void WordMatcher::ZeroedWords::Free::operator()(std::uint32_t* p) const {
   std::free(p);
 }
 
+namespace {
+
+// The plain automaton's step, given the trie's links and dense rows.
+inline std::uint32_t StepOf(const WordMatcherLink* links,
+                            const std::uint32_t* dense, std::uint32_t classes,
+                            std::uint32_t state, std::uint32_t byte_class) {
+  for (;;) {
+    const WordMatcherLink& link = links[state];
+    if (link.dense != 0) return dense[link.dense * classes + byte_class];
+    for (std::uint32_t k = link.first_child; k != 0;
+         k = links[k].next_sibling) {
+      if (links[k].edge_class == byte_class) return k;
+    }
+    state = link.fail;
+  }
+}
+
+}  // namespace
+
 WordMatcher::WordMatcher(const std::vector<std::string>& words) {
-  std::array<std::uint16_t, 256> byte_class{};  // 0: a byte no word uses
-  std::uint32_t classes = 1;
+  // The bytes the words use, and those they begin with; each used byte
+  // then gets a class of its own, in byte order (0: a byte no word uses).
+  std::array<std::uint8_t, 256> used{};
+  std::array<std::uint8_t, 256> starts{};
   std::size_t letters = 0;
   for (const std::string& w : words) {
+    if (w.empty()) continue;
     letters += w.size();
-    for (unsigned char c : w) {
-      if (byte_class[c] == 0) {
-        byte_class[c] = static_cast<std::uint16_t>(classes++);
-      }
-    }
+    starts[static_cast<unsigned char>(w.front())] = 1;
+    for (unsigned char c : w) used[c] = 1;
+  }
+  std::array<std::uint16_t, 256> byte_class{};
+  std::array<std::uint16_t, 257> repeat_of;  // by class
+  std::uint32_t classes = 1;
+  std::uint32_t dense_rows = 2;  // row 0 is no node's, row 1 the root's
+  for (int c = 0; c < 256; ++c) {
+    dense_rows += starts[c];
+    if (used[c] == 0) continue;
+    // A repeat of the letter on the edge into a state leaves the squeezed
+    // walk where it is (0 here: the stay column).
+    repeat_of[classes] = kSqueezeLetter[c] == c && c != 0
+                             ? static_cast<std::uint16_t>(classes)
+                             : 0;
+    byte_class[c] = static_cast<std::uint16_t>(classes++);
   }
   classes_ = classes;
-  const std::uint32_t stay = classes;
-  // The trie, as first child and next sibling, in the order the words make
-  // it; index 0 is no node, kStart the root.
-  for (auto* v : {&first_child_, &next_sibling_, &fail_}) {
-    v->reserve(letters + 2);
-    v->assign(2, 0);
+  // The rows by class are few for text (a few dozen letters); lists of
+  // other bytes give only the first of the root's children one, so that
+  // they stay within kDenseBytes.
+  dense_rows = std::min<std::uint32_t>(
+      dense_rows, std::max<std::uint32_t>(2, kDenseBytes / (classes * 4)));
+  const std::uint16_t stay = static_cast<std::uint16_t>(classes);
+  for (std::uint32_t k = 1; k < classes; ++k) {
+    if (repeat_of[k] == 0) repeat_of[k] = stay;
   }
-  edge_class_.reserve(letters + 2);
-  edge_class_.assign(2, 0);
-  repeat_class_.reserve(letters + 2);
-  repeat_class_.assign(2, static_cast<std::uint16_t>(stay));
-  first_.reserve(letters + 2);
-  first_.assign(2, kNone);
-  // The root has a child for nearly every class, and every failed match
-  // comes back to it: its children are kept by class, the others' in their
-  // short lists.
-  root_child_.assign(classes, 0);
+  // The trie in the order the words make it; index 0 is no node, kStart
+  // the root. The root and its children keep their children by class in
+  // dense_, as nearly every word passes through them; the others keep
+  // theirs on a list. Each node's fields are written when it is made: the
+  // arrays are not cleared first.
+  const std::size_t capacity = letters + 2;
+  first_.resize(capacity);
+  repeat_class_.resize(capacity);
+  links_.resize(capacity);
+  dense_.assign(static_cast<std::size_t>(dense_rows) * classes, 0);
+  std::int32_t* const first = first_.data();
+  std::uint16_t* const repeat = repeat_class_.data();
+  Link* const links = links_.data();
+  std::uint32_t* const dense = dense_.data();
+  for (std::uint32_t n : {0u, kStart}) {
+    first[n] = kNone;
+    repeat[n] = stay;
+    links[n] = Link{};
+  }
+  links[kStart].dense = 1;
+  std::uint16_t next_dense = 2;
+  std::uint32_t nodes = kStart + 1;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i].empty()) continue;
-    empty_ = false;
+    const unsigned char* p =
+        reinterpret_cast<const unsigned char*>(words[i].data());
+    const unsigned char* const end = p + words[i].size();
+    if (p == end) continue;
+    // Along the nodes the word shares with earlier ones...
     std::uint32_t node = kStart;
-    for (unsigned char c : words[i]) {
-      std::uint32_t next = Child(node, byte_class[c]);
-      if (next == 0) {
-        next = static_cast<std::uint32_t>(first_.size());
-        first_child_.push_back(0);
-        next_sibling_.push_back(first_child_[node]);
-        first_child_[node] = next;
-        if (node == kStart) root_child_[byte_class[c]] = next;
-        edge_class_.push_back(byte_class[c]);
-        // A repeat of the letter on the edge into a state leaves the
-        // squeezed walk where it is.
-        repeat_class_.push_back(static_cast<std::uint16_t>(
-            kSqueezeLetter[c] == c && c != 0 ? byte_class[c] : stay));
-        first_.push_back(kNone);
-        fail_.push_back(kStart);
+    for (; p != end; ++p) {
+      const std::uint32_t cls = byte_class[*p];
+      const Link& at = links[node];
+      std::uint32_t next;
+      if (at.dense != 0) {
+        next = dense[at.dense * classes + cls];
+      } else {
+        next = at.first_child;
+        while (next != 0 && links[next].edge_class != cls) {
+          next = links[next].next_sibling;
+        }
       }
+      if (next == 0) break;
       node = next;
     }
-    first_[node] =
-        std::min<std::int32_t>(first_[node], static_cast<std::int32_t>(i));
+    // ...then a chain of new nodes for the letters left, each the only
+    // child of the one before, hung on the last node shared.
+    if (p != end) {
+      std::uint32_t next = nodes;
+      std::uint32_t sibling = 0;
+      Link& at = links[node];
+      if (at.dense != 0) {
+        dense[at.dense * classes + byte_class[*p]] = next;
+      } else {
+        sibling = at.first_child;
+        at.first_child = next;
+      }
+      for (; p != end; ++p, ++next) {
+        const std::uint16_t cls = byte_class[*p];
+        const bool last = p + 1 == end;
+        Link link{kStart, last ? 0 : next + 1, sibling, cls, 0};
+        if (node == kStart && next_dense < dense_rows) {
+          // A child of the root keeps its children by class too.
+          link.dense = next_dense++;
+          link.first_child = 0;
+          if (!last) dense[link.dense * classes + byte_class[p[1]]] = next + 1;
+        }
+        links[next] = link;
+        first[next] = kNone;
+        repeat[next] = repeat_of[cls];
+        sibling = 0;
+        node = next;
+      }
+      nodes = next;
+    }
+    first[node] =
+        std::min<std::int32_t>(first[node], static_cast<std::int32_t>(i));
+  }
+  empty_ = nodes == kStart + 1;
+  first_.resize(nodes);
+  repeat_class_.resize(nodes);
+  links_.resize(nodes);
+
+  // From here on the dense rows hold the automaton's steps, not children:
+  // the root stays on a class none of its children takes, and each of its
+  // children falls back to the root's step. So a step from the root or
+  // from one of its children costs one look.
+  std::uint32_t* const root_row = dense + classes;
+  for (std::uint32_t k = 0; k < classes; ++k) {
+    if (root_row[k] == 0) root_row[k] = kStart;
   }
   // Breadth first: the failure links (the longest proper suffix that is
-  // also in the trie), and each node the smallest index of all words that
-  // end at it or at its suffixes.
-  const std::size_t nodes = first_.size();
-  fail_[kStart] = kStart;
-  std::vector<std::uint32_t> order;
-  order.reserve(nodes);
-  order.push_back(kStart);
+  // also in the trie) of the deeper nodes, and each node the smallest index
+  // of all words that end at it or at its suffixes. The root's children
+  // fail to the root, their children to the root's step on their letter.
+  Nodes<std::uint32_t> order(nodes);
+  std::uint32_t* const queue = order.data();
+  std::size_t tail = 0;
   std::uint32_t plain_states = 1;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const std::uint32_t node = order[i];
-    for (std::uint32_t k = first_child_[node]; k != 0; k = next_sibling_[k]) {
-      if (node != kStart) {
-        std::uint32_t f = fail_[node];
-        std::uint32_t via = Child(f, edge_class_[k]);
-        while (via == 0 && f != kStart) {
-          f = fail_[f];
-          via = Child(f, edge_class_[k]);
-        }
-        fail_[k] = via != 0 ? via : kStart;
+  for (std::uint32_t k = 0; k < classes; ++k) {
+    const std::uint32_t child = root_row[k];
+    if (child == kStart) continue;
+    plain_states += first[child] == kNone;
+    if (links[child].dense == 0) {
+      queue[tail++] = child;  // its children on a list, as deeper nodes'
+      continue;
+    }
+    std::uint32_t* const row = dense + links[child].dense * classes;
+    for (std::uint32_t j = 0; j < classes; ++j) {
+      const std::uint32_t grandchild = row[j];
+      const std::uint32_t f = root_row[j];
+      if (grandchild == 0) {
+        row[j] = f;
+        continue;
       }
-      first_[k] = std::min(first_[k], first_[fail_[k]]);
-      if (first_[k] == kNone) ++plain_states;
-      order.push_back(k);
+      links[grandchild].fail = f;
+      first[grandchild] = std::min(first[grandchild], first[f]);
+      plain_states += first[grandchild] == kNone;
+      queue[tail++] = grandchild;
+    }
+  }
+  for (std::size_t i = 0; i < tail; ++i) {
+    const std::uint32_t node = queue[i];
+    const std::uint32_t node_fail = links[node].fail;
+    for (std::uint32_t k = links[node].first_child; k != 0;
+         k = links[k].next_sibling) {
+      const std::uint32_t f =
+          StepOf(links, dense, classes, node_fail, links[k].edge_class);
+      links[k].fail = f;
+      first[k] = std::min(first[k], first[f]);
+      plain_states += first[k] == kNone;
+      queue[tail++] = k;
     }
   }
 
@@ -209,20 +316,9 @@ std::uint32_t WordMatcher::RowOf(Table& table, std::uint32_t state) const {
   return row;
 }
 
-std::uint32_t WordMatcher::Child(std::uint32_t state,
-                                 std::uint32_t byte_class) const {
-  if (state == kStart) return root_child_[byte_class];
-  std::uint32_t k = first_child_[state];
-  while (k != 0 && edge_class_[k] != byte_class) k = next_sibling_[k];
-  return k;
-}
-
 std::uint32_t WordMatcher::Delta(std::uint32_t state,
                                  std::uint32_t byte_class) const {
-  for (;; state = fail_[state]) {
-    if (std::uint32_t k = Child(state, byte_class); k != 0) return k;
-    if (state == kStart) return kStart;
-  }
+  return StepOf(links_.data(), dense_.data(), classes_, state, byte_class);
 }
 
 std::uint32_t WordMatcher::Fill(Table& table, std::uint32_t row,

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace filter {
@@ -24,6 +25,16 @@ std::string Extrapolate(std::string_view text);
 void UpperInto(std::string_view text, char* out);
 
 struct LineHits;
+// A node of a word matcher's trie: its failure link, its first child and
+// next sibling (0 for none), the class on the edge into it, and its row of
+// steps (0 for none).
+struct WordMatcherLink {
+  std::uint32_t fail;
+  std::uint32_t first_child;
+  std::uint32_t next_sibling;
+  std::uint16_t edge_class;
+  std::uint16_t dense;
+};
 // A mark per byte value, ORed over the bytes of a line as it is searched: the
 // scan's other tests look for a text only where its bytes occur.
 using ByteMarks = std::array<std::uint8_t, 256>;
@@ -224,7 +235,6 @@ class WordMatcher {
   // The state the plain automaton goes to from `state` on a byte of
   // `byte_class`.
   std::uint32_t Delta(std::uint32_t state, std::uint32_t byte_class) const;
-  std::uint32_t Child(std::uint32_t state, std::uint32_t byte_class) const;
 
   static constexpr std::int32_t kNone = INT32_MAX;
   static constexpr std::uint32_t kStart = 1;
@@ -245,19 +255,45 @@ class WordMatcher {
   // leaves every state as it is, and so does a repeat of the letter kept
   // last, which is the letter on the edge into the state.
   mutable Table squeezed_;
+  // A vector's allocator that leaves new elements of a plain type unset:
+  // the build writes each node's fields when it makes the node.
+  template <typename T>
+  struct Uninitialized : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = Uninitialized<U>;
+    };
+    Uninitialized() = default;
+    template <typename U>
+    Uninitialized(const Uninitialized<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  template <typename T>
+  using Nodes = std::vector<T, Uninitialized<T>>;
+
   // Per state of the trie, the root being kStart: the smallest word index
-  // ending in it or in one of its suffixes (kNone for none), its failure
-  // link, its first child and next sibling (0 for none), the class on the
-  // edge into it and, for the squeezed walk, the class of a repeat that
-  // leaves it as it is (the stay column when none does).
-  std::vector<std::int32_t> first_;
-  std::vector<std::uint32_t> fail_;
-  std::vector<std::uint32_t> first_child_;
-  std::vector<std::uint32_t> next_sibling_;
-  std::vector<std::uint16_t> edge_class_;
-  std::vector<std::uint16_t> repeat_class_;
-  // The root's children by class (0 for none): nearly every class has one.
-  std::vector<std::uint32_t> root_child_;
+  // ending in it or in one of its suffixes (kNone for none) and, for the
+  // squeezed walk, the class of a repeat that leaves it as it is (the stay
+  // column when none does).
+  Nodes<std::int32_t> first_;
+  Nodes<std::uint16_t> repeat_class_;
+  // Per state: its failure link, its first child and next sibling (0 for
+  // none), the class on the edge into it, and its row in dense_ (0 for
+  // none). The root and its children (as many as kDenseBytes allows: all,
+  // for lists of text) have a row there instead of a list:
+  // the automaton's step on each class, one look for nearly every step of
+  // a build or a walk.
+  using Link = WordMatcherLink;
+  Nodes<Link> links_;
+  std::vector<std::uint32_t> dense_;
+  static constexpr std::uint32_t kDenseBytes = 16384;
   std::uint32_t classes_ = 1;
   std::uint32_t plain_states_ = 1;  // states where no word ends
   bool empty_ = true;

@@ -385,5 +385,99 @@ TEST(FindListedInLine, PairWalkFindsWordsAcrossTheMiddle) {
   }
 }
 
+// Lists of the sizes sysops keep (hundreds to thousands of entries) over a
+// few letters, so that most nodes lie deep in the trie, share their first
+// letters with many others and fail along long chains; against one plain
+// search per word, in the line and in its squeezed form, on fresh matchers
+// whose steps are all still to be worked out. Lists of every byte value
+// keep most of the root's children on lists, as the deeper nodes.
+TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
+  std::mt19937 random(33);
+  std::string every_byte;
+  for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
+  struct Case {
+    const char* what;
+    std::string alphabet;
+    int words;
+    int longest;
+  } cases[] = {
+      {"two letters, deep chains", "AB", 300, 12},
+      {"four letters, many words", "ABCD", 3000, 9},
+      {"letters and other bytes", std::string("ABC\0 \xFF\x82", 7), 1000, 7},
+      {"one word per first letter", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 30, 3},
+      {"every byte value", every_byte, 3000, 4},
+  };
+  for (const Case& c : cases) {
+    auto pick = [&](int from, int to) {
+      std::string s;
+      int n = std::uniform_int_distribution<int>(from, to)(random);
+      for (int j = 0; j < n; ++j) {
+        s += c.alphabet[std::uniform_int_distribution<std::size_t>(
+            0, c.alphabet.size() - 1)(random)];
+      }
+      return s;
+    };
+    std::vector<std::string> words;
+    for (int i = 0; i < c.words; ++i) words.push_back(pick(1, c.longest));
+    const WordMatcher built(words);
+    for (int t = 0; t < 60; ++t) {
+      WordMatcher m = built;
+      const std::string text = " " + pick(0, 80) + " ";
+      const int plain = FirstByPlainSearch(words, text);
+      const int squeezed = FirstByPlainSearch(words, Extrapolate(text));
+      const LineHits both = FindListed(text, &m, &m);
+      EXPECT_EQ(both.word, plain) << c.what << ": " << text;
+      EXPECT_EQ(both.squeezed, squeezed) << c.what << ": " << text;
+    }
+  }
+}
+
+// Lists whose shape the trie's build treats apart: words sharing their
+// first one or two letters, prefixes of each other, repeats, empty entries,
+// one-letter words and bytes 0 and 255.
+TEST(WordMatcher, ListShapesAgreeWithOneSearchPerWord) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"only empty entries", {"", ""}, {" A ", ""}},
+      {"an empty entry first", {"", "AB"}, {" AB ", " A "}},
+      {"the same word twice", {"AB", "AB", "B"}, {" AB ", " B "}},
+      {"a word and its prefixes",
+       {"ABCD", "ABC", "AB", "A"},
+       {" ABCD ", " ABC ", " AB ", " A ", " BCD "}},
+      {"one letter words", {"Z", "Y", "X"}, {" XYZ ", " Y ", " W "}},
+      {"shared first two letters",
+       {"ABX", "ABY", "ABZ", "ACX", "BX"},
+       {" ABZ ", " ACX ", " ABX ", " AB ", " CBX "}},
+      {"a suffix two letters deep",
+       {"XABC", "ABD", "BCE"},
+       {" XABD ", " XABCE ", " XBCE ", " XAB "}},
+      {"bytes 0 and 255",
+       {std::string("\0\xFF", 2), std::string("\xFF\0", 2)},
+       {std::string(" \xFF\0\xFF ", 5), std::string(" \0\0 ", 4)}},
+  };
+  // An empty entry matches nothing.
+  auto plain = [](const std::vector<std::string>& words,
+                  std::string_view text) {
+    std::vector<std::string> kept = words;
+    for (std::string& w : kept) {
+      if (w.empty()) w = std::string(1, '\n');  // in no text here
+    }
+    return FirstByPlainSearch(kept, text);
+  };
+  for (const Case& c : cases) {
+    const WordMatcher m(c.words);
+    for (const std::string& text : c.texts) {
+      EXPECT_EQ(m.FirstListedIn(text), plain(c.words, text))
+          << c.what << ": " << text;
+      EXPECT_EQ(FindListed(text, nullptr, &m).squeezed,
+                plain(c.words, Extrapolate(text)))
+          << c.what << ": " << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace filter
