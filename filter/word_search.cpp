@@ -463,12 +463,12 @@ void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
   // steps, and still one load a step.
   const std::uint32_t row_bytes = (classes * 2 + 7) / 8 * 8;
   table->row_units = row_bytes / 8;
-  // A quarter of the room for pairs where a word ends, which clean text
-  // seldom reaches.
+  // An eighth of the room for pairs where a word ends, which clean text
+  // seldom reaches; no more rows than two-byte steps reach.
   const std::uint32_t rows = std::max<std::uint32_t>(
       std::min<std::uint32_t>(pair_limits_.rows, 0xFFFF / table->row_units - 1),
       2);
-  table->end_rows = std::max<std::uint32_t>(rows / 4, 1);
+  table->end_rows = std::max<std::uint32_t>(rows / 8, 1);
   table->rows =
       std::max<std::uint32_t>(rows - table->end_rows, 1) + table->end_rows;
   table->next = ZeroedWords((std::size_t{table->rows + 1} * row_bytes + 3) / 4);

@@ -61,12 +61,13 @@ class WordMatcher {
   // When a line is searched for this list and a squeezed list together,
   // the two are walked as one automaton once `from_bytes` bytes of lines
   // have been walked with the two apart, with room for at most `rows`
-  // states of it (pairs of the two automata's states); past that room the
+  // states of it (pairs of the two automata's states, and no more than its
+  // two-byte steps reach, about 6,000 for 250 words); past that room the
   // two walk apart again. The defaults keep short messages from paying for
   // it and its memory bounded; tests set their own.
   struct PairLimits {
     std::uint64_t from_bytes = 32 * 1024;
-    std::uint32_t rows = 16384;
+    std::uint32_t rows = 8192;
   };
   void SetPairLimits(const PairLimits& limits) const;
 
