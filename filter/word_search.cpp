@@ -558,9 +558,10 @@ constexpr std::size_t kPartsOverlap = 8;
 
 }  // namespace
 
-bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
-                            const WordMatcher& squeezed, const ByteMarks& marks,
-                            LineHits& hits) {
+WordMatcher::PairHits WordMatcher::WalkPairs(std::string_view line,
+                                             const WordMatcher& words,
+                                             const WordMatcher& squeezed,
+                                             const ByteMarks& marks) {
   const PairTable& t = *words.pairs_.get();
   const char* const base = reinterpret_cast<const char*>(t.next.data());
   const std::uint32_t* const column = t.column.data();
@@ -591,7 +592,7 @@ bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
   const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   std::uint32_t row = step(t.start, ' ');
-  if (row == 0) return false;
+  if (row == 0) return PairHits();
   if (n < kTwoPartsFrom || n > kTwoPartsUpTo) {
     std::size_t i = 0;
     for (;;) {
@@ -605,7 +606,7 @@ bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
       }
       if (i == n) break;
       row = slow(row, p[i++]);
-      if (row == 0) return false;
+      if (row == 0) return PairHits();
     }
   } else {
     // Two parts of the same length side by side, the first from where the
@@ -640,22 +641,23 @@ bool WordMatcher::WalkPairs(std::string_view line, const WordMatcher& words,
       row = slow(row, p[i]);
       other = slow(other, q[i]);
       ++i;
-      if (row == 0 || other == 0) return false;
+      if (row == 0 || other == 0) return PairHits();
     }
     std::size_t k = length;
     for (; k < n && row != trail[k - from]; ++k) {
       row = step(row, p[k]);
-      if (row == 0) return false;
+      if (row == 0) return PairHits();
     }
     if (k < n) row = other;
   }
   row = step(row, ' ');
-  if (row == 0) return false;
-  hits = LineHits();
-  if (best_word != kNone) hits.word = best_word;
-  if (best_squeezed != kNone) hits.squeezed = best_squeezed;
-  hits.marks = seen;
-  return true;
+  if (row == 0) return PairHits();
+  PairHits found;
+  if (best_word != kNone) found.hits.word = best_word;
+  if (best_squeezed != kNone) found.hits.squeezed = best_squeezed;
+  found.hits.marks = seen;
+  found.walked = true;
+  return found;
 }
 
 LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
@@ -684,8 +686,8 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
         pairs = words->pairs_.get();
       }
       if (pairs != nullptr && !pairs->full) {
-        LineHits hits;
-        if (WalkPairs(text, *words, *squeezed, marks, hits)) return hits;
+        const PairHits found = WalkPairs(text, *words, *squeezed, marks);
+        if (found.walked) return found.hits;
       }
       words->walked_apart_ += text.size();
       return M::Walk<true, true, true>(text, words, squeezed, true, true,

@@ -24,7 +24,15 @@ std::string Extrapolate(std::string_view text);
 // the scan's copy of every line.
 void UpperInto(std::string_view text, char* out);
 
-struct LineHits;
+// What one padded line holds of two lists: the first listed word of `words`
+// in the line itself, and the first of `squeezed` in the squeezed line (the
+// line as Extrapolate gives it). A list passed as null is not searched; -1
+// where nothing was found. Both searches share one pass over the line.
+struct LineHits {
+  int word = -1;
+  int squeezed = -1;
+  std::uint8_t marks = 0;  // FindListedInLine: the marks of the line's bytes
+};
 // A node of a word matcher's trie: its failure link, its first child and
 // next sibling (0 for none), the class on the edge into it, and its row of
 // steps (0 for none).
@@ -209,12 +217,18 @@ class WordMatcher {
                                            std::uint32_t row, unsigned char c,
                                            std::int32_t& best_word,
                                            std::int32_t& best_squeezed) const;
+  // What a pair walk found; `walked` false when the table ran out of room.
+  // Returned in registers: a caller that read back a result written
+  // through a pointer would wait on the store.
+  struct PairHits {
+    LineHits hits;
+    bool walked = false;
+  };
   // The line, padded by spaces and upper-cased, walked for both lists with
-  // the pair table; false, with nothing found, when the table ran out of
-  // room.
-  static bool WalkPairs(std::string_view line, const WordMatcher& words,
-                        const WordMatcher& squeezed, const ByteMarks& marks,
-                        LineHits& hits);
+  // the pair table.
+  static PairHits WalkPairs(std::string_view line, const WordMatcher& words,
+                            const WordMatcher& squeezed,
+                            const ByteMarks& marks);
 
   // The search itself, for the lists that are searched; `kMarks`: the
   // marks of the text's bytes are ORed.
@@ -307,15 +321,6 @@ class WordMatcher {
   Stamp stamp_;
 };
 
-// What one padded line holds of two lists: the first listed word of `words`
-// in the line itself, and the first of `squeezed` in the squeezed line (the
-// line as Extrapolate gives it). A list passed as null is not searched; -1
-// where nothing was found. Both searches share one pass over the line.
-struct LineHits {
-  int word = -1;
-  int squeezed = -1;
-  std::uint8_t marks = 0;  // FindListedInLine: the marks of the line's bytes
-};
 LineHits FindListed(std::string_view padded, const WordMatcher* words,
                     const WordMatcher* squeezed);
 // The same for the padded form of `line` (a space, the line upper-cased, a
