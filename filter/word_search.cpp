@@ -452,7 +452,6 @@ void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
     auto at = std::find(kinds.begin(), kinds.end(), kind);
     if (at == kinds.end()) {
       kinds.push_back(kind);
-      table->byte_of_class.push_back(static_cast<unsigned char>(c));
       at = kinds.end() - 1;
     }
     table->column[c] = static_cast<std::uint32_t>(at - kinds.begin()) * 2;

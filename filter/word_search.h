@@ -144,7 +144,6 @@ class WordMatcher {
   struct PairTable {
     std::uint64_t partner = 0;  // the squeezed list's stamp
     std::array<std::uint32_t, 256> column{};
-    std::vector<unsigned char> byte_of_class;  // a byte of each column
     ZeroedWords next;
     std::uint16_t* steps() const {
       return reinterpret_cast<std::uint16_t*>(next.data());
