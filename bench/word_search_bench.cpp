@@ -108,9 +108,11 @@ void BM_FindEachWord(benchmark::State& state) {
                           static_cast<std::int64_t>(padded_bytes));
 }
 
+// The automaton's making; a matcher makes it only once the text it has
+// searched is long, and searches a short message without it.
 void BM_BuildMatcher(benchmark::State& state) {
   for (auto _ : state) {
-    filter::WordMatcher matcher(words);
+    filter::WordMatcher matcher(words, 0);
     benchmark::DoNotOptimize(matcher);
   }
 }
@@ -144,7 +146,7 @@ void BM_BuildLongList(benchmark::State& state) {
     list.push_back(std::move(w));
   }
   for (auto _ : state) {
-    filter::WordMatcher matcher(list);
+    filter::WordMatcher matcher(list, 0);
     benchmark::DoNotOptimize(matcher);
   }
 }

@@ -108,7 +108,46 @@ inline std::uint32_t StepOf(const WordMatcherLink* links,
 
 }  // namespace
 
-WordMatcher::WordMatcher(const std::vector<std::string>& words) {
+WordMatcher::Built::Built(const Built& other) {
+  if (other.matcher_) matcher_ = std::make_unique<WordMatcher>(*other.matcher_);
+}
+
+WordMatcher::Built& WordMatcher::Built::operator=(const Built& other) {
+  if (this != &other) *this = Built(other);
+  return *this;
+}
+
+WordMatcher::Built::~Built() = default;
+
+void WordMatcher::Built::reset(WordMatcher* matcher) {
+  matcher_.reset(matcher);
+}
+
+WordMatcher::WordMatcher(const std::vector<std::string>& words,
+                         std::size_t build_after) {
+  if (build_after == 0) {
+    Build(words);
+    return;
+  }
+  short_ = ShortSearch(words);
+  empty_ = short_.empty();
+  build_after_ = build_after;
+  deferred_ = true;
+}
+
+const WordMatcher* WordMatcher::Automaton(std::size_t bytes) const {
+  if (!deferred_) return this;
+  if (built_.get() == nullptr) {
+    if (searched_ < build_after_) {
+      searched_ += bytes;
+      return nullptr;
+    }
+    built_.reset(new WordMatcher(short_.Words(), 0));
+  }
+  return built_.get();
+}
+
+void WordMatcher::Build(const std::vector<std::string>& words) {
   // The bytes the words use, and those they begin with; each used byte
   // then gets a class of its own, in byte order (0: a byte no word uses).
   std::array<std::uint8_t, 256> used{};
@@ -439,7 +478,8 @@ void WordMatcher::SetPairLimits(const PairLimits& limits) const {
   walked_apart_ = 0;
 }
 
-void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
+void WordMatcher::PreparePairs(const WordMatcher& squeezed,
+                               const PairLimits& limits) const {
   auto table = std::make_unique<PairTable>();
   const Table& plain = plain_;
   const Table& squeeze = squeezed.squeezed_;
@@ -465,8 +505,7 @@ void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
   // An eighth of the room for pairs where a word ends, which clean text
   // seldom reaches; no more rows than two-byte steps reach.
   const std::uint32_t rows = std::max<std::uint32_t>(
-      std::min<std::uint32_t>(pair_limits_.rows, 0xFFFF / table->row_units - 1),
-      2);
+      std::min<std::uint32_t>(limits.rows, 0xFFFF / table->row_units - 1), 2);
   table->end_rows = std::max<std::uint32_t>(rows / 8, 1);
   table->rows =
       std::max<std::uint32_t>(rows - table->end_rows, 1) + table->end_rows;
@@ -665,6 +704,22 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
   using M = WordMatcher;
   if (words != nullptr && words->empty_) words = nullptr;
   if (squeezed != nullptr && squeezed->empty_) squeezed = nullptr;
+  // The limits of the matcher searched, whose automaton may be another.
+  const PairLimits limits =
+      words != nullptr ? words->pair_limits_ : PairLimits();
+  if ((words != nullptr && words->deferred_) ||
+      (squeezed != nullptr && squeezed->deferred_)) {
+    const std::size_t bytes = text.size() + (line_only ? 2 : 0);
+    const WordMatcher* w = words != nullptr ? words->Automaton(bytes) : nullptr;
+    const WordMatcher* s =
+        squeezed != nullptr ? squeezed->Automaton(bytes) : nullptr;
+    if ((words != nullptr && w == nullptr) ||
+        (squeezed != nullptr && s == nullptr)) {
+      return SearchShort(text, words, squeezed, line_only, marks);
+    }
+    words = w;
+    squeezed = s;
+  }
   if (words != nullptr) words->Prepare(words->plain_);
   if (squeezed != nullptr) squeezed->Prepare(squeezed->squeezed_);
   // The line's own search marks its bytes; a padded line's does not.
@@ -679,9 +734,8 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
         words->walked_apart_ = 0;
         pairs = nullptr;
       }
-      if (pairs == nullptr &&
-          words->walked_apart_ >= words->pair_limits_.from_bytes) {
-        words->PreparePairs(*squeezed);
+      if (pairs == nullptr && words->walked_apart_ >= limits.from_bytes) {
+        words->PreparePairs(*squeezed, limits);
         pairs = words->pairs_.get();
       }
       if (pairs != nullptr && !pairs->full) {
@@ -716,6 +770,46 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
                                        marks);
   }
   return LineHits();
+}
+
+LineHits WordMatcher::SearchShort(std::string_view text,
+                                  const WordMatcher* words,
+                                  const WordMatcher* squeezed, bool line_only,
+                                  const ByteMarks& marks) {
+  LineHits hits;
+  if (line_only) {
+    std::uint8_t seen = 0;
+    for (unsigned char c : text) seen |= marks[c];
+    hits.marks = seen;
+  }
+  // A list whose automaton is built already (the other list's is not yet)
+  // is walked on its own.
+  if (words != nullptr) {
+    if (const WordMatcher* built =
+            words->deferred_ ? words->built_.get() : words;
+        built != nullptr) {
+      built->Prepare(built->plain_);
+      hits.word = Walk<true, false, false>(text, built, nullptr, line_only,
+                                           line_only, marks)
+                      .word;
+    } else {
+      hits.word = line_only ? words->short_.FirstInLine(text)
+                            : words->short_.FirstIn(text);
+    }
+  }
+  if (squeezed != nullptr) {
+    if (const WordMatcher* built =
+            squeezed->deferred_ ? squeezed->built_.get() : squeezed;
+        built != nullptr) {
+      built->Prepare(built->squeezed_);
+      hits.squeezed = Walk<false, true, false>(text, nullptr, built, line_only,
+                                               line_only, marks)
+                          .squeezed;
+    } else {
+      hits.squeezed = squeezed->short_.FirstInSqueezed(text);
+    }
+  }
+  return hits;
 }
 
 LineHits FindListed(std::string_view padded, const WordMatcher* words,

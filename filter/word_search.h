@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "filter/short_search.h"
+
 namespace filter {
 
 // The squeezed form of a text: letters a to z upper-cased; every character
@@ -57,10 +59,22 @@ using ByteMarks = std::array<std::uint8_t, 256>;
 // message reaches a small part of the automaton, and the filter starts for
 // every message, so it pays for no more than it uses. The searches are const
 // but not thread-safe: they fill in the steps they take.
+//
+// A short message would not pay back even that: until the texts searched
+// on a matcher add up to `build_after` bytes, it searches them with a
+// ShortSearch of its list, and only then builds the automaton. The answers
+// are the same either way.
 class WordMatcher {
  public:
+  // Enough text for the automaton to pay for its making: well above a
+  // message of ten kilobytes, next to nothing of a long bulletin.
+  static constexpr std::size_t kShortText = 32768;
+
   WordMatcher() = default;
-  explicit WordMatcher(const std::vector<std::string>& words);
+  explicit WordMatcher(const std::vector<std::string>& words)
+      : WordMatcher(words, kShortText) {}
+  // `build_after` 0: the automaton at once.
+  WordMatcher(const std::vector<std::string>& words, std::size_t build_after);
 
   // The index in the list of the first word that occurs in `text`, or -1.
   int FirstListedIn(std::string_view text) const;
@@ -204,8 +218,9 @@ class WordMatcher {
     std::uint64_t value_;
   };
 
-  // Lays out the pair table for `squeezed`.
-  void PreparePairs(const WordMatcher& squeezed) const;
+  // Lays out the pair table for `squeezed`, with room as `limits` give.
+  void PreparePairs(const WordMatcher& squeezed,
+                    const PairLimits& limits) const;
   // The row of the pair of `plain` and `squeezed` rows, given one if it
   // has none yet; 0 when there is no room for it.
   static std::uint32_t PairRow(PairTable& table, std::uint32_t plain,
@@ -228,6 +243,17 @@ class WordMatcher {
   static PairHits WalkPairs(std::string_view line, const WordMatcher& words,
                             const WordMatcher& squeezed,
                             const ByteMarks& marks);
+  // Makes the trie and its failure links for `words`.
+  void Build(const std::vector<std::string>& words);
+  // The matcher whose automaton searches a text of `bytes` bytes: this one,
+  // or the one built from the list once enough text has been searched;
+  // null while the short search serves.
+  const WordMatcher* Automaton(std::size_t bytes) const;
+  // The lists Search was given, one of them or both searched without an
+  // automaton.
+  static LineHits SearchShort(std::string_view text, const WordMatcher* words,
+                              const WordMatcher* squeezed, bool line_only,
+                              const ByteMarks& marks);
 
   // The search itself, for the lists that are searched; `kMarks`: the
   // marks of the text's bytes are ORed.
@@ -318,6 +344,27 @@ class WordMatcher {
   mutable std::uint64_t walked_apart_ = 0;
   mutable PairLimits pair_limits_;
   Stamp stamp_;
+  // While `deferred_`: the list, searched by short_, and the bytes searched
+  // so far; then the matcher built from it, whose automaton searches.
+  class Built {
+   public:
+    Built() = default;
+    Built(const Built& other);
+    Built& operator=(const Built& other);
+    Built(Built&& other) noexcept = default;
+    Built& operator=(Built&& other) noexcept = default;
+    ~Built();
+    const WordMatcher* get() const { return matcher_.get(); }
+    void reset(WordMatcher* matcher);
+
+   private:
+    std::unique_ptr<WordMatcher> matcher_;
+  };
+  ShortSearch short_;
+  mutable Built built_;
+  mutable std::size_t searched_ = 0;
+  std::size_t build_after_ = 0;
+  bool deferred_ = false;
 };
 
 LineHits FindListed(std::string_view padded, const WordMatcher* words,

@@ -28,7 +28,7 @@ TEST(Extrapolate, SqueezesToLettersWithoutRepeats) {
 }
 
 TEST(WordMatcher, FirstInListOrderWinsOverFirstInLine) {
-  WordMatcher m({"ZEBRA", "APPLE", "PLE", "E"});
+  WordMatcher m({"ZEBRA", "APPLE", "PLE", "E"}, 0);
   struct Case {
     const char* text;
     int index;
@@ -50,7 +50,7 @@ TEST(WordMatcher, FirstInListOrderWinsOverFirstInLine) {
 TEST(WordMatcher, AgreesWithOneSearchPerWord) {
   std::vector<std::string> words = {"AB",  "BC",  "ABCD", "CDA",
                                     "DAB", "BCA", "A B"};
-  WordMatcher m(words);
+  WordMatcher m(words, 0);
   const char* texts[] = {"XABCDABX", "BCAB", "CDAB", "ZZA BZZ", "DCBA", "ABAB"};
   for (const char* text : texts) {
     int expected = -1;
@@ -83,7 +83,7 @@ namespace {
 TEST(FindListed, AgreesWithSeparateSearches) {
   const std::vector<std::string> words = {"CAT", " DOG ", "A.B", "ZZ", "Q"};
   const std::vector<std::string> squeezed = {"CAT", "DOG", "ABAB", "XY"};
-  WordMatcher w(words), s(squeezed);
+  WordMatcher w(words, 0), s(squeezed, 0);
   std::mt19937 random(99);
   const std::string alphabet = "aAbBcCdDgGoOtTqQxXyYzZ .-4\x82";
   for (int i = 0; i < 2000; ++i) {
@@ -141,7 +141,7 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
       if (i % 2 == 1 && !Extrapolate(word).empty()) word = Extrapolate(word);
       words.push_back(word);
     }
-    WordMatcher m(words);
+    WordMatcher m(words, 0);
     for (int t = 0; t < 30; ++t) {
       const std::string text = " " + pick(0, 30) + " ";
       const int plain = FirstByPlainSearch(words, text);
@@ -185,8 +185,8 @@ TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
     std::vector<std::string> texts;
     for (int t = 0; t < 20; ++t) texts.push_back(" " + pick(0, 30) + " ");
     // A copy taken before any search lays out its tables of its own.
-    const WordMatcher unused(words);
-    WordMatcher forward(words), backward = unused;
+    const WordMatcher unused(words, 0);
+    WordMatcher forward(words, 0), backward = unused;
     std::vector<LineHits> first_seen(texts.size());
     for (std::size_t t = 0; t < texts.size(); ++t) {
       first_seen[t] = FindListed(texts[t], &forward, &forward);
@@ -232,7 +232,7 @@ TEST(FindListedInLine, AgreesWithThePaddedUpperCaseLine) {
     }
     // Some lists with lower-case letters, which no upper-cased line holds.
     if (list % 5 == 0) words.push_back(pick(1, 3));
-    WordMatcher w(words), s(squeezed);
+    WordMatcher w(words, 0), s(squeezed, 0);
     for (int t = 0; t < 20; ++t) {
       const std::string line = pick(0, 30);
       const std::string padded = " " + common::Upper(line) + " ";
@@ -319,7 +319,7 @@ TEST(FindListedInLine, PairWalkAgreesWithTheWalksApart) {
           if (!entry.empty()) list->push_back(entry);
         }
       }
-      WordMatcher w(words), s(squeezed), o(other);
+      WordMatcher w(words, 0), s(squeezed, 0), o(other, 0);
       w.SetPairLimits(c.limits);
       for (int t = 0; t < 40; ++t) {
         const std::string line = pick(0, 40);
@@ -374,7 +374,7 @@ TEST(FindListedInLine, PairWalkFindsWordsAcrossTheMiddle) {
       {"nothing", "........................................", -1, -1},
   };
   for (const Case& c : cases) {
-    WordMatcher w(words), s(squeezed);
+    WordMatcher w(words, 0), s(squeezed, 0);
     w.SetPairLimits({0, 1 << 14});
     // Twice: the steps worked out, then the steps kept.
     for (int round = 0; round < 2; ++round) {
@@ -419,7 +419,7 @@ TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
     };
     std::vector<std::string> words;
     for (int i = 0; i < c.words; ++i) words.push_back(pick(1, c.longest));
-    const WordMatcher built(words);
+    const WordMatcher built(words, 0);
     for (int t = 0; t < 60; ++t) {
       WordMatcher m = built;
       const std::string text = " " + pick(0, 80) + " ";
@@ -468,7 +468,7 @@ TEST(WordMatcher, ListShapesAgreeWithOneSearchPerWord) {
     return FirstByPlainSearch(kept, text);
   };
   for (const Case& c : cases) {
-    const WordMatcher m(c.words);
+    const WordMatcher m(c.words, 0);
     for (const std::string& text : c.texts) {
       EXPECT_EQ(m.FirstListedIn(text), plain(c.words, text))
           << c.what << ": " << text;
