@@ -613,11 +613,10 @@ WordMatcher::PairHits WordMatcher::WalkPairs(std::string_view line,
   // leaves the loops, which so keep their tables in registers.
   auto look = [&](std::uint32_t row, unsigned char c)
       __attribute__((always_inline)) {
-    const auto* in_column =
-        reinterpret_cast<const std::uint64_t*>(base + column[c]);
+    const char* in_column = base + column[c];
     KeepApart(in_column);
     std::uint16_t to;
-    std::memcpy(&to, in_column + row, 2);
+    std::memcpy(&to, in_column + std::size_t{row} * 8, 2);
     return std::uint32_t{to};
   };
   auto slow = [&](std::uint32_t row, unsigned char c) {
