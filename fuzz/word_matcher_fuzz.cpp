@@ -97,5 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
              hits.squeezed, squeezed);
     }
   }
+
+  // The same line walked for both lists as one automaton of pairs, from
+  // the first byte, with room for few pairs, so that the walk also runs out
+  // of room and goes on apart; twice, the second time on the steps kept.
+  filter::WordMatcher paired(words, 0);
+  paired.SetPairLimits({0, static_cast<std::uint32_t>(2 + size % 16)});
+  for (int round = 0; round < 2; ++round) {
+    hits = filter::FindListedInLine(text, &paired, &fresh, filter::ByteMarks{});
+    Expect(hits.word == in_line, "pair walk word", hits.word, in_line);
+    Expect(hits.squeezed == squeezed, "pair walk squeezed", hits.squeezed,
+           squeezed);
+  }
   return 0;
 }
