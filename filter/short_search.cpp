@@ -54,6 +54,7 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
   long_.Make(longs);
   if (shorts != 0) short_.Make(shorts);
   if (singles) single_.assign(256, kNone);
+  starts_.assign(longs + shorts != 0 ? 65536 / 64 : 0, 0);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     Entry& e = entries_[i];
@@ -83,6 +84,9 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
   for (std::size_t i = words.size(); i-- > 0;) {
     Entry& e = entries_[i];
     if (e.size < 2) continue;
+    std::uint16_t pair;
+    std::memcpy(&pair, bytes_.data() + e.start, 2);
+    starts_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
     std::uint32_t& head = e.size >= 4
                               ? long_.heads[long_.Bucket(e.key)]
                               : short_.heads[short_.Bucket(e.key & two_bytes)];
@@ -108,7 +112,11 @@ std::uint32_t ShortSearch::Scan(std::size_t size, std::uint32_t best) const {
   // better. k - 1 < best also ends it at 0, as best is at most UINT32_MAX.
   // A word is compared only where it fits in the text: the zeros after it
   // make no match.
+  const std::uint64_t* const starts = starts_.data();
   for (std::size_t i = 0; i + 2 <= size; ++i) {
+    std::uint16_t pair;
+    std::memcpy(&pair, text + i, 2);
+    if ((starts[pair >> 6] >> (pair & 63) & 1) == 0) continue;
     // The four bytes from here on, zeros past the end of the text.
     std::uint32_t key;
     std::memcpy(&key, text + i, 4);
@@ -151,8 +159,13 @@ int ShortSearch::FirstInMade(std::size_t size) const {
       best = std::min(best, single_[text[i]]);
     }
   }
-  best =
-      short_.heads.empty() ? Scan<false>(size, best) : Scan<true>(size, best);
+  if (starts_.empty()) {
+    // No word of two bytes or more.
+  } else if (short_.heads.empty()) {
+    best = Scan<false>(size, best);
+  } else {
+    best = Scan<true>(size, best);
+  }
   return best == kNone ? -1 : static_cast<int>(best);
 }
 
@@ -173,19 +186,25 @@ int ShortSearch::FirstInLine(std::string_view line) const {
   return FirstInMade(line.size() + 2);
 }
 
-int ShortSearch::FirstInSqueezed(std::string_view text) const {
-  if (empty_) return -1;
+int ShortSearch::FirstInSqueezed(std::string_view text,
+                                 const std::uint8_t* marks,
+                                 std::uint8_t* seen) const {
   made_.resize(text.size() + 3);
   char* const out = made_.data();
   std::size_t kept = 0;
   unsigned char last = 0;
+  std::uint8_t marked = 0;
+  // A dropped byte, and a repeat of the letter kept last, leave nothing:
+  // each letter is written, and kept by moving on past it.
   for (unsigned char c : text) {
+    if (marks != nullptr) marked |= marks[c];
     const unsigned char u = kSqueezeLetter[c];
-    // A dropped byte, and a repeat of the letter kept last, leave nothing.
-    if (u == 0 || u == last) continue;
-    out[kept++] = static_cast<char>(u);
-    last = u;
+    out[kept] = static_cast<char>(u);
+    kept += u != last && u != 0;
+    last = u == 0 ? last : u;
   }
+  if (seen != nullptr) *seen = marked;
+  if (empty_) return -1;
   std::memset(out + kept, 0, 3);
   return FirstInMade(kept);
 }

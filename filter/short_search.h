@@ -31,8 +31,12 @@ class ShortSearch {
   int FirstIn(std::string_view text) const;
   // In the padded form of `line`: a space, the line upper-cased, a space.
   int FirstInLine(std::string_view line) const;
-  // In the squeezed form of `text` (as Extrapolate gives it).
-  int FirstInSqueezed(std::string_view text) const;
+  // In the squeezed form of `text` (as Extrapolate gives it); with
+  // `marks`, a table of 256, also ORs the marks of the text's bytes into
+  // `seen`, in the same pass.
+  int FirstInSqueezed(std::string_view text,
+                      const std::uint8_t* marks = nullptr,
+                      std::uint8_t* seen = nullptr) const;
 
   // The list as it was given.
   std::vector<std::string> Words() const;
@@ -73,6 +77,10 @@ class ShortSearch {
   Index long_;
   Index short_;
   std::vector<std::uint32_t> single_;
+  // A bit for each pair of bytes a word of two bytes or more begins with,
+  // the pair as loaded from the text: most places of a text are passed over
+  // on one look.
+  std::vector<std::uint64_t> starts_;
   std::uint32_t two_bytes_ = 0;  // the mask of a key's first two bytes
   bool empty_ = true;
   mutable std::string made_;

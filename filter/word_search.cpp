@@ -780,7 +780,11 @@ LineHits WordMatcher::SearchShort(std::string_view text,
                                   const WordMatcher* squeezed, bool line_only,
                                   const ByteMarks& marks) {
   LineHits hits;
-  if (line_only) {
+  // The line's marks, in the squeeze's pass when it makes one.
+  const bool marks_apart =
+      line_only && (squeezed == nullptr || !squeezed->deferred_ ||
+                    squeezed->built_.get() != nullptr);
+  if (marks_apart) {
     std::uint8_t seen = 0;
     for (unsigned char c : text) seen |= marks[c];
     hits.marks = seen;
@@ -809,7 +813,9 @@ LineHits WordMatcher::SearchShort(std::string_view text,
                                                line_only, marks)
                           .squeezed;
     } else {
-      hits.squeezed = squeezed->short_.FirstInSqueezed(text);
+      hits.squeezed = line_only ? squeezed->short_.FirstInSqueezed(
+                                      text, marks.data(), &hits.marks)
+                                : squeezed->short_.FirstInSqueezed(text);
     }
   }
   return hits;
