@@ -68,6 +68,10 @@ class ShortSearch {
   int FirstInMade(std::size_t size) const;
   template <bool kShortWords>
   std::uint32_t Scan(std::size_t size, std::uint32_t best) const;
+  // The first word at place `at` of made_, if it comes before `best`.
+  template <bool kShortWords>
+  std::uint32_t Confirm(std::size_t at, std::size_t size,
+                        std::uint32_t best) const;
 
   std::string bytes_;
   std::vector<Entry> entries_;
@@ -77,11 +81,14 @@ class ShortSearch {
   Index long_;
   Index short_;
   std::vector<std::uint32_t> single_;
-  // A bit for each pair of bytes a word of two bytes or more begins with,
-  // the pair as loaded from the text: most places of a text are passed over
-  // on one look.
+  // A bit for each hash of the three bytes a word of two bytes or more
+  // begins with: most places of a text are passed over on one look.
+  std::uint32_t StartOf(std::uint32_t key) const {
+    return ((key & three_bytes_) * 0x85EBCA6Bu) >> 16;
+  }
   std::vector<std::uint64_t> starts_;
   std::uint32_t two_bytes_ = 0;  // the mask of a key's first two bytes
+  std::uint32_t three_bytes_ = 0;
   bool empty_ = true;
   mutable std::string made_;
 };

@@ -144,6 +144,9 @@ const WordMatcher* WordMatcher::Automaton(std::size_t bytes) const {
     }
     built_.reset(new WordMatcher(short_.Words(), 0));
     built_.get()->SetPairLimits(pair_limits_);
+    // The lines searched so far count towards the walk of pairs as those
+    // walked apart would.
+    built_.get()->walked_apart_ = searched_;
   }
   return built_.get();
 }

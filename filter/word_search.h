@@ -66,9 +66,12 @@ using ByteMarks = std::array<std::uint8_t, 256>;
 // are the same either way.
 class WordMatcher {
  public:
-  // Enough text for the automaton to pay for its making: well above a
-  // message of ten kilobytes, next to nothing of a long bulletin.
-  static constexpr std::size_t kShortText = 32768;
+  // About where the automaton starts to pay for its making: the short
+  // search costs some 30 instructions a byte more than its walk, and the
+  // making of the two lists' automata about 300,000 more than the short
+  // search's. A message of ten kilobytes does without it; a longer one
+  // pays at most that much again.
+  static constexpr std::size_t kShortText = 12 * 1024;
 
   WordMatcher() = default;
   explicit WordMatcher(const std::vector<std::string>& words)
