@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -54,6 +55,7 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
   long_.Make(longs);
   if (shorts != 0) short_.Make(shorts);
   if (singles) single_.assign(256, kNone);
+  starts_.assign(longs + shorts != 0 ? 65536 / 64 : 0, 0);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     Entry& e = entries_[i];
@@ -77,67 +79,114 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
   }
   // Each chain in list order: the words are hung on their buckets from the
   // last one on. A short word's bucket is that of its first two bytes.
-  std::uint32_t two_bytes;
   const unsigned char two[4] = {0xFF, 0xFF, 0, 0};
-  std::memcpy(&two_bytes, two, 4);
+  const unsigned char three[4] = {0xFF, 0xFF, 0xFF, 0};
+  std::memcpy(&two_bytes_, two, 4);
+  std::memcpy(&three_bytes_, three, 4);
+  const std::uint32_t two_bytes = two_bytes_;
   for (std::size_t i = words.size(); i-- > 0;) {
     Entry& e = entries_[i];
     if (e.size < 2) continue;
+    // A word of two bytes begins at a place whatever byte comes third
+    // (a zero past the end of the text).
+    const std::uint32_t third_bytes = e.size == 2 ? 256 : 1;
+    unsigned char first[4];
+    std::memcpy(first, &e.key, 4);
+    for (std::uint32_t third = 0; third < third_bytes; ++third) {
+      if (e.size == 2) first[2] = static_cast<unsigned char>(third);
+      std::uint32_t key;
+      std::memcpy(&key, first, 4);
+      const std::uint32_t start = StartOf(key);
+      starts_[start >> 6] |= std::uint64_t{1} << (start & 63);
+    }
     std::uint32_t& head = e.size >= 4
                               ? long_.heads[long_.Bucket(e.key)]
                               : short_.heads[short_.Bucket(e.key & two_bytes)];
     e.next = head;
     head = static_cast<std::uint32_t>(i + 1);
   }
-  two_bytes_ = two_bytes;
+
   empty_ = total == 0;
+}
+
+template <bool kShortWords>
+std::uint32_t ShortSearch::Confirm(std::size_t at, std::size_t size,
+                                   std::uint32_t best) const {
+  const auto* const text = reinterpret_cast<const unsigned char*>(made_.data());
+  const auto* const bytes =
+      reinterpret_cast<const unsigned char*>(bytes_.data());
+  const Entry* const entries = entries_.data();
+  // The four bytes from here on, zeros past the end of the text.
+  std::uint32_t key;
+  std::memcpy(&key, text + at, 4);
+  const std::size_t left = size - at;
+  // Each chain is in list order: past the best word found, nothing is
+  // better. k - 1 < best also ends it at 0, as best is at most UINT32_MAX.
+  // A word is compared only where it fits in the text: the zeros after it
+  // make no match.
+  for (std::uint32_t k = long_.heads[long_.Bucket(key)]; k - 1 < best;) {
+    const Entry& e = entries[k - 1];
+    if (e.key == key && e.size <= left &&
+        (e.size == 4 ||
+         std::memcmp(text + at + 4, bytes + e.start + 4, e.size - 4) == 0)) {
+      best = k - 1;
+      break;
+    }
+    k = e.next;
+  }
+  if constexpr (kShortWords) {
+    for (std::uint32_t k = short_.heads[short_.Bucket(key & two_bytes_)];
+         k - 1 < best;) {
+      const Entry& e = entries[k - 1];
+      if ((key & e.mask) == e.key && e.size <= left) {
+        best = k - 1;
+        break;
+      }
+      k = e.next;
+    }
+  }
+  return best;
 }
 
 template <bool kShortWords>
 std::uint32_t ShortSearch::Scan(std::size_t size, std::uint32_t best) const {
   const auto* const text = reinterpret_cast<const unsigned char*>(made_.data());
-  const auto* const bytes =
-      reinterpret_cast<const unsigned char*>(bytes_.data());
-  const Entry* const entries = entries_.data();
-  const std::uint32_t* const long_heads = long_.heads.data();
-  const std::uint32_t* const short_heads = short_.heads.data();
-  const std::uint32_t long_shift = long_.shift;
-  const std::uint32_t short_shift = short_.shift;
-  const std::uint32_t two_bytes = two_bytes_;
-  // Each chain is in list order: past the best word found, nothing is
-  // better. k - 1 < best also ends it at 0, as best is at most UINT32_MAX.
-  // A word is compared only where it fits in the text: the zeros after it
-  // make no match.
-  for (std::size_t i = 0; i + 2 <= size; ++i) {
-    // The four bytes from here on, zeros past the end of the text.
+  const std::uint64_t* const starts = starts_.data();
+  auto marked = [&](std::uint32_t key) {
+    const std::uint32_t start = StartOf(key);
+    return static_cast<std::uint32_t>(starts[start >> 6] >> (start & 63) & 1);
+  };
+  if (size < 2) return best;
+  // The places where a word of two bytes or more can begin.
+  const std::size_t places = size - 1;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Five places from one load of eight bytes; only those marked are
+    // looked at further.
+    for (; i + 8 <= places; i += 5) {
+      std::uint64_t v;
+      std::memcpy(&v, text + i, 8);
+      const std::uint32_t hits =
+          marked(static_cast<std::uint32_t>(v)) |
+          marked(static_cast<std::uint32_t>(v >> 8)) << 1 |
+          marked(static_cast<std::uint32_t>(v >> 16)) << 2 |
+          marked(static_cast<std::uint32_t>(v >> 24)) << 3 |
+          marked(static_cast<std::uint32_t>(v >> 32)) << 4;
+      if (hits == 0) [[likely]]
+        continue;
+      for (std::size_t j = 0; j < 5; ++j) {
+        if ((hits >> j & 1) == 0) continue;
+        best = Confirm<kShortWords>(i + j, size, best);
+        if (best == 0) return 0;
+      }
+    }
+  }
+  for (; i < places; ++i) {
     std::uint32_t key;
     std::memcpy(&key, text + i, 4);
-    const std::size_t left = size - i;
-    for (std::uint32_t k = long_heads[(key * 0x9E3779B1u) >> long_shift];
-         k - 1 < best;) {
-      const Entry& e = entries[k - 1];
-      if (e.key == key && e.size <= left &&
-          (e.size == 4 ||
-           std::memcmp(text + i + 4, bytes + e.start + 4, e.size - 4) == 0)) {
-        best = k - 1;
-        if (best == 0) return 0;
-        break;
-      }
-      k = e.next;
-    }
-    if constexpr (kShortWords) {
-      for (std::uint32_t k =
-               short_heads[((key & two_bytes) * 0x9E3779B1u) >> short_shift];
-           k - 1 < best;) {
-        const Entry& e = entries[k - 1];
-        if ((key & e.mask) == e.key && e.size <= left) {
-          best = k - 1;
-          if (best == 0) return 0;
-          break;
-        }
-        k = e.next;
-      }
-    }
+    if (marked(key) == 0) continue;
+    best = Confirm<kShortWords>(i, size, best);
+    if (best == 0) return 0;
   }
   return best;
 }
@@ -151,8 +200,13 @@ int ShortSearch::FirstInMade(std::size_t size) const {
       best = std::min(best, single_[text[i]]);
     }
   }
-  best =
-      short_.heads.empty() ? Scan<false>(size, best) : Scan<true>(size, best);
+  if (starts_.empty()) {
+    // No word of two bytes or more.
+  } else if (short_.heads.empty()) {
+    best = Scan<false>(size, best);
+  } else {
+    best = Scan<true>(size, best);
+  }
   return best == kNone ? -1 : static_cast<int>(best);
 }
 
@@ -173,19 +227,25 @@ int ShortSearch::FirstInLine(std::string_view line) const {
   return FirstInMade(line.size() + 2);
 }
 
-int ShortSearch::FirstInSqueezed(std::string_view text) const {
-  if (empty_) return -1;
+int ShortSearch::FirstInSqueezed(std::string_view text,
+                                 const std::uint8_t* marks,
+                                 std::uint8_t* seen) const {
   made_.resize(text.size() + 3);
   char* const out = made_.data();
   std::size_t kept = 0;
   unsigned char last = 0;
+  std::uint8_t marked = 0;
+  // A dropped byte, and a repeat of the letter kept last, leave nothing:
+  // each letter is written, and kept by moving on past it.
   for (unsigned char c : text) {
+    if (marks != nullptr) marked |= marks[c];
     const unsigned char u = kSqueezeLetter[c];
-    // A dropped byte, and a repeat of the letter kept last, leave nothing.
-    if (u == 0 || u == last) continue;
-    out[kept++] = static_cast<char>(u);
-    last = u;
+    out[kept] = static_cast<char>(u);
+    kept += u != last && u != 0;
+    last = u == 0 ? last : u;
   }
+  if (seen != nullptr) *seen = marked;
+  if (empty_) return -1;
   std::memset(out + kept, 0, 3);
   return FirstInMade(kept);
 }

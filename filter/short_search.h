@@ -31,8 +31,12 @@ class ShortSearch {
   int FirstIn(std::string_view text) const;
   // In the padded form of `line`: a space, the line upper-cased, a space.
   int FirstInLine(std::string_view line) const;
-  // In the squeezed form of `text` (as Extrapolate gives it).
-  int FirstInSqueezed(std::string_view text) const;
+  // In the squeezed form of `text` (as Extrapolate gives it); with
+  // `marks`, a table of 256, also ORs the marks of the text's bytes into
+  // `seen`, in the same pass.
+  int FirstInSqueezed(std::string_view text,
+                      const std::uint8_t* marks = nullptr,
+                      std::uint8_t* seen = nullptr) const;
 
   // The list as it was given.
   std::vector<std::string> Words() const;
@@ -64,6 +68,10 @@ class ShortSearch {
   int FirstInMade(std::size_t size) const;
   template <bool kShortWords>
   std::uint32_t Scan(std::size_t size, std::uint32_t best) const;
+  // The first word at place `at` of made_, if it comes before `best`.
+  template <bool kShortWords>
+  std::uint32_t Confirm(std::size_t at, std::size_t size,
+                        std::uint32_t best) const;
 
   std::string bytes_;
   std::vector<Entry> entries_;
@@ -73,7 +81,14 @@ class ShortSearch {
   Index long_;
   Index short_;
   std::vector<std::uint32_t> single_;
+  // A bit for each hash of the three bytes a word of two bytes or more
+  // begins with: most places of a text are passed over on one look.
+  std::uint32_t StartOf(std::uint32_t key) const {
+    return ((key & three_bytes_) * 0x85EBCA6Bu) >> 16;
+  }
+  std::vector<std::uint64_t> starts_;
   std::uint32_t two_bytes_ = 0;  // the mask of a key's first two bytes
+  std::uint32_t three_bytes_ = 0;
   bool empty_ = true;
   mutable std::string made_;
 };

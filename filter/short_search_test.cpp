@@ -99,6 +99,10 @@ TEST(ShortSearch, AgreesWithPlainSearchAndTheAutomaton) {
     const std::size_t after = std::uniform_int_distribution<std::size_t>(
         1, list % 3 == 0 ? 1 : 5000)(random);
     WordMatcher w(words, after), q(words, after + list % 7);
+    // Some walk both lists of a line as one automaton once it is built.
+    if (list % 2 == 1) {
+      w.SetPairLimits({0, static_cast<std::uint32_t>(2 + list % 30)});
+    }
     ByteMarks marks{};
     marks['a'] = 1;
     marks[0x82] = 2;

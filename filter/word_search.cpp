@@ -143,6 +143,10 @@ const WordMatcher* WordMatcher::Automaton(std::size_t bytes) const {
       return nullptr;
     }
     built_.reset(new WordMatcher(short_.Words(), 0));
+    built_.get()->SetPairLimits(pair_limits_);
+    // The lines searched so far count towards the walk of pairs as those
+    // walked apart would.
+    built_.get()->walked_apart_ = searched_;
   }
   return built_.get();
 }
@@ -473,6 +477,9 @@ std::uint64_t WordMatcher::Stamp::Next() {
 }
 
 void WordMatcher::SetPairLimits(const PairLimits& limits) const {
+  if (const WordMatcher* built = built_.get(); built != nullptr) {
+    built->SetPairLimits(limits);
+  }
   pair_limits_ = limits;
   pairs_.reset();
   walked_apart_ = 0;
@@ -776,7 +783,11 @@ LineHits WordMatcher::SearchShort(std::string_view text,
                                   const WordMatcher* squeezed, bool line_only,
                                   const ByteMarks& marks) {
   LineHits hits;
-  if (line_only) {
+  // The line's marks, in the squeeze's pass when it makes one.
+  const bool marks_apart =
+      line_only && (squeezed == nullptr || !squeezed->deferred_ ||
+                    squeezed->built_.get() != nullptr);
+  if (marks_apart) {
     std::uint8_t seen = 0;
     for (unsigned char c : text) seen |= marks[c];
     hits.marks = seen;
@@ -805,7 +816,9 @@ LineHits WordMatcher::SearchShort(std::string_view text,
                                                line_only, marks)
                           .squeezed;
     } else {
-      hits.squeezed = squeezed->short_.FirstInSqueezed(text);
+      hits.squeezed = line_only ? squeezed->short_.FirstInSqueezed(
+                                      text, marks.data(), &hits.marks)
+                                : squeezed->short_.FirstInSqueezed(text);
     }
   }
   return hits;

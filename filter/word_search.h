@@ -66,9 +66,12 @@ using ByteMarks = std::array<std::uint8_t, 256>;
 // are the same either way.
 class WordMatcher {
  public:
-  // Enough text for the automaton to pay for its making: well above a
-  // message of ten kilobytes, next to nothing of a long bulletin.
-  static constexpr std::size_t kShortText = 32768;
+  // About where the automaton starts to pay for its making: the short
+  // search costs some 30 instructions a byte more than its walk, and the
+  // making of the two lists' automata about 300,000 more than the short
+  // search's. A message of ten kilobytes does without it; a longer one
+  // pays at most that much again.
+  static constexpr std::size_t kShortText = 12 * 1024;
 
   WordMatcher() = default;
   explicit WordMatcher(const std::vector<std::string>& words)
@@ -148,6 +151,18 @@ class WordMatcher {
     // True for a row where a word ends, and for 0.
     bool Notable(std::uint32_t row) const { return row - 1 >= word_end - 1; }
   };
+
+  // Makes the trie and its failure links for `words`.
+  void Build(const std::vector<std::string>& words);
+  // The matcher whose automaton searches a text of `bytes` bytes: this one,
+  // or the one built from the list once enough text has been searched;
+  // null while the short search serves.
+  const WordMatcher* Automaton(std::size_t bytes) const;
+  // The lists Search was given, one of them or both searched without an
+  // automaton.
+  static LineHits SearchShort(std::string_view text, const WordMatcher* words,
+                              const WordMatcher* squeezed, bool line_only,
+                              const ByteMarks& marks);
 
   // The two walks of a line as one: the steps of pairs (state of this
   // list's walk of the line upper-cased, state of the squeezed list's walk),
@@ -243,17 +258,6 @@ class WordMatcher {
   static PairHits WalkPairs(std::string_view line, const WordMatcher& words,
                             const WordMatcher& squeezed,
                             const ByteMarks& marks);
-  // Makes the trie and its failure links for `words`.
-  void Build(const std::vector<std::string>& words);
-  // The matcher whose automaton searches a text of `bytes` bytes: this one,
-  // or the one built from the list once enough text has been searched;
-  // null while the short search serves.
-  const WordMatcher* Automaton(std::size_t bytes) const;
-  // The lists Search was given, one of them or both searched without an
-  // automaton.
-  static LineHits SearchShort(std::string_view text, const WordMatcher* words,
-                              const WordMatcher* squeezed, bool line_only,
-                              const ByteMarks& marks);
 
   // The search itself, for the lists that are searched; `kMarks`: the
   // marks of the text's bytes are ORed.
@@ -338,12 +342,6 @@ class WordMatcher {
   std::uint32_t plain_states_ = 1;  // states where no word ends
   bool empty_ = true;
 
-  // The walk of both lists as one, and the bytes of lines walked for both
-  // apart before it is laid out.
-  mutable Uncopied<PairTable> pairs_;
-  mutable std::uint64_t walked_apart_ = 0;
-  mutable PairLimits pair_limits_;
-  Stamp stamp_;
   // While `deferred_`: the list, searched by short_, and the bytes searched
   // so far; then the matcher built from it, whose automaton searches.
   class Built {
@@ -365,6 +363,13 @@ class WordMatcher {
   mutable std::size_t searched_ = 0;
   std::size_t build_after_ = 0;
   bool deferred_ = false;
+
+  // The walk of both lists as one, and the bytes of lines walked for both
+  // apart before it is laid out.
+  mutable Uncopied<PairTable> pairs_;
+  mutable std::uint64_t walked_apart_ = 0;
+  mutable PairLimits pair_limits_;
+  Stamp stamp_;
 };
 
 LineHits FindListed(std::string_view padded, const WordMatcher* words,

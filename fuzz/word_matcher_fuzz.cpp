@@ -75,18 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Expect(hits.squeezed == squeezed, "FindListedInLine squeezed", hits.squeezed,
          squeezed);
 
-  // The same line walked for both lists as one automaton of pairs, from
-  // the first byte, with room for few pairs, so that the walk also runs out
-  // of room and goes on apart; twice, the second time on the steps kept.
-  filter::WordMatcher paired(words, 0);
-  paired.SetPairLimits({0, static_cast<std::uint32_t>(2 + size % 16)});
-  for (int round = 0; round < 2; ++round) {
-    hits = filter::FindListedInLine(text, &paired, &fresh, filter::ByteMarks{});
-    Expect(hits.word == in_line, "pair walk word", hits.word, in_line);
-    Expect(hits.squeezed == squeezed, "pair walk squeezed", hits.squeezed,
-           squeezed);
-  }
-
   // The search a short message gets, before any automaton is made, and the
   // switch to it: a matcher that makes it after its first search, another
   // after its second.
@@ -108,6 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       Expect(hits.squeezed == squeezed, "short FindListed one list",
              hits.squeezed, squeezed);
     }
+  }
+
+  // The same line walked for both lists as one automaton of pairs, from
+  // the first byte, with room for few pairs, so that the walk also runs out
+  // of room and goes on apart; twice, the second time on the steps kept.
+  filter::WordMatcher paired(words, 0);
+  paired.SetPairLimits({0, static_cast<std::uint32_t>(2 + size % 16)});
+  for (int round = 0; round < 2; ++round) {
+    hits = filter::FindListedInLine(text, &paired, &fresh, filter::ByteMarks{});
+    Expect(hits.word == in_line, "pair walk word", hits.word, in_line);
+    Expect(hits.squeezed == squeezed, "pair walk squeezed", hits.squeezed,
+           squeezed);
   }
   return 0;
 }
