@@ -388,15 +388,6 @@ namespace {
 
 constexpr ByteMarks kNoMarks{};
 
-// Keeps the compiler from folding the sums that make `p` into the next
-// address: it would add the row first, a step more after each load.
-template <typename T>
-inline void KeepApart(T*& p) {
-#if defined(__GNUC__)
-  asm("" : "+r"(p));
-#endif
-}
-
 }  // namespace
 
 template <bool kWords, bool kSqueezed, bool kMarks>
@@ -522,6 +513,12 @@ void WordMatcher::PreparePairs(const WordMatcher& squeezed,
   table->next_end_row = 1;
   table->next_quiet_row = table->end_rows + 1;
   table->quiet_from = (table->end_rows + 1) * table->row_units;
+  // The table is never copied nor moved in memory: each byte's column can
+  // be kept as where it starts in the first row.
+  for (int c = 0; c < 256; ++c) {
+    table->column_at[c] =
+        reinterpret_cast<const char*>(table->next.data()) + table->column[c];
+  }
   PairTable& t = *table;
   pairs_.reset(table.release());
   t.start =
@@ -608,22 +605,19 @@ WordMatcher::PairHits WordMatcher::WalkPairs(std::string_view line,
                                              const WordMatcher& squeezed,
                                              const ByteMarks& marks) {
   const PairTable& t = *words.pairs_.get();
-  const char* const base = reinterpret_cast<const char*>(t.next.data());
-  const std::uint32_t* const column = t.column.data();
+  const char* const* const column_at = t.column_at.data();
   const std::uint32_t quiet = t.quiet_from;
   std::int32_t best_word = kNone;
   std::int32_t best_squeezed = kNone;
   std::uint8_t seen = 0;
   // One load and one compare a step: the row scaled in the load itself,
-  // after the column is added, so that nothing but the load waits for the
-  // step before. A step to work out, or into a pair where a word ends,
-  // leaves the loops, which so keep their tables in registers.
+  // from where the byte's column starts, so that nothing but the load waits
+  // for the step before. A step to work out, or into a pair where a word
+  // ends, leaves the loops, which so keep their tables in registers.
   auto look = [&](std::uint32_t row, unsigned char c)
       __attribute__((always_inline)) {
-    const char* in_column = base + column[c];
-    KeepApart(in_column);
     std::uint16_t to;
-    std::memcpy(&to, in_column + std::size_t{row} * 8, 2);
+    std::memcpy(&to, column_at[c] + std::size_t{row} * 8, 2);
     return std::uint32_t{to};
   };
   auto slow = [&](std::uint32_t row, unsigned char c) {

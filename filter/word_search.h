@@ -173,6 +173,7 @@ class WordMatcher {
   struct PairTable {
     std::uint64_t partner = 0;  // the squeezed list's stamp
     std::array<std::uint32_t, 256> column{};
+    std::array<const char*, 256> column_at{};  // next + column
     ZeroedWords next;
     std::uint16_t* steps() const {
       return reinterpret_cast<std::uint16_t*>(next.data());
