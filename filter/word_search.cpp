@@ -660,26 +660,41 @@ WordMatcher::PairHits WordMatcher::WalkPairs(std::string_view line,
     const std::size_t length = (n + kPartsOverlap) / 2;
     const std::size_t from = n - length;
     const unsigned char* const q = p + from;
-    std::uint16_t trail[kTwoPartsUpTo];  // the second's rows, before q[i]
+    // The second's rows before q[i], read only from where its bytes pass
+    // the first's end (i from `shared`): before that, the first marks the
+    // bytes too, and the second keeps no rows.
+    std::uint16_t trail[kTwoPartsUpTo];
+    const std::size_t shared = length - from;
     std::uint32_t other = t.start;
     std::size_t i = 0;
-    for (;;) {
-      for (; i != length; ++i) {
-        seen |= marks[p[i]] | marks[q[i]];
-        trail[i] = static_cast<std::uint16_t>(other);
-        const std::uint32_t to = look(row, p[i]);
-        const std::uint32_t other_to = look(other, q[i]);
-        if (to < quiet || other_to < quiet) [[unlikely]] {
-          break;
+    auto run = [&]<bool kSecondOwns>(std::size_t end)
+        __attribute__((always_inline)) {
+      for (;;) {
+        for (; i != end; ++i) {
+          if constexpr (kSecondOwns) {
+            seen |= marks[p[i]] | marks[q[i]];
+            trail[i] = static_cast<std::uint16_t>(other);
+          } else {
+            seen |= marks[p[i]];
+          }
+          const std::uint32_t to = look(row, p[i]);
+          const std::uint32_t other_to = look(other, q[i]);
+          if (to < quiet || other_to < quiet) [[unlikely]] {
+            break;
+          }
+          row = to;
+          other = other_to;
         }
-        row = to;
-        other = other_to;
+        if (i == end) return true;
+        row = slow(row, p[i]);
+        other = slow(other, q[i]);
+        ++i;
+        if (row == 0 || other == 0) return false;
       }
-      if (i == length) break;
-      row = slow(row, p[i]);
-      other = slow(other, q[i]);
-      ++i;
-      if (row == 0 || other == 0) return PairHits();
+    };
+    if (!run.template operator()<false>(shared) ||
+        !run.template operator()<true>(length)) {
+      return PairHits();
     }
     std::size_t k = length;
     for (; k < n && row != trail[k - from]; ++k) {
