@@ -16,7 +16,9 @@
 #            message, pass 2 starts the decoder, passes 3 and 4 test every
 #            file's age (all young, nothing erased);
 #   erase    a later run once every file is older than the limit: passes 3
-#            and 4 erase every processed message and part.
+#            and 4 erase every processed message and part. The held
+#            messages without a 7plus part are held for the sysop: no pass
+#            touches them, and they are all that is left.
 # Time per message should stay about the same from 1,000 to 10,000 and
 # memory about flat. Where strace is installed, one more copy of each tree
 # is run under it for the system calls per held message (of tansik itself,
@@ -81,7 +83,9 @@ for count in ${BENCH_SIZES:-1000 10000}; do
     find "$tree/FBB/mail" -type f -exec touch -d '60 days ago' {} +
     erase+=("$(timed_run "$tree" 30)")
     left=$(find "$tree/FBB/mail" -type f | wc -l)
-    ((left == 0)) || die "$left files left after erasing"
+    kept=$(find "$tree/FBB/mail" -maxdepth 1 -type f -name '*.hld' | wc -l)
+    ((left == kept && kept == count / 2)) ||
+      die "$left files left after erasing, $kept of them held messages; expected only the $((count / 2)) held messages without a part"
   done
   for run in collect erase; do
     declare -n pairs=$run

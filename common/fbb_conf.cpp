@@ -54,19 +54,23 @@ std::string FbbConfPath(const dos::Environment& env) {
   return FindFbbConf(env).path;
 }
 
+void FbbConf::AddLine(std::string_view line) {
+  line = Trim(line);
+  const std::size_t eq = line.find('=');
+  if (line.empty() || line.front() == '#' || eq == std::string_view::npos) {
+    return;
+  }
+  const std::string_view key = Trim(line.substr(0, eq));
+  if (key.empty()) return;
+  entries_.emplace_back(key, Trim(line.substr(eq + 1)));
+}
+
 FbbConf FbbConf::Parse(std::string_view text) {
   FbbConf conf;
   while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = Trim(text.substr(0, end));
+    const std::size_t end = text.find('\n');
+    conf.AddLine(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    std::size_t eq = line.find('=');
-    if (line.empty() || line.front() == '#' || eq == std::string_view::npos) {
-      continue;
-    }
-    std::string_view key = Trim(line.substr(0, eq));
-    if (key.empty()) continue;
-    conf.entries_.emplace_back(key, Trim(line.substr(eq + 1)));
   }
   return conf;
 }
@@ -75,15 +79,23 @@ std::optional<FbbConf> FbbConf::Read(const std::string& path) {
   dos::File file;
   if (file.Open(path, dos::Access::kRead) != dos::kOk) return std::nullopt;
   TextReader reader(file);
-  std::string text, line;
-  while (reader.ReadLine(&line, kLineMax, LongLine::kDrop)) text += line + "\n";
+  // Line by line as read: a line the reader gives holds no line end, so
+  // this is Parse of the lines joined with LF.
+  FbbConf conf;
+  std::string scratch;
+  std::string_view line;
+  while (reader.ReadLine(&line, &scratch, kLineMax, LongLine::kDrop)) {
+    conf.AddLine(line);
+  }
   file.Close();
-  return Parse(text);
+  return conf;
 }
 
 std::optional<std::string> FbbConf::Value(std::string_view key) const {
+  const std::string_view wanted = key.substr(0, kKeyLetters);
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (dos::EqualFold(Cut(it->first, kKeyLetters), Cut(key, kKeyLetters))) {
+    if (dos::EqualFold(std::string_view(it->first).substr(0, kKeyLetters),
+                       wanted)) {
       return it->second;
     }
   }

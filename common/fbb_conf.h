@@ -50,6 +50,10 @@ class FbbConf {
   std::optional<std::string> Value(std::string_view key) const;
 
  private:
+  // Takes one line: a key and its value, or nothing for a comment or a
+  // line without '='.
+  void AddLine(std::string_view line);
+
   std::vector<std::pair<std::string, std::string>> entries_;
 };
 

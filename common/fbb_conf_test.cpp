@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "common/text_file.h"
 #include "dos/testing/temp_tree.h"
 #include "gtest/gtest.h"
 
@@ -49,6 +51,38 @@ TEST(FbbConfTest, ReadsTheFileOrNothing) {
   EXPECT_EQ(conf->Value("data"), "/d");
   EXPECT_EQ(conf->Value("messages"), "/m");
   EXPECT_FALSE(FbbConf::Read("/etc/missing.conf").has_value());
+}
+
+TEST(FbbConfTest, ReadIsParseOfTheLinesAsTheTextReaderGivesThem) {
+  const std::string long_value(1100, 'v');
+  const std::string cases[] = {
+      "data = /d\r\nmessages = /m\r\n",
+      "data = /d\rmessages = /m\r",      // lone CRs end lines too
+      "data = /d\n\x1amessages = /m\n",  // nothing after the end mark
+      "data = /first\ndata = /second\n# data = /comment\n",
+      "pg = " + long_value + "\ntdir = /t\n",  // cut at its 1024th byte
+      std::string("import = /a\0b\nmess=/m", 22),
+      "  version =  7  \r\n\r\n = none\nno sign\n",
+      "",
+  };
+  const char* keys[] = {"data", "messages", "import", "pg",
+                        "tdir", "version",  "mess",   "none"};
+  dos::testing::TempTree tree;
+  for (const std::string& text : cases) {
+    tree.Write("etc/fbb.conf", text);
+    std::optional<FbbConf> read = FbbConf::Read("/etc/fbb.conf");
+    ASSERT_TRUE(read.has_value());
+    const std::optional<std::vector<std::string>> lines =
+        ReadTextLines("/etc/fbb.conf", 1024);
+    ASSERT_TRUE(lines.has_value());
+    std::string joined;
+    for (const std::string& line : *lines) joined += line + "\n";
+    const FbbConf parsed = FbbConf::Parse(joined);
+    for (const char* key : keys) {
+      EXPECT_EQ(read->Value(key), parsed.Value(key))
+          << key << " in " << ::testing::PrintToString(text);
+    }
+  }
 }
 
 TEST(FbbConfTest, PathFromFbbconf) {

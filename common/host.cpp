@@ -133,9 +133,8 @@ HostChoice ChooseHost(const dos::Environment& env) {
     } else {
       // Without the BBS's configuration nothing tells where the BBS on
       // Linux keeps its files: the DOS layout as with FBB unset.
-      dos::Environment without = env;
-      without.erase("FBB");
-      choice.host = DosHost(without);
+      // DosHost reads FBB alone: without it, the home "\\FBB\\".
+      choice.host = DosHost(dos::Environment());
       choice.reason =
           why + "; fbb.conf (from " + found.named_by + ") cannot be read";
     }

@@ -7,10 +7,19 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "dos/process.h"
 
 namespace common {
+
+// Every variable of the environment that the programs read: how they find
+// the BBS, and DOSROOT, below which the platform layer puts rooted paths. A
+// program that starts no other program needs no more of its environment
+// (dos::HostEnvironment with these names); a new variable read anywhere
+// belongs here.
+inline constexpr std::string_view kHostVariables[] = {
+    "CONFDIR", "DOSROOT", "FBB", "FBBCONF", "FBBRECORDS", "MAILIN"};
 
 // The BBS home: FBB with a backslash appended when missing; "\FBB\" when FBB
 // is unset or empty.

@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dos/error.h"
 
@@ -11,7 +12,40 @@ namespace {
 // How far back from the end the append rule looks for an end-of-file mark.
 constexpr std::int64_t kEofMarkWindow = 128;
 
+bool Ends(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
+
+// The bytes of `word` that equal `byte`, marked by their high bit. The
+// lowest mark is exact; marks above it may be false, so only the lowest is
+// used.
+std::uint64_t Marks(std::uint64_t word, char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+  return (x - kOnes) & ~x & kHigh;
+}
+
 }  // namespace
+
+std::size_t PlainRun(const char* run, std::size_t avail) {
+  std::size_t n = 0;
+  // Eight bytes at a time up to the eight that hold a line end or the end
+  // mark.
+  for (; n + 8 <= avail; n += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, run + n, 8);
+    const std::uint64_t marks =
+        Marks(word, '\n') | Marks(word, '\r') | Marks(word, kCtrlZ);
+    if (marks != 0) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      return n + static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+#else
+      break;
+#endif
+    }
+  }
+  while (n < avail && !Ends(run[n])) ++n;
+  return n;
+}
 
 bool TextReader::Fill() {
   if (pos_ < len_) return true;
@@ -20,7 +54,8 @@ bool TextReader::Fill() {
   dos::Check(file_.Read(buffer_, sizeof buffer_, &got));
   pos_ = 0;
   len_ = got;
-  if (got == 0) eof_ = true;
+  // File::Read delivers less than asked only at the end.
+  if (got < sizeof buffer_) eof_ = true;
   return got > 0;
 }
 
@@ -50,10 +85,7 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
     // The run of plain bytes up to a line end or the end mark in one step.
     const char* run = buffer_ + pos_;
     const std::size_t avail = len_ - pos_;
-    std::size_t n = 0;
-    while (n < avail && run[n] != '\n' && run[n] != '\r' && run[n] != kCtrlZ) {
-      ++n;
-    }
+    const std::size_t n = PlainRun(run, avail);
     if (n > 0) {
       const std::size_t room = limit - std::min(limit, line->size());
       // Split mode takes no more than fits; drop mode skips the rest.
@@ -61,7 +93,14 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
       line->append(run, std::min(take, room));
       pos_ += take;
       consumed_ += static_cast<std::int64_t>(take);
-      continue;
+      // Where the run stopped before its end, ran to the end of the buffer
+      // or filled a piece, the loop looks again; else what follows is a
+      // line end or the end mark, taken here.
+      if (take < n || pos_ == len_ ||
+          (mode == LongLine::kSplit && line->size() >= limit)) {
+        continue;
+      }
+      if (buffer_[pos_] == kCtrlZ) break;
     }
     const int c = GetByte();
     if (c == '\n') break;
@@ -71,6 +110,40 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
     }
   }
   return true;
+}
+
+bool TextReader::ReadLine(std::string_view* line, std::string* scratch,
+                          std::size_t limit, LongLine mode) {
+  if (mode == LongLine::kDrop && Fill()) {
+    const char* run = buffer_ + pos_;
+    const std::size_t avail = len_ - pos_;
+    const std::size_t n = PlainRun(run, avail);
+    // The line ends in the buffer; after a CR, the byte that may be its LF
+    // must lie there too, or be known not to come.
+    if (n < avail && !(n == 0 && run[0] == kCtrlZ)) {
+      std::size_t used = n;  // the end mark stays for AtEnd to see
+      bool whole = true;
+      if (run[n] == '\n') {
+        used = n + 1;
+      } else if (run[n] == '\r') {
+        if (n + 1 < avail) {
+          used = run[n + 1] == '\n' ? n + 2 : n + 1;
+        } else {
+          used = n + 1;
+          whole = eof_;
+        }
+      }
+      if (whole) {
+        *line = std::string_view(run, std::min(n, limit));
+        pos_ += used;
+        consumed_ += static_cast<std::int64_t>(used);
+        return true;
+      }
+    }
+  }
+  const bool read = ReadLine(scratch, limit, mode);
+  *line = *scratch;
+  return read;
 }
 
 int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size) {

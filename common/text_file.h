@@ -22,6 +22,10 @@ enum class LongLine {
   kSplit,  // the rest is delivered as the next line (C's fgets)
 };
 
+// How many of the `avail` bytes at `run` come before the first line end
+// (CR, LF) or Ctrl-Z: all of them when there is none.
+std::size_t PlainRun(const char* run, std::size_t avail);
+
 class TextReader {
  public:
   // Reads from `file`, which must stay open while the reader is used; reading
@@ -32,6 +36,11 @@ class TextReader {
   // the end of the text (nothing more to deliver). A read error is thrown as
   // dos::Fatal.
   bool ReadLine(std::string* line, std::size_t limit, LongLine mode);
+  // The same for a caller that only looks at the line: `*line` shows it in
+  // the reader's buffer where the whole line and its end lie there, else in
+  // `*scratch`, which the line is read into. Valid until the next read.
+  bool ReadLine(std::string_view* line, std::string* scratch, std::size_t limit,
+                LongLine mode);
   // One byte as it stands, or -1 at the physical end of the file. Ctrl-Z and
   // line ends are not interpreted.
   int GetByte();

@@ -27,6 +27,20 @@ Lines ReadAllLines(const std::string& path, std::size_t limit, LongLine mode) {
   return lines;
 }
 
+// The same through the form that shows each line where it lies.
+Lines ReadAllViews(const std::string& path, std::size_t limit) {
+  dos::File file;
+  EXPECT_EQ(file.Open(path, dos::Access::kRead), dos::kOk);
+  TextReader reader(file);
+  Lines lines;
+  std::string scratch;
+  std::string_view line;
+  while (reader.ReadLine(&line, &scratch, limit, LongLine::kDrop)) {
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
 struct LineCase {
   const char* what;
   std::string bytes;
@@ -92,6 +106,9 @@ TEST(TextReaderTest, LineEndsAndEndOfText) {
     dos::testing::TempTree tree;
     tree.Write("T.TXT", c.bytes);
     EXPECT_EQ(ReadAllLines("T.TXT", c.limit, c.mode), c.want) << c.what;
+    if (c.mode == LongLine::kDrop) {
+      EXPECT_EQ(ReadAllViews("T.TXT", c.limit), c.want) << c.what << " (views)";
+    }
   }
 }
 
@@ -125,6 +142,9 @@ TEST(TextReaderTest, LongLines) {
     dos::testing::TempTree tree;
     tree.Write("T.TXT", c.bytes);
     EXPECT_EQ(ReadAllLines("T.TXT", c.limit, c.mode), c.want) << c.what;
+    if (c.mode == LongLine::kDrop) {
+      EXPECT_EQ(ReadAllViews("T.TXT", c.limit), c.want) << c.what << " (views)";
+    }
   }
 }
 
@@ -168,12 +188,46 @@ TEST(TextReaderTest, AgreesWithByteByByteOnRandomText) {
     const std::size_t limit =
         std::uniform_int_distribution<std::size_t>(1, 6)(random);
     tree.Write("T.TXT", bytes);
+    EXPECT_EQ(ReadAllViews("T.TXT", limit),
+              ByteByByte(bytes, limit, LongLine::kDrop))
+        << "limit " << limit << " views " << testing::PrintToString(bytes);
     for (LongLine mode : {LongLine::kDrop, LongLine::kSplit}) {
       EXPECT_EQ(ReadAllLines("T.TXT", limit, mode),
                 ByteByByte(bytes, limit, mode))
           << "limit " << limit
           << (mode == LongLine::kDrop ? " drop " : " split ")
           << testing::PrintToString(bytes);
+    }
+  }
+}
+
+TEST(PlainRunTest, AgreesWithAPlainLookFromEveryStart) {
+  // Bytes one bit or one step away from CR, LF and Ctrl-Z, and NUL, with
+  // now and then a real line end or end mark among them.
+  const std::string near = std::string("\x00\x09\x0B\x0C\x0E\x19\x1B\x1F", 8) +
+                           "\x8A\x8D\x9A\xFF aZ";
+  const std::string ends = "\r\n\x1a";
+  std::mt19937 random(7);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t size =
+        std::uniform_int_distribution<std::size_t>(0, 40)(random);
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) {
+      const bool end = std::uniform_int_distribution<int>(
+                           0, round % 4 == 0 ? 5 : 40)(random) == 0;
+      const std::string& from = end ? ends : near;
+      bytes += from[std::uniform_int_distribution<std::size_t>(
+          0, from.size() - 1)(random)];
+    }
+    for (std::size_t start = 0; start <= bytes.size(); ++start) {
+      const std::size_t avail = bytes.size() - start;
+      std::size_t want = 0;
+      while (want < avail &&
+             ends.find(bytes[start + want]) == std::string::npos) {
+        ++want;
+      }
+      ASSERT_EQ(PlainRun(bytes.data() + start, avail), want)
+          << "from " << start << " in " << testing::PrintToString(bytes);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -97,8 +98,16 @@ void ConsoleLine(std::string_view text) {
 }
 
 void GuardStandardDescriptors() {
+  // One look at all three: poll marks a number that is not open POLLNVAL.
+  struct pollfd standard[3] = {
+      {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  const bool polled = poll(standard, 3, 0) >= 0;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (polled) {
+      if ((standard[fd].revents & POLLNVAL) == 0) continue;
+    } else if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
+      continue;
+    }
     // open() takes the lowest free number, which is this one.
     int null_fd = open("/dev/null", O_RDWR);
     if (null_fd >= 0 && null_fd != fd) close(null_fd);

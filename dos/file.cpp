@@ -33,7 +33,9 @@ int OpenRetrying(const std::string& host_path, int flags, mode_t mode = 0) {
 // writer comes, a device might never end. One opened for writing may be a
 // device (the sysop's choice of a place to write to), but never a
 // directory, a FIFO or a socket, and must carry its owner's write bit.
-int KeepFile(int fd, bool writing) {
+// O_NONBLOCK changes nothing for a plain file, so it is cleared only on
+// anything else. `*regular` tells which it was.
+int KeepFile(int fd, bool writing, bool* regular = nullptr) {
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int error = errno;
@@ -48,6 +50,8 @@ int KeepFile(int fd, bool writing) {
     ::close(fd);
     return kAccessDenied;
   }
+  if (regular != nullptr) *regular = S_ISREG(st.st_mode);
+  if (S_ISREG(st.st_mode)) return kOk;
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const int error = errno;
@@ -100,13 +104,15 @@ File::~File() {
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
-      appending_(std::exchange(other.appending_, false)) {}
+      appending_(std::exchange(other.appending_, false)),
+      regular_(std::exchange(other.regular_, false)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     appending_ = std::exchange(other.appending_, false);
+    regular_ = std::exchange(other.regular_, false);
   }
   return *this;
 }
@@ -131,9 +137,11 @@ int File::Open(const std::string& dos_path, Access access, Links links) {
   }
   const int fd = OpenRetrying(host.path, flags);
   if (fd < 0) return OpenError(errno, host);
-  const int rc = KeepFile(fd, access != Access::kRead);
+  bool regular = false;
+  const int rc = KeepFile(fd, access != Access::kRead, &regular);
   if (rc != kOk) return rc;
   fd_ = fd;
+  regular_ = regular;
   return kOk;
 }
 
@@ -239,6 +247,9 @@ int File::Read(void* buf, std::size_t n, std::size_t* got) {
     }
     if (r == 0) break;
     *got += static_cast<std::size_t>(r);
+    // A plain file delivers less than asked only at its end: asking again
+    // would only hear so.
+    if (regular_ && *got < n) break;
   }
   return kOk;
 }
@@ -318,6 +329,7 @@ int File::Unlock() {
 
 int File::Close() {
   appending_ = false;
+  regular_ = false;
   if (fd_ < 0) return kInvalidHandle;
   const int fd = std::exchange(fd_, -1);
   // On Linux the descriptor is gone even when close is interrupted.

@@ -63,7 +63,8 @@ class File {
   // process's standard output open.
   int OpenStandardOutput();
 
-  // Reads up to `n` bytes; `*got` is the number delivered (0 at the end).
+  // Reads up to `n` bytes; `*got` is the number delivered, fewer than `n`
+  // only at the end (0 there).
   int Read(void* buf, std::size_t n, std::size_t* got);
   // Writes all `n` bytes; a short write is error 101 (disk full).
   int Write(const void* buf, std::size_t n);
@@ -96,6 +97,8 @@ class File {
 
   int fd_ = -1;
   bool appending_ = false;
+  // Opened by Open and found a plain file: a short read is its end.
+  bool regular_ = false;
 };
 
 // The exclusive lock of a directory (File::Lock's kind), which stands for a

@@ -12,9 +12,12 @@
 // another program within the same tick of the file system's clock as the
 // last one seen, or between a change of this process and its next lookup in
 // that directory, can go unnoticed: a lookup may then miss a name that
-// differs from the one asked for in letter case only, never one written
-// exactly. The BBS waits while the programs run, so nobody else writes there
-// meanwhile.
+// differs from the one asked for in letter case only, or give such a name
+// that has just gone, never one written exactly. The BBS waits while the
+// programs run, so nobody else writes there meanwhile. The listing keeps,
+// with each folded name, the first name in name order that folds to it, so
+// that a lookup that finds a variant, such as a configuration file named
+// after the program in other letter case, reads nothing more.
 #ifndef DOS_FOLDED_NAMES_H_
 #define DOS_FOLDED_NAMES_H_
 
@@ -23,9 +26,9 @@
 namespace dos {
 
 // The first name in name order in host directory `dir` that equals `name`
-// with a to z folded and that exists now; empty when there is none or the
-// directory cannot be read. With `is_directory`, also tells whether `dir`
-// is an existing directory, found by the same look at it.
+// with a to z folded, as the kept listing has it; empty when there is none
+// or the directory cannot be read. With `is_directory`, also tells whether
+// `dir` is an existing directory, found by the same look at it.
 std::string FindFolded(const std::string& dir, const std::string& name,
                        bool* is_directory = nullptr);
 

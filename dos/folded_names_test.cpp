@@ -58,6 +58,36 @@ TEST(DosFoldedNamesTest, LookupsFollowEveryChange) {
          ASSERT_EQ(Erase("\\D\\A.TXT"), kOk);
        },
        "A.Txt", "a.txt"},
+      {"a variant created through the layer sorts first",
+       [](const testing::TempTree&) {
+         File f;
+         ASSERT_EQ(f.CreateAsWritten("\\D\\A.TXT"), kOk);
+       },
+       "a.Txt", "A.TXT"},
+      {"a variant created through the layer sorts last",
+       [](const testing::TempTree&) {
+         File f;
+         ASSERT_EQ(f.CreateAsWritten("\\D\\a.txt2"), kOk);
+         ASSERT_EQ(f.CreateAsWritten("\\D\\b.txt"), kOk);
+         ASSERT_EQ(f.CreateAsWritten("\\D\\b.TXT"), kOk);
+       },
+       "B.TXT", "b.TXT"},
+      {"renamed through the layer to a variant of itself",
+       [](const testing::TempTree&) {
+         ASSERT_EQ(Rename("\\D\\a.txt", "\\D\\A.txt"), kOk);
+       },
+       "a.TXT", "A.txt"},
+      {"the first of three variants erased: the next is found",
+       [](const testing::TempTree& t) {
+         t.Write("D/A.txt", "x");
+         t.Write("D/A.TXT", "x");
+         MarkChangedLater(t.Host("D"));
+         ASSERT_EQ(Resolve("\\D\\a.tXt").path, t.Host("D/A.TXT"));
+         ASSERT_EQ(Erase("\\D\\A.TXT"), kOk);
+         ASSERT_EQ(Resolve("\\D\\a.tXt").path, t.Host("D/A.txt"));
+         ASSERT_EQ(Erase("\\D\\A.txt"), kOk);
+       },
+       "A.tXT", "a.txt"},
       {"created by another program",
        [](const testing::TempTree& t) {
          t.Write("D/other.txt", "x");

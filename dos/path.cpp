@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "dos/error.h"
@@ -31,6 +33,21 @@ std::vector<std::string> SplitHost(const std::string& host) {
     i = j + 1;
   }
   return parts;
+}
+
+// SplitHost and JoinHost at once: each non-empty part of `host` appended
+// to `*out` after a '/'.
+void AppendHostParts(std::string_view host, std::string* out) {
+  std::size_t i = 0;
+  while (i < host.size()) {
+    std::size_t j = host.find('/', i);
+    if (j == std::string_view::npos) j = host.size();
+    if (j > i) {
+      *out += '/';
+      out->append(host.substr(i, j - i));
+    }
+    i = j + 1;
+  }
 }
 
 std::string JoinHost(const std::vector<std::string>& parts, std::size_t n) {
@@ -118,9 +135,28 @@ std::string HostBaseName(const std::string& host_path) {
   return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
 }
 
+void UpperAsciiInPlace(char* s, std::size_t n) {
+  // Eight bytes at a time: a byte gets 0x20 taken off when it lies in a to
+  // z, found with sums that cannot carry into the next byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    const std::uint64_t low7 = word & ~kHigh;
+    const std::uint64_t from_a = low7 + (0x80 - 'a') * kOnes;
+    const std::uint64_t past_z = low7 + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = from_a & ~past_z & ~word & kHigh;
+    word ^= lower >> 2;
+    std::memcpy(s + i, &word, 8);
+  }
+  for (; i < n; ++i) s[i] = UpperAsciiChar(s[i]);
+}
+
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = UpperAsciiChar(c);
+  UpperAsciiInPlace(out.data(), out.size());
   return out;
 }
 
@@ -250,38 +286,44 @@ HostPath ResolveByParts(std::vector<std::string> parts,
 
 HostPath Resolve(std::string_view dos_path, LastName last) {
   ParsedPath parsed = ParsePath(dos_path);
-  std::vector<std::string> start =
-      // The canonical root, so that ".." out of it goes where ToDosForm
-      // counted.
-      SplitHost(parsed.rooted ? CanonicalRoot() : CurrentHostDirectory());
+  // The canonical root, so that ".." out of it goes where ToDosForm
+  // counted.
+  const std::string start =
+      parsed.rooted ? CanonicalRoot() : CurrentHostDirectory();
   // Most paths name entries that exist as written, and an exact match wins
   // at every component: then the path applied as the components do it
   // (".." taking back the component before it) is the answer, found with one
   // call rather than two per component. Likewise when only the last name
-  // is missing or differs in letter case.
-  std::vector<std::string> parts = start;
+  // is missing or differs in letter case. The path is put together as one
+  // string, each part after a '/', as JoinHost would join them.
+  std::string joined;
+  AppendHostParts(start, &joined);
   for (const std::string& component : parsed.components) {
     if (component == ".") continue;
     if (component == "..") {
-      if (!parts.empty()) parts.pop_back();
+      const std::size_t slash = joined.rfind('/');
+      if (slash != std::string::npos) joined.resize(slash);
       continue;
     }
-    parts.push_back(component);
+    joined += '/';
+    joined += component;
   }
-  if (!parts.empty() && !parsed.components.empty() &&
+  if (!joined.empty() && !parsed.components.empty() &&
       !IsSeparator(dos_path.back()) && parsed.components.back() != "." &&
       parsed.components.back() != "..") {
     HostPath result;
-    result.path = JoinHost(parts, parts.size());
+    result.path = joined;
     if (last == LastName::kMatched &&
         lstat(result.path.c_str(), &result.entry) == 0) {
       result.found = true;
       return result;
     }
-    const std::string dir = JoinHost(parts, parts.size() - 1);
+    const std::size_t slash = joined.rfind('/');
+    const std::string dir = slash == 0 ? "/" : joined.substr(0, slash);
     bool dir_exists = false;
     if (last == LastName::kMatched) {
-      const std::string name = FindFolded(dir, parts.back(), &dir_exists);
+      const std::string name =
+          FindFolded(dir, joined.substr(slash + 1), &dir_exists);
       if (!name.empty()) {
         result.path = dir == "/" ? "/" + name : dir + "/" + name;
       } else {
@@ -292,7 +334,7 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
     }
     if (dir_exists) return result;
   }
-  return ResolveByParts(std::move(start), parsed, last);
+  return ResolveByParts(SplitHost(start), parsed, last);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {

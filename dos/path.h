@@ -42,6 +42,8 @@ inline char UpperAsciiChar(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string UpperAscii(std::string_view s);
+// The same in place, on `n` bytes at `s`.
+void UpperAsciiInPlace(char* s, std::size_t n);
 // True when the two names are equal with a to z folded.
 bool EqualFold(std::string_view a, std::string_view b);
 

@@ -97,6 +97,27 @@ TEST(DosCaseFoldTest, FoldsOnlyAToZ) {
   EXPECT_FALSE(EqualFold("FILE", "FILE1"));
 }
 
+TEST(DosCaseFoldTest, EightAtATimeAgreesWithOneByOne) {
+  // Every byte value at every place of texts from 0 to 24 bytes, with the
+  // letters' neighbours ('@', '[', '`', '{') and their high-bit twins
+  // around them.
+  std::string all_bytes;
+  for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
+  const std::string all = all_bytes;
+  const std::string edges = "@AZ[`az{\xC0\xC1\xDA\xDB\xE0\xE1\xFA\xFB";
+  for (std::size_t len = 0; len <= 24; ++len) {
+    for (std::size_t start = 0; start + len <= all.size(); ++start) {
+      for (const std::string* from : {&all, &edges}) {
+        if (start + len > from->size()) continue;
+        const std::string text = from->substr(start, len);
+        std::string want = text;
+        for (char& c : want) c = UpperAsciiChar(c);
+        ASSERT_EQ(UpperAscii(text), want) << "at " << start << ", " << len;
+      }
+    }
+  }
+}
+
 TEST(DosWildcardMatchTest, MatchesNameAndExtensionApart) {
   struct Case {
     const char* comment;

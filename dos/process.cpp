@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +96,20 @@ Environment HostEnvironment(char** envp) {
     if (eq == std::string_view::npos) continue;
     env.emplace(std::string(entry.substr(0, eq)),
                 std::string(entry.substr(eq + 1)));
+  }
+  return env;
+}
+
+Environment HostEnvironment(char** envp,
+                            std::span<const std::string_view> only) {
+  Environment env;
+  if (envp == nullptr) return env;
+  for (char** p = envp; *p != nullptr; ++p) {
+    const char* eq = std::strchr(*p, '=');
+    if (eq == nullptr) continue;
+    const std::string_view name(*p, static_cast<std::size_t>(eq - *p));
+    if (std::find(only.begin(), only.end(), name) == only.end()) continue;
+    env.emplace(std::string(name), std::string(eq + 1));
   }
   return env;
 }

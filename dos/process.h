@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -13,6 +15,10 @@ namespace dos {
 using Environment = std::map<std::string, std::string>;
 // The host process's environment (for main).
 Environment HostEnvironment(char** envp);
+// Only the variables named in `only`, for a program that starts no other
+// program and so needs no more of its environment than it reads.
+Environment HostEnvironment(char** envp,
+                            std::span<const std::string_view> only);
 // The value of a variable, empty when unset.
 std::string GetEnv(const Environment& env, const std::string& name);
 

@@ -45,6 +45,46 @@ TEST(DosEnvironmentTest, BuildsTheMapFromTheHostList) {
   EXPECT_TRUE(HostEnvironment(nullptr).empty());
 }
 
+TEST(DosEnvironmentTest, TakesOnlyTheNamedVariables) {
+  char fbb[] = "FBB=C:\\FBB";
+  char empty[] = "EMPTY=";
+  char equals[] = "EQ=a=b";
+  char no_equals[] = "NOEQ";
+  char first[] = "TWICE=first";
+  char second[] = "TWICE=second";
+  char longer[] = "FBBX=longer name";
+  char shorter[] = "FB=shorter name";
+  char* envp[] = {fbb,    empty,  equals,  no_equals, first,
+                  second, longer, shorter, nullptr};
+  constexpr std::string_view kOnly[] = {"FBB",  "EMPTY", "EQ",
+                                        "NOEQ", "TWICE", "UNSET"};
+  const Environment env = HostEnvironment(envp, kOnly);
+  struct Case {
+    const char* what;
+    const char* name;
+    bool kept;
+    const char* value;
+  };
+  const Case kCases[] = {
+      {"named, plain value", "FBB", true, "C:\\FBB"},
+      {"named, empty value", "EMPTY", true, ""},
+      {"named, value holding '='", "EQ", true, "a=b"},
+      {"named twice: the first wins, as getenv has it", "TWICE", true, "first"},
+      {"named, without '='", "NOEQ", false, ""},
+      {"named, unset", "UNSET", false, ""},
+      {"not named: a name the named one begins", "FBBX", false, ""},
+      {"not named: a name that begins the named one", "FB", false, ""},
+      {"not named, in other letter case", "fbb", false, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(env.count(c.name), c.kept ? 1u : 0u);
+    EXPECT_EQ(GetEnv(env, c.name), c.value);
+  }
+  EXPECT_EQ(env.size(), 4u);
+  EXPECT_TRUE(HostEnvironment(nullptr, kOnly).empty());
+}
+
 // A stand-in decoder: records its current directory and arguments in
 // $RECORD and ends with the exit code in $EXIT_CODE.
 constexpr char kRecorder[] =

@@ -12,22 +12,11 @@ namespace filter {
 
 namespace {
 
-using ConfigLines = std::array<std::string, kConfigLines + 1>;
-
-// The configuration's lines, numbered from 1; a missing line reads as empty.
-ConfigLines ReadConfigLines(const std::string& path) {
-  dos::File file;
-  dos::Check(file.Open(path, dos::Access::kRead));
-  common::TextReader reader(file);
-  ConfigLines line;
-  for (int n = 1; n <= kConfigLines; ++n) {
-    if (!reader.ReadLine(&line[n], common::kShortStringMax,
-                         common::LongLine::kDrop)) {
-      line[n].clear();
-    }
-  }
-  dos::Check(file.Close());
-  return line;
+// Line n of the configuration, numbered from 1; a missing line reads as
+// empty.
+const std::string& Line(const std::vector<std::string>& lines, int n) {
+  static const std::string kEmpty;
+  return static_cast<std::size_t>(n) <= lines.size() ? lines[n - 1] : kEmpty;
 }
 
 }  // namespace
@@ -37,15 +26,33 @@ std::string ConfigurationName(std::string_view program_path) {
       common::WithExtension(dos::LastComponent(program_path), "CFG"), 80);
 }
 
-std::optional<std::string> FindFile(const std::string& bbs_home,
-                                    const std::string& name) {
+std::optional<std::string> OpenFound(const std::string& bbs_home,
+                                     const std::string& name, dos::File* file) {
   const std::array<std::string, 4> places = {name, common::Cut(bbs_home + name),
                                              "\\TPK\\" + name, "\\" + name};
   for (const std::string& place : places) {
-    dos::File probe;
-    if (probe.Open(place, dos::Access::kRead) == dos::kOk) return place;
+    if (file->Open(place, dos::Access::kRead) == dos::kOk) return place;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FindFile(const std::string& bbs_home,
+                                    const std::string& name) {
+  dos::File probe;
+  return OpenFound(bbs_home, name, &probe);
+}
+
+std::vector<std::string> ReadConfigText(dos::File& file) {
+  common::TextReader reader(file);
+  std::vector<std::string> lines(kConfigTextLines);
+  std::size_t n = 0;
+  while (n < lines.size() && reader.ReadLine(&lines[n], common::kShortStringMax,
+                                             common::LongLine::kDrop)) {
+    ++n;
+  }
+  lines.resize(n);
+  dos::Check(file.Close());
+  return lines;
 }
 
 std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
@@ -56,42 +63,57 @@ std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
   return static_cast<std::int32_t>(*value);
 }
 
-Settings ReadSettings(const std::string& path) {
-  const ConfigLines line = ReadConfigLines(path);
+Settings SettingsFromLines(const std::vector<std::string>& lines) {
   Settings s;
   for (const ConfigLine& entry : kConfigTable) {
-    ApplyLine(entry, line[entry.number], s);
+    ApplyLine(entry, Line(lines, entry.number), s);
   }
   SetReportKinds(s);
   return s;
 }
 
-std::string WordEntry(std::string line) {
+Settings ReadSettings(const std::string& path) {
+  dos::File file;
+  dos::Check(file.Open(path, dos::Access::kRead));
+  return SettingsFromLines(ReadConfigText(file));
+}
+
+std::string WordEntry(std::string_view line) {
   if (!line.empty() && line.front() == '"' && line.back() == '"') {
     line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
   }
-  return common::Upper(line);
+  std::string entry(line);
+  dos::UpperAsciiInPlace(entry.data(), entry.size());
+  return entry;
 }
 
 std::vector<std::string> ReadWordFile(const std::string& path,
                                       ListNotes* notes) {
-  std::vector<std::string> words;
   dos::File file;
-  if (file.Open(path, dos::Access::kRead) != dos::kOk) return words;
+  if (file.Open(path, dos::Access::kRead) != dos::kOk) return {};
+  return ReadWordFile(file, notes);
+}
+
+std::vector<std::string> ReadWordFile(dos::File& file, ListNotes* notes) {
+  std::vector<std::string> words;
+  words.reserve(kWordEntries);
   common::TextReader reader(file);
-  std::string line;
+  std::string scratch;
+  std::string_view line;
   std::size_t entries = 0;
-  while (reader.ReadLine(&line, common::kShortStringMax,
+  while (reader.ReadLine(&line, &scratch, common::kShortStringMax,
                          common::LongLine::kDrop)) {
-    const std::string whole = WordEntry(line);
+    std::string entry = WordEntry(line);
     // An empty line is given up; it never takes the place of a word.
-    if (whole.empty()) continue;
+    if (entry.empty()) continue;
     ++entries;
-    std::string entry = common::Cut(whole, kWordWidth);
-    if (notes != nullptr && entry.size() < whole.size()) {
-      notes->push_back("\"" + whole + "\" is longer than " +
-                       std::to_string(kWordWidth) + " characters: only \"" +
-                       entry + "\" is looked for");
+    if (entry.size() > kWordWidth) {
+      if (notes != nullptr) {
+        notes->push_back("\"" + entry + "\" is longer than " +
+                         std::to_string(kWordWidth) + " characters: only \"" +
+                         entry.substr(0, kWordWidth) + "\" is looked for");
+      }
+      entry.resize(kWordWidth);
     }
     if (words.size() < kWordEntries) {
       words.push_back(std::move(entry));

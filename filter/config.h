@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/file.h"
 #include "filter/config_lines.h"
 #include "filter/settings.h"
 
@@ -32,6 +33,16 @@ std::string ConfigurationName(std::string_view program_path);
 // path that opened, or nothing.
 std::optional<std::string> FindFile(const std::string& bbs_home,
                                     const std::string& name);
+// FindFile that leaves the file it found open in `*file`, so that reading
+// it needs no second look for it.
+std::optional<std::string> OpenFound(const std::string& bbs_home,
+                                     const std::string& name, dos::File* file);
+
+// The configuration's lines as the filter reads them: the 34 lines of its
+// settings and the verdict log's line after them, each up to 255
+// characters; fewer when the file is shorter. Read once for both.
+constexpr int kConfigTextLines = kConfigLines + 1;
+std::vector<std::string> ReadConfigText(dos::File& file);
 
 // A number line: cut at its first space, then an optional sign and decimal
 // digits, or hexadecimal digits after "$". Nothing when that fails or the
@@ -42,16 +53,21 @@ std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
 // Fills the settings from the 34 lines of the configuration file found at
 // `path`. A file shorter than 34 lines reads as if the rest were empty.
 Settings ReadSettings(const std::string& path);
+// The same from lines read by ReadConfigText.
+Settings SettingsFromLines(const std::vector<std::string>& lines);
 
 // A TELVANIX.WRD line as the filter takes it, before the cut to kWordWidth:
 // the quotes around it removed (they let an entry begin or end with spaces),
 // upper case.
-std::string WordEntry(std::string line);
+std::string WordEntry(std::string_view line);
 
 // Reads TELVANIX.WRD from `path`: at most kWordEntries entries, each a
 // WordEntry cut to kWordWidth; empty entries are given up. Tells `notes`
 // of every entry cut and of entries beyond the limit.
 std::vector<std::string> ReadWordFile(const std::string& path,
+                                      ListNotes* notes = nullptr);
+// The same from a file already open (OpenFound), read from its position.
+std::vector<std::string> ReadWordFile(dos::File& file,
                                       ListNotes* notes = nullptr);
 
 }  // namespace filter

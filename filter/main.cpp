@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host.h"
 #include "dos/console.h"
 #include "dos/process.h"
 #include "filter/telvanix.h"
@@ -8,5 +9,8 @@
 int main(int argc, char** argv, char** envp) {
   dos::GuardStandardDescriptors();
   std::vector<std::string> args(argv, argv + argc);
-  return filter::RunTelvanix(args, dos::HostEnvironment(envp));
+  // The filter starts no program: of its environment it needs only what
+  // tells it where the BBS is.
+  return filter::RunTelvanix(
+      args, dos::HostEnvironment(envp, common::kHostVariables));
 }

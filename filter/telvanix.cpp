@@ -54,8 +54,9 @@ void NoteRecord(RunState& state, DirRecord& record);
 int Judge(RunState& state, const dos::Environment& env);
 
 int Filter(RunState& state, const common::Host& host) {
+  dos::File config_file;
   std::optional<std::string> config =
-      FindFile(state.bbs_home, state.config_name);
+      OpenFound(state.bbs_home, state.config_name, &config_file);
   if (!config) {
     state.trace->Rule(state.config_name +
                           " found nowhere (the current directory, " +
@@ -69,11 +70,15 @@ int Filter(RunState& state, const common::Host& host) {
   }
   state.trace->Found("the configuration " + *config);
   state.outcome.config_path = *config;
-  state.outcome.log = ReadLogSettings(*config);
-  Settings settings = ReadSettings(*config);
+  // Read once for the verdict log's line and the settings; a read error
+  // ends the run with no log named.
+  const std::vector<std::string> config_text = ReadConfigText(config_file);
+  state.outcome.log = LogSettingsFromLines(config_text);
+  Settings settings = SettingsFromLines(config_text);
   WordLists lists;
-  if (std::optional<std::string> words = FindFile(state.bbs_home, kWordFile)) {
-    lists.words = ReadWordFile(*words);
+  dos::File word_file;
+  if (OpenFound(state.bbs_home, kWordFile, &word_file)) {
+    lists.words = ReadWordFile(word_file);
   }
   LoadRealbad(state.bbs_home, settings, lists);
   LoadStripList(state.bbs_home, lists);
@@ -135,11 +140,12 @@ void NoteRecord(RunState& state, DirRecord& record) {
 void LogVerdict(RunState& state, const dos::Environment& env, int code) {
   try {
     if (state.outcome.config_path.empty()) {
+      dos::File file;
       std::optional<std::string> config =
-          FindFile(common::ResolveHost(env).home, state.config_name);
+          OpenFound(common::ResolveHost(env).home, state.config_name, &file);
       if (!config) return;
       state.outcome.config_path = *config;
-      state.outcome.log = ReadLogSettings(*config);
+      state.outcome.log = LogSettingsFromLines(ReadConfigText(file));
     }
     const LogSettings& log = state.outcome.log;
     if (log.path.empty()) return;

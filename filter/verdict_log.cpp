@@ -9,6 +9,7 @@
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/path.h"
+#include "filter/config.h"
 
 namespace filter {
 
@@ -73,26 +74,23 @@ LogSettings ParseLogLine(std::string_view line, bool given) {
   return s;
 }
 
+LogSettings LogSettingsFromLines(const std::vector<std::string>& lines) {
+  if (lines.size() < static_cast<std::size_t>(kLogConfigLine)) {
+    return LogSettings();
+  }
+  return ParseLogLine(lines[kLogConfigLine - 1], true);
+}
+
 LogSettings ReadLogSettings(const std::string& config_path) {
   dos::File file;
   if (file.Open(config_path, dos::Access::kRead) != dos::kOk) {
     return LogSettings();
   }
-  common::TextReader reader(file);
-  std::string line;
   try {
-    for (int n = 1; n <= kLogConfigLine; ++n) {
-      if (!reader.ReadLine(&line, common::kShortStringMax,
-                           common::LongLine::kDrop)) {
-        (void)file.Close();  // opened for reading only
-        return LogSettings();
-      }
-    }
+    return LogSettingsFromLines(ReadConfigText(file));
   } catch (const dos::Fatal&) {
     return LogSettings();  // the log never stops a run
   }
-  (void)file.Close();
-  return ParseLogLine(line, true);
 }
 
 LogLineCheck CheckLogLine(const LogSettings& s) {

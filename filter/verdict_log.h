@@ -41,6 +41,8 @@ LogSettings ParseLogLine(std::string_view line, bool given);
 // Line 35 of the configuration file at `config_path`; no log when the file
 // has no such line or cannot be read.
 LogSettings ReadLogSettings(const std::string& config_path);
+// The same from the configuration's lines as ReadConfigText reads them.
+LogSettings LogSettingsFromLines(const std::vector<std::string>& lines);
 
 // What the configuration check shows of line 35: the value used, and
 // warnings for a log that would not be written as the sysop meant.

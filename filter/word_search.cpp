@@ -485,7 +485,8 @@ void WordMatcher::SetPairLimits(const PairLimits& limits) const {
   walked_apart_ = 0;
 }
 
-void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
+void WordMatcher::PreparePairs(const WordMatcher& squeezed,
+                               const PairLimits& limits) const {
   auto table = std::make_unique<PairTable>();
   const Table& plain = plain_;
   const Table& squeeze = squeezed.squeezed_;
@@ -498,7 +499,6 @@ void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
     auto at = std::find(kinds.begin(), kinds.end(), kind);
     if (at == kinds.end()) {
       kinds.push_back(kind);
-      table->byte_of_class.push_back(static_cast<unsigned char>(c));
       at = kinds.end() - 1;
     }
     table->column[c] = static_cast<std::uint32_t>(at - kinds.begin()) * 2;
@@ -512,8 +512,7 @@ void WordMatcher::PreparePairs(const WordMatcher& squeezed) const {
   // An eighth of the room for pairs where a word ends, which clean text
   // seldom reaches; no more rows than two-byte steps reach.
   const std::uint32_t rows = std::max<std::uint32_t>(
-      std::min<std::uint32_t>(pair_limits_.rows, 0xFFFF / table->row_units - 1),
-      2);
+      std::min<std::uint32_t>(limits.rows, 0xFFFF / table->row_units - 1), 2);
   table->end_rows = std::max<std::uint32_t>(rows / 8, 1);
   table->rows =
       std::max<std::uint32_t>(rows - table->end_rows, 1) + table->end_rows;
@@ -621,11 +620,10 @@ WordMatcher::PairHits WordMatcher::WalkPairs(std::string_view line,
   // leaves the loops, which so keep their tables in registers.
   auto look = [&](std::uint32_t row, unsigned char c)
       __attribute__((always_inline)) {
-    const auto* in_column =
-        reinterpret_cast<const std::uint64_t*>(base + column[c]);
+    const char* in_column = base + column[c];
     KeepApart(in_column);
     std::uint16_t to;
-    std::memcpy(&to, in_column + row, 2);
+    std::memcpy(&to, in_column + std::size_t{row} * 8, 2);
     return std::uint32_t{to};
   };
   auto slow = [&](std::uint32_t row, unsigned char c) {
@@ -712,6 +710,9 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
   using M = WordMatcher;
   if (words != nullptr && words->empty_) words = nullptr;
   if (squeezed != nullptr && squeezed->empty_) squeezed = nullptr;
+  // The limits of the matcher searched, whose automaton may be another.
+  const PairLimits limits =
+      words != nullptr ? words->pair_limits_ : PairLimits();
   if ((words != nullptr && words->deferred_) ||
       (squeezed != nullptr && squeezed->deferred_)) {
     // Once built, the automata search: a long text pays one look here.
@@ -747,9 +748,8 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
         words->walked_apart_ = 0;
         pairs = nullptr;
       }
-      if (pairs == nullptr &&
-          words->walked_apart_ >= words->pair_limits_.from_bytes) {
-        words->PreparePairs(*squeezed);
+      if (pairs == nullptr && words->walked_apart_ >= limits.from_bytes) {
+        words->PreparePairs(*squeezed, limits);
         pairs = words->pairs_.get();
       }
       if (pairs != nullptr && !pairs->full) {

@@ -173,7 +173,6 @@ class WordMatcher {
   struct PairTable {
     std::uint64_t partner = 0;  // the squeezed list's stamp
     std::array<std::uint32_t, 256> column{};
-    std::vector<unsigned char> byte_of_class;  // a byte of each column
     ZeroedWords next;
     std::uint16_t* steps() const {
       return reinterpret_cast<std::uint16_t*>(next.data());
@@ -234,8 +233,9 @@ class WordMatcher {
     std::uint64_t value_;
   };
 
-  // Lays out the pair table for `squeezed`.
-  void PreparePairs(const WordMatcher& squeezed) const;
+  // Lays out the pair table for `squeezed`, with room as `limits` give.
+  void PreparePairs(const WordMatcher& squeezed,
+                    const PairLimits& limits) const;
   // The row of the pair of `plain` and `squeezed` rows, given one if it
   // has none yet; 0 when there is no room for it.
   static std::uint32_t PairRow(PairTable& table, std::uint32_t plain,

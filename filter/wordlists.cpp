@@ -27,10 +27,11 @@ void LoadRealbad(const std::string& bbs_home, Settings& settings,
     return;
   }
   common::TextReader reader(file);
-  std::string line;
+  std::string scratch;
+  std::string_view line;
   std::size_t words = 0;
   while ((notes != nullptr || lists.realbad.size() < kRealbadEntries) &&
-         reader.ReadLine(&line, common::kShortStringMax,
+         reader.ReadLine(&line, &scratch, common::kShortStringMax,
                          common::LongLine::kDrop)) {
     std::string word = Extrapolate(line);
     if (word.empty()) continue;
