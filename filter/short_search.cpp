@@ -55,7 +55,7 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
   long_.Make(longs);
   if (shorts != 0) short_.Make(shorts);
   if (singles) single_.assign(256, kNone);
-  starts_.assign(longs + shorts != 0 ? 65536 / 64 : 0, 0);
+  starts_.assign(longs + shorts != 0 ? std::size_t{1} << kStartBits : 0, 0);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     Entry& e = entries_[i];
@@ -96,8 +96,7 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
       if (e.size == 2) first[2] = static_cast<unsigned char>(third);
       std::uint32_t key;
       std::memcpy(&key, first, 4);
-      const std::uint32_t start = StartOf(key);
-      starts_[start >> 6] |= std::uint64_t{1} << (start & 63);
+      starts_[StartOf(key)] = 1;
     }
     std::uint32_t& head = e.size >= 4
                               ? long_.heads[long_.Bucket(e.key)]
@@ -112,7 +111,8 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
 template <bool kShortWords>
 std::uint32_t ShortSearch::Confirm(std::size_t at, std::size_t size,
                                    std::uint32_t best) const {
-  const auto* const text = reinterpret_cast<const unsigned char*>(made_.data());
+  const auto* const text =
+      reinterpret_cast<const unsigned char*>(made_.data()) + made_from_;
   const auto* const bytes =
       reinterpret_cast<const unsigned char*>(bytes_.data());
   const Entry* const entries = entries_.data();
@@ -150,12 +150,10 @@ std::uint32_t ShortSearch::Confirm(std::size_t at, std::size_t size,
 
 template <bool kShortWords>
 std::uint32_t ShortSearch::Scan(std::size_t size, std::uint32_t best) const {
-  const auto* const text = reinterpret_cast<const unsigned char*>(made_.data());
-  const std::uint64_t* const starts = starts_.data();
-  auto marked = [&](std::uint32_t key) {
-    const std::uint32_t start = StartOf(key);
-    return static_cast<std::uint32_t>(starts[start >> 6] >> (start & 63) & 1);
-  };
+  const auto* const text =
+      reinterpret_cast<const unsigned char*>(made_.data()) + made_from_;
+  const std::uint8_t* const starts = starts_.data();
+  auto marked = [&](std::uint32_t key) { return starts[StartOf(key)]; };
   if (size < 2) return best;
   // The places where a word of two bytes or more can begin.
   const std::size_t places = size - 1;
@@ -166,16 +164,15 @@ std::uint32_t ShortSearch::Scan(std::size_t size, std::uint32_t best) const {
     for (; i + 8 <= places; i += 5) {
       std::uint64_t v;
       std::memcpy(&v, text + i, 8);
-      const std::uint32_t hits =
-          marked(static_cast<std::uint32_t>(v)) |
-          marked(static_cast<std::uint32_t>(v >> 8)) << 1 |
-          marked(static_cast<std::uint32_t>(v >> 16)) << 2 |
-          marked(static_cast<std::uint32_t>(v >> 24)) << 3 |
-          marked(static_cast<std::uint32_t>(v >> 32)) << 4;
-      if (hits == 0) [[likely]]
+      const std::uint32_t any = marked(static_cast<std::uint32_t>(v)) |
+                                marked(static_cast<std::uint32_t>(v >> 8)) |
+                                marked(static_cast<std::uint32_t>(v >> 16)) |
+                                marked(static_cast<std::uint32_t>(v >> 24)) |
+                                marked(static_cast<std::uint32_t>(v >> 32));
+      if (any == 0) [[likely]]
         continue;
       for (std::size_t j = 0; j < 5; ++j) {
-        if ((hits >> j & 1) == 0) continue;
+        if (marked(static_cast<std::uint32_t>(v >> (8 * j))) == 0) continue;
         best = Confirm<kShortWords>(i + j, size, best);
         if (best == 0) return 0;
       }
@@ -195,7 +192,7 @@ int ShortSearch::FirstInMade(std::size_t size) const {
   std::uint32_t best = kNone;
   if (!single_.empty()) {
     const auto* const text =
-        reinterpret_cast<const unsigned char*>(made_.data());
+        reinterpret_cast<const unsigned char*>(made_.data()) + made_from_;
     for (std::size_t i = 0; i < size; ++i) {
       best = std::min(best, single_[text[i]]);
     }
@@ -230,24 +227,35 @@ int ShortSearch::FirstInLine(std::string_view line) const {
 int ShortSearch::FirstInSqueezed(std::string_view text,
                                  const std::uint8_t* marks,
                                  std::uint8_t* seen) const {
-  made_.resize(text.size() + 3);
-  char* const out = made_.data();
+  // The squeezed text from made_[1] on, after a zero that no letter equals.
+  made_.resize(text.size() + 4);
+  char* const out = made_.data() + 1;
+  out[-1] = 0;
   std::size_t kept = 0;
-  unsigned char last = 0;
   std::uint8_t marked = 0;
-  // A dropped byte, and a repeat of the letter kept last, leave nothing:
-  // each letter is written, and kept by moving on past it.
-  for (unsigned char c : text) {
-    if (marks != nullptr) marked |= marks[c];
-    const unsigned char u = kSqueezeLetter[c];
-    out[kept] = static_cast<char>(u);
-    kept += u != last && u != 0;
-    last = u == 0 ? last : u;
+  // A dropped byte (0 here), and a repeat of the letter kept last, leave
+  // nothing: each letter is written, and kept by moving on past it.
+  if (marks != nullptr) {
+    for (unsigned char c : text) {
+      marked |= marks[c];
+      const char u = static_cast<char>(kSqueezeLetter[c]);
+      out[kept] = u;
+      kept += (u != out[kept - 1]) & (u != 0);
+    }
+  } else {
+    for (unsigned char c : text) {
+      const char u = static_cast<char>(kSqueezeLetter[c]);
+      out[kept] = u;
+      kept += (u != out[kept - 1]) & (u != 0);
+    }
   }
   if (seen != nullptr) *seen = marked;
   if (empty_) return -1;
   std::memset(out + kept, 0, 3);
-  return FirstInMade(kept);
+  made_from_ = 1;
+  const int first = FirstInMade(kept);
+  made_from_ = 0;
+  return first;
 }
 
 std::vector<std::string> ShortSearch::Words() const {

@@ -81,16 +81,19 @@ class ShortSearch {
   Index long_;
   Index short_;
   std::vector<std::uint32_t> single_;
-  // A bit for each hash of the three bytes a word of two bytes or more
-  // begins with: most places of a text are passed over on one look.
+  // A mark (1) for each hash of the three bytes a word of two bytes or
+  // more begins with, out of 2 to the kStartBits: most places of a text are
+  // passed over on one look.
+  static constexpr std::uint32_t kStartBits = 13;
   std::uint32_t StartOf(std::uint32_t key) const {
-    return ((key & three_bytes_) * 0x85EBCA6Bu) >> 16;
+    return ((key & three_bytes_) * 0x85EBCA6Bu) >> (32 - kStartBits);
   }
-  std::vector<std::uint64_t> starts_;
+  std::vector<std::uint8_t> starts_;
   std::uint32_t two_bytes_ = 0;  // the mask of a key's first two bytes
   std::uint32_t three_bytes_ = 0;
   bool empty_ = true;
   mutable std::string made_;
+  mutable std::size_t made_from_ = 0;  // where in made_ the text begins
 };
 
 }  // namespace filter

@@ -724,13 +724,21 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
       words != nullptr ? words->pair_limits_ : PairLimits();
   if ((words != nullptr && words->deferred_) ||
       (squeezed != nullptr && squeezed->deferred_)) {
-    const std::size_t bytes = text.size() + (line_only ? 2 : 0);
-    const WordMatcher* w = words != nullptr ? words->Automaton(bytes) : nullptr;
-    const WordMatcher* s =
-        squeezed != nullptr ? squeezed->Automaton(bytes) : nullptr;
+    // Once built, the automata search: a long text pays one look here.
+    const WordMatcher* w =
+        words != nullptr && words->deferred_ ? words->built_.get() : words;
+    const WordMatcher* s = squeezed != nullptr && squeezed->deferred_
+                               ? squeezed->built_.get()
+                               : squeezed;
     if ((words != nullptr && w == nullptr) ||
-        (squeezed != nullptr && s == nullptr)) {
-      return SearchShort(text, words, squeezed, line_only, marks);
+        (squeezed != nullptr && s == nullptr)) [[unlikely]] {
+      const std::size_t bytes = text.size() + (line_only ? 2 : 0);
+      w = words != nullptr ? words->Automaton(bytes) : nullptr;
+      s = squeezed != nullptr ? squeezed->Automaton(bytes) : nullptr;
+      if ((words != nullptr && w == nullptr) ||
+          (squeezed != nullptr && s == nullptr)) {
+        return SearchShort(text, words, squeezed, line_only, marks);
+      }
     }
     words = w;
     squeezed = s;
