@@ -229,9 +229,9 @@ int ShortSearch::FirstInSqueezed(std::string_view text,
                                  std::uint8_t* seen) const {
   // The squeezed text from made_[1] on, after a zero that no letter equals.
   made_.resize(text.size() + 4);
-  char* const out = made_.data() + 1;
-  out[-1] = 0;
-  std::size_t kept = 0;
+  char* const out = made_.data();
+  out[0] = 0;
+  std::size_t kept = 1;
   std::uint8_t marked = 0;
   // A dropped byte (0 here), and a repeat of the letter kept last, leave
   // nothing: each letter is written, and kept by moving on past it.
@@ -253,7 +253,7 @@ int ShortSearch::FirstInSqueezed(std::string_view text,
   if (empty_) return -1;
   std::memset(out + kept, 0, 3);
   made_from_ = 1;
-  const int first = FirstInMade(kept);
+  const int first = FirstInMade(kept - 1);
   made_from_ = 0;
   return first;
 }
