@@ -59,6 +59,44 @@ void ApplyDesignatorTable(std::span<const DesignatorRow> table,
   }
 }
 
+namespace {
+
+// Whether the row changes the line: its `from` is there and, for a row
+// applied once, its `to` is not.
+bool RowChanges(const DesignatorRow& row, std::string_view line) {
+  return line.find(row.from) != std::string_view::npos &&
+         !(row.once && line.find(row.to) != std::string_view::npos);
+}
+
+bool ApplyDesignatorsFrom(std::span<const DesignatorRow> table,
+                          std::string_view line, std::string* changed) {
+  // Rows that find nothing leave the line as it is, so it is copied only
+  // at the first row that changes it, and the table goes on from there.
+  // Every designator begins with a dot: a line without one stays as it is.
+  if (line.find('.') == std::string_view::npos) return false;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (!RowChanges(table[i], line)) continue;
+    std::string copy(line);
+    ApplyDesignatorTable(table.subspan(i), &copy);
+    *changed = std::move(copy);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ApplyDesignators(const Settings& settings, std::string_view line,
+                      std::string* changed) {
+  if (settings.full_designator_table) {
+    return ApplyDesignatorsFrom(FullDesignatorTable(), line, changed);
+  }
+  if (settings.short_designator_table) {
+    return ApplyDesignatorsFrom(ShortDesignatorTable(), line, changed);
+  }
+  return false;
+}
+
 void ApplyDesignators(const Settings& settings, std::string* line) {
   if (settings.full_designator_table) {
     ApplyDesignatorTable(FullDesignatorTable(), line);

@@ -35,6 +35,12 @@ void ApplyDesignatorTable(std::span<const DesignatorRow> table,
 // The table that the settings choose (full before short), or none.
 void ApplyDesignators(const Settings& settings, std::string* line);
 
+// The same for a line that is only copied when a row changes it: true, with
+// the changed line in `changed`, or false, `changed` untouched. `line` may
+// view `changed`.
+bool ApplyDesignators(const Settings& settings, std::string_view line,
+                      std::string* changed);
+
 }  // namespace filter
 
 #endif  // FILTER_DESIGNATORS_H_

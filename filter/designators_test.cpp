@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace filter {
 namespace {
 
@@ -89,6 +92,56 @@ TEST(DesignatorTables, AppliedToLines) {
     std::string line = c.line;
     ApplyDesignators(settings, &line);
     EXPECT_EQ(line, c.want) << c.what;
+    // The form that copies only a line it changes gives the same line.
+    std::string changed = "untouched";
+    if (ApplyDesignators(settings, std::string_view(c.line), &changed)) {
+      EXPECT_EQ(changed, c.want) << c.what;
+    } else {
+      EXPECT_EQ(c.line, c.want) << c.what;
+      EXPECT_EQ(changed, "untouched") << c.what;
+    }
+  }
+}
+
+// On random lines made of designators, their pieces and look-alikes, of
+// any length, the form that copies only a changed line gives what the
+// table applied to a copy of every line gives, in each mode; also when the
+// line views the very string the change goes to.
+TEST(DesignatorTables, ChangedOnlyWhereTheTableChangesTheLine) {
+  const std::vector<std::string> pieces = {
+      ".NOAM", ".noam", ".NA",   ".na",   ".SA",   ".sa",   ".AS", ".as",
+      ".ASIA", ".asia", ".SOAM", ".EURO", ".mdle", ".SAFR", ".",   "NOAM",
+      ".NoAm", "x",     " ",     "@",     "#",     ".A",    "S"};
+  std::mt19937 random(1936);
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const int count = std::uniform_int_distribution<int>(0, 30)(random);
+    for (int i = 0; i < count; ++i) {
+      line += pieces[std::uniform_int_distribution<std::size_t>(
+          0, pieces.size() - 1)(random)];
+    }
+    for (char mode : {'1', '2', '4'}) {
+      Settings settings;
+      settings.designator_check = true;
+      settings.full_designator_table = mode == '2';
+      settings.short_designator_table = mode == '4';
+      std::string want = line;
+      ApplyDesignators(settings, &want);
+      std::string changed = "untouched";
+      const bool copied =
+          ApplyDesignators(settings, std::string_view(line), &changed);
+      EXPECT_EQ(copied ? changed : line, want)
+          << "mode " << mode << ": " << line;
+      if (!copied) {
+        EXPECT_EQ(changed, "untouched") << line;
+      }
+      std::string same = line;
+      if (ApplyDesignators(settings, std::string_view(same), &same)) {
+        EXPECT_EQ(same, want) << "in place, mode " << mode << ": " << line;
+      } else {
+        EXPECT_EQ(same, line) << "in place, mode " << mode << ": " << line;
+      }
+    }
   }
 }
 

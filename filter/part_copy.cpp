@@ -66,7 +66,7 @@ PartTarget OpenPartTarget(const Settings& settings, const common::Host& host,
   return target;
 }
 
-void PartCopy::Open(const std::string& line) {
+void PartCopy::Open(std::string_view line) {
   if (stopped_) return;
   results_.seven_plus_seen = true;
   results_.seven_plus_parts = AnnouncedParts(line);
@@ -112,12 +112,12 @@ void PartCopy::Open(const std::string& line) {
   lines_ = {record_.title()};
 }
 
-void PartCopy::Copy(const std::string& line) {
+void PartCopy::Copy(std::string_view line) {
   if (!out_) return;
   if (import_form_) {
-    lines_.push_back(line);
+    lines_.emplace_back(line);
   } else {
-    part_text_ += line + "\r\n";
+    part_text_.append(line).append("\r\n");
   }
 }
 

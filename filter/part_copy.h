@@ -61,12 +61,12 @@ class PartCopy {
   // Called with a start line while no part file is open: records the 7plus
   // content and its part count, and opens the part file. A destination that
   // cannot be opened copies nothing; the message is judged all the same.
-  void Open(const std::string& line);
+  void Open(std::string_view line);
   // Appends the line while the part file is open. The lines are collected
   // and reach the file in one write at Close (with the end mark in the file
   // form), so that runs appending to the same file at once never mix their
   // lines; a write that fails takes this message's text back out.
-  void Copy(const std::string& line);
+  void Copy(std::string_view line);
   // Ends the copy at the end of the message ("/EX" in the file form).
   void Close();
 

@@ -18,11 +18,6 @@ namespace filter {
 
 namespace {
 
-// Bytes taken for one line before it is broken; two more than the width, so
-// that a line of exactly 80 characters and its line end fit.
-constexpr std::size_t kTakeLimit = 82;
-constexpr std::size_t kOutputFlush = 65536;
-
 // Only "R:" in capitals here: the reader keeps the rest of an "r:" line.
 bool BeginsWithCapitalR(std::string_view line) {
   return line.size() >= 2 && line[0] == 'R' && line[1] == ':';
@@ -67,12 +62,19 @@ std::size_t LineEndInPortable(const char* p, std::size_t n) {
 
 std::size_t LineEndIn(const char* p, std::size_t n) {
 #if defined(__SSE2__)
+  // Sixty-four bytes a step: most lines end within the first, so the branch
+  // out of the loop is one the processor foresees.
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (std::size_t i = 0; i < n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+  auto ends = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+  };
+  for (std::size_t i = 0; i < n; i += 64) {
+    const char* at = p + i;
+    const std::uint64_t mask = ends(at) | ends(at + 16) << 16 |
+                               ends(at + 32) << 32 | ends(at + 48) << 48;
     if (mask != 0) return std::min(n, i + std::countr_zero(mask));
   }
   return n;
@@ -135,12 +137,15 @@ void MessageReader::Open() {
     // looked at, never the whole directory of messages.
     dos::Check(options_.effects->CreateAsWritten(working_copy_, "", &output_));
     writing_ = true;
+    out_buffer_ = std::make_unique_for_overwrite<char[]>(kOutputBuffer);
   }
   ReadBlock();
   first_block_.assign(block_.get(), std::min(count_, kBlockSize));
 }
 
 void MessageReader::ReadBlock() {
+  // The lines still to be written from the block go before it is read over.
+  if (options_.rewrite) FlushSpan();
   std::size_t got = 0;
   if (options_.text != nullptr) {
     got = std::min(block_size_, options_.text->size() - text_at_);
@@ -159,12 +164,9 @@ void MessageReader::ReadBlock() {
   pos_ = 0;
 }
 
-bool MessageReader::MoreData() const {
-  return full_ || pos_ < count_ || !carry_.empty();
-}
-
-void MessageReader::ReadLine(std::string* line) {
+std::string_view MessageReader::AssembleLine() {
   // Mostly nothing is carried over; a string swap costs more than a test.
+  std::string* line = &line_;
   if (carry_.empty()) {
     line->clear();
   } else {
@@ -194,40 +196,83 @@ void MessageReader::ReadLine(std::string* line) {
     }
     if (pos_ >= count_ && full_) ReadBlock();
   }
-  if (options_.remove_bells) {
-    line->erase(std::remove(line->begin(), line->end(), '\a'), line->end());
+  return *line;
+}
+
+std::string_view MessageReader::FinishLine(std::string_view line) {
+  if (options_.remove_bells && line.find('\a') != std::string_view::npos) {
+    if (line.data() != line_.data()) line_.assign(line);
+    line_.erase(std::remove(line_.begin(), line_.end(), '\a'), line_.end());
+    line = line_;
   }
-  if (line->size() > kLineWidth) {
+  if (line.size() > kLineWidth) {
     // Break at the last space within the first 80 characters; the space
     // itself goes. Without one, the line keeps its first 80 characters.
-    std::size_t space = line->rfind(' ', kLineWidth - 1);
-    if (space != std::string::npos) {
-      carry_.assign(*line, space + 1);
-      line->resize(space);
+    std::size_t space = line.rfind(' ', kLineWidth - 1);
+    if (space != std::string_view::npos) {
+      carry_.assign(line.substr(space + 1));
+      line = line.substr(0, space);
     } else {
-      carry_.assign(*line, kLineWidth);
-      line->resize(kLineWidth);
+      carry_.assign(line.substr(kLineWidth));
+      line = line.substr(0, kLineWidth);
     }
   }
   // What was cut off a routing line, or off any line of a white-pages
   // message, is discarded.
-  if (BeginsWithCapitalR(*line) || options_.white_pages) carry_.clear();
+  if (BeginsWithCapitalR(line) || options_.white_pages) carry_.clear();
+  return line;
 }
 
-void MessageReader::WriteLine(std::string_view line) {
-  if (!options_.rewrite) return;
-  out_buffer_.append(line);
-  out_buffer_.append("\r\n");
-  if (out_buffer_.size() >= kOutputFlush) {
-    dos::Check(output_->Write(out_buffer_));
-    out_buffer_.clear();
+void MessageReader::WriteOtherLine(std::string_view line) {
+  FlushSpan();
+  if (InBlockWithCrLf(line)) {
+    span_begin_ = line.data();
+    span_end_ = line.data() + line.size() + 2;
+    return;
   }
+  if (out_used_ + line.size() + 2 > kOutputBuffer) {
+    FlushOutput();
+    // Lines of a message are short; a longer text goes out by itself.
+    if (line.size() + 2 > kOutputBuffer) {
+      dos::Check(output_->Write(line));
+      dos::Check(output_->Write("\r\n"));
+      return;
+    }
+  }
+  char* out = out_buffer_.get() + out_used_;
+  std::memcpy(out, line.data(), line.size());
+  out[line.size()] = '\r';
+  out[line.size() + 1] = '\n';
+  out_used_ += line.size() + 2;
+}
+
+void MessageReader::FlushSpan() {
+  if (span_begin_ == span_end_) return;
+  const std::string_view span(
+      span_begin_, static_cast<std::size_t>(span_end_ - span_begin_));
+  span_begin_ = span_end_ = nullptr;
+  // A long run is written where it lies; a short one joins the buffer, so
+  // that a short message is still written in one go.
+  if (span.size() >= kOutputBuffer / 4) {
+    FlushOutput();
+    dos::Check(output_->Write(span));
+    return;
+  }
+  if (out_used_ + span.size() > kOutputBuffer) FlushOutput();
+  std::memcpy(out_buffer_.get() + out_used_, span.data(), span.size());
+  out_used_ += span.size();
+}
+
+void MessageReader::FlushOutput() {
+  if (out_used_ == 0) return;
+  dos::Check(output_->Write(std::string_view(out_buffer_.get(), out_used_)));
+  out_used_ = 0;
 }
 
 void MessageReader::Close() {
   if (options_.rewrite) {
-    dos::Check(output_->Write(out_buffer_));
-    out_buffer_.clear();
+    FlushSpan();
+    FlushOutput();
     dos::Check(output_->Commit());
     dos::Check(output_->Close());
   }

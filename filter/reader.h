@@ -8,6 +8,7 @@
 #ifndef FILTER_READER_H_
 #define FILTER_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,9 @@ namespace filter {
 
 constexpr std::size_t kBlockSize = 5120;
 constexpr std::size_t kLineWidth = 80;
+// Bytes taken for one line before it is broken; two more than the width, so
+// that a line of exactly 80 characters and its line end fit.
+constexpr std::size_t kTakeLimit = 82;
 
 struct ReaderOptions {
   bool rewrite = false;       // work through a ".TEL" copy
@@ -49,7 +53,7 @@ std::string WorkingCopyName(std::string_view message_file);
 // LineEndIn uses the processor's vector instructions where the build has
 // them (SSE2, NEON); LineEndInPortable, eight bytes at a time in a plain
 // integer, serves everywhere else. Both give the same answer.
-constexpr std::size_t kLineEndSlack = 16;
+constexpr std::size_t kLineEndSlack = 64;
 std::size_t LineEndIn(const char* p, std::size_t n);
 std::size_t LineEndInPortable(const char* p, std::size_t n);
 
@@ -67,15 +71,49 @@ class MessageReader {
   std::string_view FirstBlock() const { return first_block_; }
 
   // The next line, at most 80 characters (see the line rules in reader.cpp).
-  // Never fails once the message is open.
-  void ReadLine(std::string* line);
+  // Never fails once the message is open. A line that lies whole in the
+  // block read is handed out where it lies, without a copy: the view holds
+  // until the next NextLine, ReadLine or Close.
+  std::string_view NextLine() {
+    // Mostly the whole line lies in the block, ended by LF or CR LF: it is
+    // handed out where it lies. A line that ends on the block's end goes the
+    // long way, since the next read must not come before the line is done.
+    if (carry_.empty() && pos_ < count_) {
+      const char* start = block_.get() + pos_;
+      const std::size_t avail = std::min(count_ - pos_, kTakeLimit);
+      const std::size_t n = LineEndIn(start, avail);
+      if (n < avail) {
+        std::size_t next = pos_ + n + 1;
+        const bool line_feed =
+            start[n] == '\n' || (next < count_ && block_[next++] == '\n');
+        if (line_feed && (next < count_ || !full_)) {
+          pos_ = next;
+          // Nothing is carried over from a line that is not broken.
+          if (n <= kLineWidth && !options_.remove_bells) return {start, n};
+          return FinishLine(std::string_view(start, n));
+        }
+      }
+    }
+    return FinishLine(AssembleLine());
+  }
+  // The same line, copied, for a caller that keeps it.
+  void ReadLine(std::string* line) { line->assign(NextLine()); }
   // True while unread bytes remain, or text is still carried over from the
   // previous line.
-  bool MoreData() const;
+  bool MoreData() const { return full_ || pos_ < count_ || !carry_.empty(); }
 
   // Appends the line and CR LF to the rewritten message; nothing without the
-  // rewrite.
-  void WriteLine(std::string_view line);
+  // rewrite. A run of lines that stand in the block as they are written,
+  // each ended by CR LF, goes out from the block itself; other lines are
+  // gathered in a buffer. Both reach the working copy in big writes.
+  void WriteLine(std::string_view line) {
+    if (!options_.rewrite) return;
+    if (line.data() == span_end_ && InBlockWithCrLf(line)) {
+      span_end_ += line.size() + 2;
+      return;
+    }
+    WriteOtherLine(line);
+  }
 
   // Closes the source; with the rewrite, writes the rest of the output
   // through to the disk and puts it in the place of the received message.
@@ -83,6 +121,22 @@ class MessageReader {
 
  private:
   void ReadBlock();
+  void FlushOutput();
+  void FlushSpan();
+  void WriteOtherLine(std::string_view line);
+  // The line lies in the block, followed there by CR LF.
+  bool InBlockWithCrLf(std::string_view line) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(line.data());
+    const auto block = reinterpret_cast<std::uintptr_t>(block_.get());
+    if (at < block || at - block + line.size() + 2 > count_) return false;
+    const char* end = line.data() + line.size();
+    return end[0] == '\r' && end[1] == '\n';
+  }
+  // The line put together in line_, across block ends, a lone CR or text
+  // carried over.
+  std::string_view AssembleLine();
+  // The rules applied to every line taken: bells, the break of a long line.
+  std::string_view FinishLine(std::string_view line);
 
   std::string message_file_;
   std::string working_copy_;
@@ -99,8 +153,16 @@ class MessageReader {
   bool full_ = false;           // the last block read was a whole one
   std::size_t text_at_ = 0;     // in options_.text, when given
   std::string carry_;
+  std::string line_;  // a line that is not handed out in the block
   std::string first_block_;
-  std::string out_buffer_;
+  // The rewritten lines gathered for one big write, set when the working
+  // copy is made.
+  static constexpr std::size_t kOutputBuffer = 65536;
+  std::unique_ptr<char[]> out_buffer_;
+  std::size_t out_used_ = 0;
+  // The run of lines still to be written from the block, after the buffer.
+  const char* span_begin_ = nullptr;
+  const char* span_end_ = nullptr;
   bool writing_ = false;  // the working copy exists and is not yet in place
 };
 

@@ -385,3 +385,177 @@ TEST(LineEndIn, VectorAndPortableAgreeWithAPlainLook) {
 
 }  // namespace
 }  // namespace filter
+
+namespace filter {
+namespace {
+
+// The line rules taken one byte at a time, as plainly as they can be said:
+// at most 82 bytes are taken for a line, a line feed ends it, a carriage
+// return is dropped; then bells go (when asked), a line over 80 characters
+// is broken at its last space within them (or after 80), and what is cut
+// off a routing line, or off any line of a white-pages message, is lost.
+std::vector<std::string> PlainLines(const std::string& bytes,
+                                    const ReaderOptions& options) {
+  std::vector<std::string> lines;
+  std::string carry;
+  std::size_t pos = 0;
+  do {
+    std::string line;
+    line.swap(carry);
+    bool line_feed = false;
+    while (line.size() < 82 && !line_feed && pos < bytes.size()) {
+      const char c = bytes[pos++];
+      if (c == '\n') {
+        line_feed = true;
+      } else if (c != '\r') {
+        line += c;
+      }
+    }
+    if (options.remove_bells) std::erase(line, '\a');
+    if (line.size() > kLineWidth) {
+      std::size_t space = line.rfind(' ', kLineWidth - 1);
+      std::size_t cut = space == std::string::npos ? kLineWidth : space;
+      carry = line.substr(space == std::string::npos ? cut : cut + 1);
+      line.resize(cut);
+    }
+    if (line.starts_with("R:") || options.white_pages) carry.clear();
+    lines.push_back(line);
+  } while (pos < bytes.size() || !carry.empty());
+  return lines;
+}
+
+// The lines as handed out, each copied before the next is asked for.
+std::vector<std::string> ViewedLines(const std::string& bytes,
+                                     const ReaderOptions& options) {
+  testing_bbs::BbsTree tree;
+  tree.Message("M.MES", bytes);
+  MessageReader reader("\\FBB\\mail\\M.MES", options);
+  reader.Open();
+  std::vector<std::string> lines;
+  do {
+    std::string_view line = reader.NextLine();
+    lines.emplace_back(line);
+  } while (reader.MoreData());
+  reader.Close();
+  return lines;
+}
+
+// Random messages of many blocks, rich in what the rules turn on: line
+// ends of each kind (also a CR or LF on a block's end), lone CRs, long
+// lines with and without spaces, bells, routing lines; read with one block
+// or several at once, with and without bells removed and white pages, they
+// give the lines of the plain rules.
+TEST(MessageReader, LinesInTheBlockFollowThePlainRules) {
+  std::mt19937 random(8020);
+  std::vector<std::string> messages = {"",
+                                       "\n",
+                                       "\r",
+                                       "\r\n",
+                                       "a",
+                                       "a\r",
+                                       "R:" + std::string(100, 'x') + "\r\n"};
+  for (int round = 0; round < 24; ++round) {
+    std::string bytes;
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(
+        0, (round % 3 == 0 ? 30 : 3) * kBlockSize)(random);
+    // Long lines in some messages, short ones in others.
+    const int line_end = std::uniform_int_distribution<int>(1, 90)(random);
+    while (bytes.size() < size) {
+      int pick = std::uniform_int_distribution<int>(0, 40 + line_end)(random);
+      bytes += pick < 5    ? std::string(" ")
+               : pick == 5 ? std::string("\r")
+               : pick == 6 ? std::string("\a")
+               : pick == 7 ? std::string("R:")
+               : pick == 8 ? std::string("\n")
+               : pick < 11 ? std::string("\r\n")
+               : pick < 40 ? std::string(1, static_cast<char>('a' + pick % 26))
+                           : std::string(1, 'A' + pick % 26);
+    }
+    messages.push_back(bytes);
+  }
+  // Line ends just before, on and after the ends of the blocks read at once.
+  for (std::size_t shift : {0, 1, 2, 3}) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+      std::string bytes(13 * kBlockSize - shift, 'y');
+      for (std::size_t i = 70; i < bytes.size(); i += 71) bytes[i] = ' ';
+      bytes += end;
+      messages.push_back(bytes + "next line\r\n");
+      // The message ends on a block's end, or just before or after it.
+      messages.push_back(bytes.substr(0, 13 * kBlockSize));
+      messages.push_back(bytes);
+    }
+  }
+  for (const std::string& bytes : messages) {
+    for (int variant = 0; variant < 8; ++variant) {
+      ReaderOptions options;
+      options.blocks_per_read = variant % 2 == 0 ? 1 : 13;
+      options.remove_bells = (variant / 2) % 2 == 1;
+      options.white_pages = variant / 4 == 1;
+      EXPECT_EQ(ViewedLines(bytes, options), PlainLines(bytes, options))
+          << bytes.size() << " bytes, variant " << variant;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+// The rewritten message is every line written and CR LF, in order, however
+// the lines come: as read, where they lie in the block (ended there by CR
+// LF, LF or a break), left out, changed, or other texts between them; over
+// messages of many blocks read one or several at once.
+TEST(MessageReader, WrittenLinesReachTheCopyInOrder) {
+  std::mt19937 random(2911);
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(
+        0, (round % 4 == 0 ? 40 : 2) * kBlockSize)(random);
+    while (bytes.size() < size) {
+      int pick = std::uniform_int_distribution<int>(0, 60)(random);
+      bytes += pick < 6    ? " "
+               : pick < 9  ? "\r\n"
+               : pick == 9 ? "\n"
+               : pick == 10
+                   ? "\r"
+                   : std::string(1, static_cast<char>('a' + pick % 26));
+    }
+    for (std::size_t blocks : {1, 13}) {
+      testing_bbs::BbsTree tree;
+      tree.Message("M.MES", bytes);
+      ReaderOptions options;
+      options.rewrite = true;
+      options.blocks_per_read = blocks;
+      MessageReader reader("\\FBB\\mail\\M.MES", options);
+      reader.Open();
+      std::string want;
+      std::mt19937 choose(round);
+      do {
+        std::string_view line = reader.NextLine();
+        const int how = std::uniform_int_distribution<int>(0, 9)(choose);
+        std::string text;
+        if (how == 0) continue;  // left out
+        if (how == 1) {
+          text = std::string(line) + "!";  // changed
+        } else if (how == 2) {
+          text = "another text";  // between the lines
+          reader.WriteLine(text);
+          want += text + "\r\n";
+          text = line;
+        } else {
+          text = line;
+        }
+        reader.WriteLine(how == 1 ? std::string_view(text) : line);
+        want += text + "\r\n";
+      } while (reader.MoreData());
+      reader.Close();
+      EXPECT_EQ(tree.Read("FBB/mail/M.MES"), want)
+          << "round " << round << ", " << blocks << " block(s) at once";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filter

@@ -5,13 +5,13 @@
 
 namespace filter {
 
-void Rewrite::Hold(const std::string& line) {
+void Rewrite::Hold(std::string_view line) {
   held_ = common::Cut(line, 90);
   pending_ = true;
   held_now_ = true;
 }
 
-bool Rewrite::StripTest(const std::string& line, std::string_view upper,
+bool Rewrite::StripTest(std::string_view line, std::string_view upper,
                         bool* body_started) const {
   if (!settings_.rewrite_message || !lists_.strip_loaded ||
       lists_.strip.empty()) {
@@ -62,8 +62,7 @@ void ConvertOldRoutingLine(std::string* line) {
   if (line->size() > kRoutingLineWidth) line->resize(kRoutingLineWidth);
 }
 
-void Rewrite::BeforeOutput(const std::string& line, bool* body_started) {
-  if (!pending_ || held_now_) return;
+void Rewrite::ReleaseHeld(std::string_view line, bool* body_started) {
   pending_ = false;
   if (IsRoutingLine(line)) {
     *body_started = false;
@@ -72,19 +71,11 @@ void Rewrite::BeforeOutput(const std::string& line, bool* body_started) {
   }
 }
 
-void Rewrite::Output(const std::string& line) {
-  if (!held_now_) Write(line);
-}
-
 void Rewrite::Finish() {
   if (pending_) {
     pending_ = false;
     Write(held_);
   }
-}
-
-void Rewrite::Write(const std::string& line) {
-  if (settings_.rewrite_message) reader_.WriteLine(line);
 }
 
 }  // namespace filter

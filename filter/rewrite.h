@@ -33,13 +33,13 @@ class Rewrite {
       : settings_(settings), lists_(lists), reader_(reader) {}
 
   // Holds back the first line that stands before the routing lines.
-  void Hold(const std::string& line);
+  void Hold(std::string_view line);
   bool pending() const { return pending_; }
   bool held_now() const { return held_now_; }
 
   // True when the line (upper case `upper`) begins with a strip.lst entry
   // and is therefore left out. Marks the body as started.
-  bool StripTest(const std::string& line, std::string_view upper,
+  bool StripTest(std::string_view line, std::string_view upper,
                  bool* body_started) const;
 
   // The corrections of a routing line ("R:" or "r:" at its start): "r:"
@@ -50,16 +50,23 @@ class Rewrite {
   // Before the part handling: writes or drops a line still held back. A
   // routing line after the held line drops it, and the routing lines that
   // follow are a header block again.
-  void BeforeOutput(const std::string& line, bool* body_started);
+  void BeforeOutput(std::string_view line, bool* body_started) {
+    if (pending_ && !held_now_) ReleaseHeld(line, body_started);
+  }
   // Writes the line unless it is the one just held back.
-  void Output(const std::string& line);
+  void Output(std::string_view line) {
+    if (!held_now_) Write(line);
+  }
   // Every line, stripped or not, ends here.
   void LineDone() { held_now_ = false; }
   // At the end of the message: a line still held back is written last.
   void Finish();
 
  private:
-  void Write(const std::string& line);
+  void ReleaseHeld(std::string_view line, bool* body_started);
+  void Write(std::string_view line) {
+    if (settings_.rewrite_message) reader_.WriteLine(line);
+  }
 
   const Settings& settings_;
   const WordLists& lists_;

@@ -17,16 +17,35 @@ namespace {
 constexpr std::size_t kPaddedWidth = 90;
 
 // The bytes that the per-line tests for a text need, marked as the word
-// search walks the line: a line without them skips those tests.
-constexpr std::uint8_t kMarkQ = 1;      // "QST", "BIDCHK" and "Q0XYZ"
-constexpr std::uint8_t kMarkBrace = 2;  // "{BM-"
+// search walks the line: a line without them skips those tests. The tests
+// for "QST" and "Q0XYZ" look at the upper-cased line, so a letter they need
+// is marked in either case.
+constexpr std::uint8_t kMarkQ = 1;            // "QST", "Q0XYZ"
+constexpr std::uint8_t kMarkOne = 2;          // "W1AW"
+constexpr std::uint8_t kMarkZero = 4;         // "Q0XYZ"
+constexpr std::uint8_t kMarkX = 8;            // "Q0XYZ"
+constexpr std::uint8_t kMarkOpen = 16;        // "{BM-"
+constexpr std::uint8_t kMarkClose = 32;       // "-C64}"
+constexpr std::uint8_t kMarkUnderscore = 64;  // "go_7+." and "go_text."
 constexpr std::uint8_t kEveryMark = 0xFF;
+constexpr std::uint8_t kQstMarks = kMarkQ | kMarkOne;
+constexpr std::uint8_t kBidCheckMarks = kMarkQ | kMarkZero | kMarkX;
+constexpr std::uint8_t kBinaryMarks = kMarkOpen | kMarkClose;
 constexpr ByteMarks kLineMarks = [] {
   ByteMarks marks{};
   marks['Q'] = marks['q'] = kMarkQ;
-  marks['{'] = kMarkBrace;
+  marks['1'] = kMarkOne;
+  marks['0'] = kMarkZero;
+  marks['X'] = marks['x'] = kMarkX;
+  marks['{'] = kMarkOpen;
+  marks['}'] = kMarkClose;
+  marks['_'] = kMarkUnderscore;
   return marks;
 }();
+
+bool HasMarks(std::uint8_t marks, std::uint8_t wanted) {
+  return (marks & wanted) == wanted;
+}
 
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
@@ -85,13 +104,15 @@ ScanResults Scan::Run() {
     lists_.strip.clear();
     lists_.strip_loaded = false;
   }
+  designators_every_line_ = settings_.designator_check &&
+                            settings_.rewrite_message && state_.ToWhitePages();
   words_ = WordMatcher(lists_.words);
   realbad_ = WordMatcher(lists_.realbad);
 
   do {
     state_.trace->NextLine();
     ++line_number_;
-    reader_.ReadLine(&line_);
+    line_ = reader_.NextLine();
     ScanLine();
   } while (reader_.MoreData());
 
@@ -115,6 +136,11 @@ void Scan::Pad() {
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
   upper_ = std::string_view(padded_).substr(1, line_.size());
   padded_ready_ = true;
+}
+
+std::string& Scan::Editable() {
+  if (line_.data() != changed_.data()) changed_.assign(line_);
+  return changed_;
 }
 
 void Scan::ScanLine() {
@@ -146,8 +172,11 @@ void Scan::ScanLine() {
     Pad();
     MarkWordMatch(padded_, hits.word, "");
   }
-  BidCheckRequest();
-  Qst();
+  // Both look for texts only a bulletin's line can hold.
+  if (state_.message_type == 'B') {
+    if (HasMarks(marks_, kBidCheckMarks)) BidCheckRequest();
+    if (HasMarks(marks_, kQstMarks)) Qst();
+  }
   if (hits.squeezed >= 0 && state_.clean) {
     state_.outcome.word_found =
         Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
@@ -155,10 +184,15 @@ void Scan::ScanLine() {
     state_.trace->AtLine(
         Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
         " in the squeezed line");
-    state_.report_text = common::Cut("Extrapolated violation from:  " + line_);
+    state_.report_text =
+        common::Cut("Extrapolated violation from:  " + std::string(line_));
     state_.clean = false;
   }
-  Designators();
+  // Each line, or the header lines by their first letter.
+  const char first = line_.empty() ? '\0' : line_[0];
+  if (designators_every_line_ || first == 'F' || first == 'T' || first == 'R') {
+    Designators();
+  }
   // The strip test comes before the hold: a stripped line is never written,
   // so it is never the line held back either.
   bool started = body_started_;
@@ -169,15 +203,32 @@ void Scan::ScanLine() {
     Pad();
     stripped_ = rewrite_.StripTest(line_, upper_, &started);
   }
-  BodyStart();
+  if (!routing_ && !body_started_) BodyStart();
   body_started_ = body_started_ || started;
   first_line_ = false;
-  CaptureAtTarget(settings_, state_, line_, results_);
-  ForwardedHeader();
-  SenderLines();
-  BinaryMarker();
-  EarlyHeader();
-  RoutingLine();
+  // The tests of lines known by their first letters, on the line as it
+  // now stands.
+  switch (line_.empty() ? '\0' : line_[0]) {
+    case 'T':
+      // Only a "To:" line is looked at there.
+      if (line_.starts_with("To:")) {
+        CaptureAtTarget(settings_, state_, std::string(line_), results_);
+      }
+      break;
+    case 'R':
+      if (body_started_) ForwardedHeader();
+      break;
+    case 'F':
+    case 'd':
+      SenderLines();
+      break;
+    default:
+      break;
+  }
+  if (body_started_ && HasMarks(marks_, kBinaryMarks)) BinaryMarker();
+  // Only the first lines of the text can hold an early header.
+  if (results_.text_lines < 40) EarlyHeader();
+  if (routing_) RoutingLine();
   CountLine();
   if (!stripped_) Output();
   PartCopyLine();
@@ -218,10 +269,7 @@ void Scan::Duplicate(const std::string& why) {
 }
 
 void Scan::BidCheckRequest() {
-  if (!settings_.bidchk_check || state_.message_type != 'B' ||
-      (marks_ & kMarkQ) == 0) {
-    return;
-  }
+  if (!settings_.bidchk_check || state_.message_type != 'B') return;
   Pad();
   if (!upper_.starts_with(">") && Contains(padded_, "BIDCHK") &&
       Contains(padded_, "Q0XYZ") && Contains(padded_, "BY")) {
@@ -235,7 +283,7 @@ void Scan::BidCheckRequest() {
 }
 
 void Scan::Qst() {
-  if (state_.message_type != 'B' || (marks_ & kMarkQ) == 0) return;
+  if (state_.message_type != 'B') return;
   Pad();
   if (Contains(padded_, "QST") && Contains(padded_, "W1AW")) {
     results_.arrl_bulletin = true;
@@ -243,17 +291,17 @@ void Scan::Qst() {
 }
 
 void Scan::Designators() {
-  bool every_line = settings_.designator_check && settings_.rewrite_message &&
-                    state_.ToWhitePages();
-  if (every_line || line_.starts_with("From:") || line_.starts_with("To  :") ||
-      line_.starts_with("To:") || line_.starts_with("Reply") ||
-      line_.starts_with("Resent")) {
+  if (designators_every_line_ || line_.starts_with("From:") ||
+      line_.starts_with("To  :") || line_.starts_with("To:") ||
+      line_.starts_with("Reply") || line_.starts_with("Resent")) {
     // U stays the line as read; the tests on the changed line look at it
     // all.
     Pad();
     marks_ = kEveryMark;
-    ApplyDesignators(settings_, &line_);
-    routing_ = IsRoutingLine(line_);
+    if (ApplyDesignators(settings_, line_, &changed_)) {
+      line_ = changed_;
+      routing_ = IsRoutingLine(line_);
+    }
   }
 }
 
@@ -294,8 +342,8 @@ void Scan::SenderLines() {
 }
 
 void Scan::BinaryMarker() {
-  if (body_started_ && (marks_ & kMarkBrace) != 0 && Contains(line_, ".") &&
-      Contains(line_, "{BM-") && Contains(line_, "-C64}")) {
+  if (body_started_ && Contains(line_, ".") && Contains(line_, "{BM-") &&
+      Contains(line_, "-C64}")) {
     if (!results_.seven_plus_seen) Explain("a binary (BM) marker");
     results_.seven_plus_seen = true;
   }
@@ -313,14 +361,20 @@ void Scan::EarlyHeader() {
 void Scan::RoutingLine() {
   if (!routing_) return;
   Pad();
-  if (settings_.rewrite_message) rewrite_.CorrectRoutingLine(&line_);
+  if (settings_.rewrite_message) {
+    std::string& line = Editable();
+    rewrite_.CorrectRoutingLine(&line);
+    line_ = line;
+    // The tests after this one look at the corrected line all.
+    marks_ = kEveryMark;
+  }
   if (!settings_.duplicate_check || results_.duplicate_flag ||
       state_.message_type != 'B') {
     return;
   }
   std::size_t slash = line_.find('/');
   // A proper routing line has its date before the first "/", at position 9.
-  if (slash == std::string::npos || slash + 1 < 9) {
+  if (slash == std::string_view::npos || slash + 1 < 9) {
     Duplicate("a routing line without its date in place");
   }
   std::size_t bid_at = upper_.find(" $:");
@@ -349,8 +403,8 @@ void Scan::CountLine() {
 
 void Scan::Output() {
   rewrite_.BeforeOutput(line_, &body_started_);
-  if (!part_copy_.is_open() && settings_.PartCopyOn() &&
-      common::IsStartLine(line_)) {
+  if (!part_copy_.is_open() && (marks_ & kMarkUnderscore) != 0 &&
+      settings_.PartCopyOn() && common::IsStartLine(line_)) {
     part_copy_.Open(line_);
   }
   rewrite_.Output(line_);

@@ -72,8 +72,14 @@ class Scan {
   WordMatcher words_;
   WordMatcher realbad_;
 
-  // The current line: as read (L), upper case (U), padded (P).
-  std::string line_;
+  // The line changed in place of the one read.
+  std::string& Editable();
+
+  // The current line: as read (L), upper case (U), padded (P). L is mostly
+  // the reader's own view of it; a line that is changed (designators, the
+  // routing-line fix) is changed in changed_, and L then views that.
+  std::string_view line_;
+  std::string changed_;
   int line_number_ = 0;  // of the line being scanned, from 1
   std::string_view upper_;
   std::string padded_;
@@ -82,7 +88,8 @@ class Scan {
   bool routing_ = false;    // L begins with "R:" or "r:"
   bool stripped_ = false;
   bool first_line_ = true;
-  bool strip_first_line_ = false;  // a released message's first line
+  bool strip_first_line_ = false;        // a released message's first line
+  bool designators_every_line_ = false;  // else the header lines only
 
   bool body_started_ = false;
   bool first_bid_seen_ = false;
