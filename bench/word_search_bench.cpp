@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -91,6 +92,28 @@ void BM_FindListedInLine(benchmark::State& state) {
                           static_cast<std::int64_t>(raw_bytes));
 }
 
+// The same with the two lists always walked apart, never as one automaton
+// of pairs: what the pair walk saves.
+void BM_FindListedInLineApart(benchmark::State& state) {
+  filter::WordMatcher matcher(words, 0);
+  filter::WordMatcher squeezed(squeezed_words, 0);
+  matcher.SetPairLimits({UINT64_MAX, 0});
+  filter::ByteMarks marks{};
+  marks['Q'] = marks['q'] = 1;
+  marks['{'] = 2;
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& line : raw_lines) {
+      filter::LineHits hits =
+          filter::FindListedInLine(line, &matcher, &squeezed, marks);
+      found += (hits.word >= 0) + (hits.squeezed >= 0) + hits.marks;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(raw_bytes));
+}
+
 void BM_FindEachWord(benchmark::State& state) {
   for (auto _ : state) {
     int found = 0;
@@ -108,9 +131,11 @@ void BM_FindEachWord(benchmark::State& state) {
                           static_cast<std::int64_t>(padded_bytes));
 }
 
+// The automaton's making; a matcher makes it only once the text it has
+// searched is long, and searches a short message without it.
 void BM_BuildMatcher(benchmark::State& state) {
   for (auto _ : state) {
-    filter::WordMatcher matcher(words);
+    filter::WordMatcher matcher(words, 0);
     benchmark::DoNotOptimize(matcher);
   }
 }
@@ -144,13 +169,14 @@ void BM_BuildLongList(benchmark::State& state) {
     list.push_back(std::move(w));
   }
   for (auto _ : state) {
-    filter::WordMatcher matcher(list);
+    filter::WordMatcher matcher(list, 0);
     benchmark::DoNotOptimize(matcher);
   }
 }
 
 BENCHMARK(BM_WordMatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindListedInLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindListedInLineApart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindEachWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMatcher)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAndSearchOnce)->Unit(benchmark::kMicrosecond);

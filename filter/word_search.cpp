@@ -1,6 +1,7 @@
 #include "filter/word_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -107,7 +108,50 @@ inline std::uint32_t StepOf(const WordMatcherLink* links,
 
 }  // namespace
 
-WordMatcher::WordMatcher(const std::vector<std::string>& words) {
+WordMatcher::Built::Built(const Built& other) {
+  if (other.matcher_) matcher_ = std::make_unique<WordMatcher>(*other.matcher_);
+}
+
+WordMatcher::Built& WordMatcher::Built::operator=(const Built& other) {
+  if (this != &other) *this = Built(other);
+  return *this;
+}
+
+WordMatcher::Built::~Built() = default;
+
+void WordMatcher::Built::reset(WordMatcher* matcher) {
+  matcher_.reset(matcher);
+}
+
+WordMatcher::WordMatcher(const std::vector<std::string>& words,
+                         std::size_t build_after) {
+  if (build_after == 0) {
+    Build(words);
+    return;
+  }
+  short_ = ShortSearch(words);
+  empty_ = short_.empty();
+  build_after_ = build_after;
+  deferred_ = true;
+}
+
+const WordMatcher* WordMatcher::Automaton(std::size_t bytes) const {
+  if (!deferred_) return this;
+  if (built_.get() == nullptr) {
+    if (searched_ < build_after_) {
+      searched_ += bytes;
+      return nullptr;
+    }
+    built_.reset(new WordMatcher(short_.Words(), 0));
+    built_.get()->SetPairLimits(pair_limits_);
+    // The lines searched so far count towards the walk of pairs as those
+    // walked apart would.
+    built_.get()->walked_apart_ = searched_;
+  }
+  return built_.get();
+}
+
+void WordMatcher::Build(const std::vector<std::string>& words) {
   // The bytes the words use, and those they begin with; each used byte
   // then gets a class of its own, in byte order (0: a byte no word uses).
   std::array<std::uint8_t, 256> used{};
@@ -418,17 +462,310 @@ LineHits WordMatcher::Walk(std::string_view text, const WordMatcher* words,
   return hits;
 }
 
+std::uint64_t WordMatcher::Stamp::Next() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WordMatcher::SetPairLimits(const PairLimits& limits) const {
+  if (const WordMatcher* built = built_.get(); built != nullptr) {
+    built->SetPairLimits(limits);
+  }
+  pair_limits_ = limits;
+  pairs_.reset();
+  walked_apart_ = 0;
+}
+
+void WordMatcher::PreparePairs(const WordMatcher& squeezed,
+                               const PairLimits& limits) const {
+  auto table = std::make_unique<PairTable>();
+  const Table& plain = plain_;
+  const Table& squeeze = squeezed.squeezed_;
+  table->partner = squeezed.stamp_.value();
+  // A column for each pair of columns that some byte takes in the two.
+  std::vector<std::uint64_t> kinds;
+  for (int c = 0; c < 256; ++c) {
+    const std::uint64_t kind =
+        std::uint64_t{plain.folded_column[c]} << 32 | squeeze.column[c];
+    auto at = std::find(kinds.begin(), kinds.end(), kind);
+    if (at == kinds.end()) {
+      kinds.push_back(kind);
+      at = kinds.end() - 1;
+    }
+    table->column[c] = static_cast<std::uint32_t>(at - kinds.begin()) * 2;
+  }
+  const std::uint32_t classes = static_cast<std::uint32_t>(kinds.size());
+  // Steps of two bytes, a row of them a multiple of eight bytes long, each
+  // step the offset of its row in eights: half the cache of four-byte
+  // steps, and still one load a step.
+  const std::uint32_t row_bytes = (classes * 2 + 7) / 8 * 8;
+  table->row_units = row_bytes / 8;
+  // An eighth of the room for pairs where a word ends, which clean text
+  // seldom reaches; no more rows than two-byte steps reach.
+  const std::uint32_t rows = std::max<std::uint32_t>(
+      std::min<std::uint32_t>(limits.rows, 0xFFFF / table->row_units - 1), 2);
+  table->end_rows = std::max<std::uint32_t>(rows / 8, 1);
+  table->rows =
+      std::max<std::uint32_t>(rows - table->end_rows, 1) + table->end_rows;
+  table->next = ZeroedWords((std::size_t{table->rows + 1} * row_bytes + 3) / 4);
+  table->plain_of = ZeroedWords(table->rows + 1);
+  table->squeezed_of = ZeroedWords(table->rows + 1);
+  table->next_end_row = 1;
+  table->next_quiet_row = table->end_rows + 1;
+  table->quiet_from = (table->end_rows + 1) * table->row_units;
+  // The table is never copied nor moved in memory: each byte's column can
+  // be kept as where it starts in the first row.
+  for (int c = 0; c < 256; ++c) {
+    table->column_at[c] =
+        reinterpret_cast<const char*>(table->next.data()) + table->column[c];
+  }
+  PairTable& t = *table;
+  pairs_.reset(table.release());
+  t.start =
+      PairRow(t, kStart * plain.row_bytes, kStart * squeeze.row_bytes, false);
+}
+
+std::uint32_t WordMatcher::PairRow(PairTable& table, std::uint32_t plain,
+                                   std::uint32_t squeezed, bool word_ends) {
+  const std::uint64_t key = std::uint64_t{plain} << 32 | squeezed;
+  if (auto it = table.row_of_pair.find(key); it != table.row_of_pair.end()) {
+    return it->second;
+  }
+  std::uint32_t row;
+  if (word_ends) {
+    if (table.next_end_row > table.end_rows) return 0;
+    row = table.next_end_row++;
+  } else {
+    if (table.next_quiet_row > table.rows) return 0;
+    row = table.next_quiet_row++;
+  }
+  table.plain_of.data()[row] = plain;
+  table.squeezed_of.data()[row] = squeezed;
+  const std::uint32_t step = row * table.row_units;
+  table.row_of_pair.emplace(key, step);
+  return step;
+}
+
+std::uint32_t WordMatcher::PairStep(const WordMatcher& squeezed,
+                                    std::uint32_t row, unsigned char c,
+                                    std::int32_t& best_word,
+                                    std::int32_t& best_squeezed) const {
+  PairTable& t = *pairs_.get();
+  Table& squeeze = squeezed.squeezed_;
+  std::uint16_t& step = t.steps()[(row * 8 + t.column[c]) / 2];
+  if (step == 0) {
+    const std::uint32_t from = row / t.row_units;
+    const std::uint32_t plain_row = t.plain_of.data()[from];
+    const std::uint32_t squeezed_row = t.squeezed_of.data()[from];
+    const std::uint32_t plain_column = plain_.folded_column[c];
+    std::uint32_t plain_to = plain_.next.data()[(plain_row + plain_column) / 4];
+    if (plain_to == 0) plain_to = Fill(plain_, plain_row, plain_column);
+    const std::uint32_t squeeze_column = squeeze.column[c];
+    std::uint32_t squeezed_to =
+        squeeze.next.data()[(squeezed_row + squeeze_column) / 4];
+    if (squeezed_to == 0) {
+      squeezed_to = squeezed.Fill(squeeze, squeezed_row, squeeze_column);
+    }
+    const std::uint32_t to =
+        PairRow(t, plain_to, squeezed_to,
+                plain_to >= plain_.word_end || squeezed_to >= squeeze.word_end);
+    if (to == 0) {
+      t.full = true;
+      return 0;
+    }
+    step = static_cast<std::uint16_t>(to);
+  }
+  const std::uint32_t to = step;
+  if (to < t.quiet_from) {
+    const std::uint32_t plain_row = t.plain_of.data()[to / t.row_units];
+    const std::uint32_t squeezed_row = t.squeezed_of.data()[to / t.row_units];
+    if (plain_row >= plain_.word_end) {
+      best_word = std::min(best_word, FirstEndingAt(plain_, plain_row));
+    }
+    if (squeezed_row >= squeeze.word_end) {
+      best_squeezed = std::min(best_squeezed,
+                               squeezed.FirstEndingAt(squeeze, squeezed_row));
+    }
+  }
+  return to;
+}
+
+namespace {
+
+// A line of at least this many bytes and at most this many is walked as
+// two parts side by side; the parts share this many bytes.
+constexpr std::size_t kTwoPartsFrom = 24;
+constexpr std::size_t kTwoPartsUpTo = 128;
+constexpr std::size_t kPartsOverlap = 8;
+
+}  // namespace
+
+WordMatcher::PairHits WordMatcher::WalkPairs(std::string_view line,
+                                             const WordMatcher& words,
+                                             const WordMatcher& squeezed,
+                                             const ByteMarks& marks) {
+  const PairTable& t = *words.pairs_.get();
+  const char* const* const column_at = t.column_at.data();
+  const std::uint32_t quiet = t.quiet_from;
+  std::int32_t best_word = kNone;
+  std::int32_t best_squeezed = kNone;
+  std::uint8_t seen = 0;
+  // One load and one compare a step: the row scaled in the load itself,
+  // from where the byte's column starts, so that nothing but the load waits
+  // for the step before. A step to work out, or into a pair where a word
+  // ends, leaves the loops, which so keep their tables in registers.
+  auto look = [&](std::uint32_t row, unsigned char c)
+      __attribute__((always_inline)) {
+    std::uint16_t to;
+    std::memcpy(&to, column_at[c] + std::size_t{row} * 8, 2);
+    return std::uint32_t{to};
+  };
+  auto slow = [&](std::uint32_t row, unsigned char c) {
+    return words.PairStep(squeezed, row, c, best_word, best_squeezed);
+  };
+  auto step = [&](std::uint32_t row, unsigned char c) {
+    const std::uint32_t to = look(row, c);
+    return to < quiet ? slow(row, c) : to;
+  };
+  const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  std::uint32_t row = step(t.start, ' ');
+  if (row == 0) return PairHits();
+  if (n < kTwoPartsFrom || n > kTwoPartsUpTo) {
+    std::size_t i = 0;
+    for (;;) {
+      for (; i != n; ++i) {
+        seen |= marks[p[i]];
+        const std::uint32_t to = look(row, p[i]);
+        if (to < quiet) [[unlikely]] {
+          break;
+        }
+        row = to;
+      }
+      if (i == n) break;
+      row = slow(row, p[i++]);
+      if (row == 0) return PairHits();
+    }
+  } else {
+    // Two parts of the same length side by side, the first from where the
+    // walk stands, the second, which ends the line, from the start: their
+    // steps do not depend on each other, so the processor overlaps them,
+    // the waits for memory too. Every word the second part finds occurs in
+    // the line: the automaton from its start finds only what lies in the
+    // bytes it walks, and the squeeze of a tail of the line is a tail of
+    // the line's squeeze. The parts overlap, so that the second has nearly
+    // always come to stand where the first does when the first ends; from
+    // where they stand alike they walk alike, and the second has walked the
+    // rest. Where they do not yet, the first goes on.
+    const std::size_t length = (n + kPartsOverlap) / 2;
+    const std::size_t from = n - length;
+    const unsigned char* const q = p + from;
+    // The second's rows before q[i], read only from where its bytes pass
+    // the first's end (i from `shared`): before that, the first marks the
+    // bytes too, and the second keeps no rows.
+    std::uint16_t trail[kTwoPartsUpTo];
+    const std::size_t shared = length - from;
+    std::uint32_t other = t.start;
+    std::size_t i = 0;
+    auto run = [&]<bool kSecondOwns>(std::size_t end)
+        __attribute__((always_inline)) {
+      for (;;) {
+        for (; i != end; ++i) {
+          if constexpr (kSecondOwns) {
+            seen |= marks[p[i]] | marks[q[i]];
+            trail[i] = static_cast<std::uint16_t>(other);
+          } else {
+            seen |= marks[p[i]];
+          }
+          const std::uint32_t to = look(row, p[i]);
+          const std::uint32_t other_to = look(other, q[i]);
+          if (to < quiet || other_to < quiet) [[unlikely]] {
+            break;
+          }
+          row = to;
+          other = other_to;
+        }
+        if (i == end) return true;
+        row = slow(row, p[i]);
+        other = slow(other, q[i]);
+        ++i;
+        if (row == 0 || other == 0) return false;
+      }
+    };
+    if (!run.template operator()<false>(shared) ||
+        !run.template operator()<true>(length)) {
+      return PairHits();
+    }
+    std::size_t k = length;
+    for (; k < n && row != trail[k - from]; ++k) {
+      row = step(row, p[k]);
+      if (row == 0) return PairHits();
+    }
+    if (k < n) row = other;
+  }
+  row = step(row, ' ');
+  if (row == 0) return PairHits();
+  PairHits found;
+  if (best_word != kNone) found.hits.word = best_word;
+  if (best_squeezed != kNone) found.hits.squeezed = best_squeezed;
+  found.hits.marks = seen;
+  found.walked = true;
+  return found;
+}
+
 LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
                              const WordMatcher* squeezed, bool line_only,
                              const ByteMarks& marks) {
   using M = WordMatcher;
   if (words != nullptr && words->empty_) words = nullptr;
   if (squeezed != nullptr && squeezed->empty_) squeezed = nullptr;
+  // The limits of the matcher searched, whose automaton may be another.
+  const PairLimits limits =
+      words != nullptr ? words->pair_limits_ : PairLimits();
+  if ((words != nullptr && words->deferred_) ||
+      (squeezed != nullptr && squeezed->deferred_)) {
+    // Once built, the automata search: a long text pays one look here.
+    const WordMatcher* w =
+        words != nullptr && words->deferred_ ? words->built_.get() : words;
+    const WordMatcher* s = squeezed != nullptr && squeezed->deferred_
+                               ? squeezed->built_.get()
+                               : squeezed;
+    if ((words != nullptr && w == nullptr) ||
+        (squeezed != nullptr && s == nullptr)) [[unlikely]] {
+      const std::size_t bytes = text.size() + (line_only ? 2 : 0);
+      w = words != nullptr ? words->Automaton(bytes) : nullptr;
+      s = squeezed != nullptr ? squeezed->Automaton(bytes) : nullptr;
+      if ((words != nullptr && w == nullptr) ||
+          (squeezed != nullptr && s == nullptr)) {
+        return SearchShort(text, words, squeezed, line_only, marks);
+      }
+    }
+    words = w;
+    squeezed = s;
+  }
   if (words != nullptr) words->Prepare(words->plain_);
   if (squeezed != nullptr) squeezed->Prepare(squeezed->squeezed_);
   // The line's own search marks its bytes; a padded line's does not.
   if (line_only) {
     if (words != nullptr && squeezed != nullptr) {
+      // A long message has its lines walked for both lists as one
+      // automaton; a short one, or one whose pairs found no more room,
+      // walks the two apart.
+      PairTable* pairs = words->pairs_.get();
+      if (pairs != nullptr && pairs->partner != squeezed->stamp_.value()) {
+        words->pairs_.reset();
+        words->walked_apart_ = 0;
+        pairs = nullptr;
+      }
+      if (pairs == nullptr && words->walked_apart_ >= limits.from_bytes) {
+        words->PreparePairs(*squeezed, limits);
+        pairs = words->pairs_.get();
+      }
+      if (pairs != nullptr && !pairs->full) {
+        const PairHits found = WalkPairs(text, *words, *squeezed, marks);
+        if (found.walked) return found.hits;
+      }
+      words->walked_apart_ += text.size();
       return M::Walk<true, true, true>(text, words, squeezed, true, true,
                                        marks);
     }
@@ -456,6 +793,52 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
                                        marks);
   }
   return LineHits();
+}
+
+LineHits WordMatcher::SearchShort(std::string_view text,
+                                  const WordMatcher* words,
+                                  const WordMatcher* squeezed, bool line_only,
+                                  const ByteMarks& marks) {
+  LineHits hits;
+  // The line's marks, in the squeeze's pass when it makes one.
+  const bool marks_apart =
+      line_only && (squeezed == nullptr || !squeezed->deferred_ ||
+                    squeezed->built_.get() != nullptr);
+  if (marks_apart) {
+    std::uint8_t seen = 0;
+    for (unsigned char c : text) seen |= marks[c];
+    hits.marks = seen;
+  }
+  // A list whose automaton is built already (the other list's is not yet)
+  // is walked on its own.
+  if (words != nullptr) {
+    if (const WordMatcher* built =
+            words->deferred_ ? words->built_.get() : words;
+        built != nullptr) {
+      built->Prepare(built->plain_);
+      hits.word = Walk<true, false, false>(text, built, nullptr, line_only,
+                                           line_only, marks)
+                      .word;
+    } else {
+      hits.word = line_only ? words->short_.FirstInLine(text)
+                            : words->short_.FirstIn(text);
+    }
+  }
+  if (squeezed != nullptr) {
+    if (const WordMatcher* built =
+            squeezed->deferred_ ? squeezed->built_.get() : squeezed;
+        built != nullptr) {
+      built->Prepare(built->squeezed_);
+      hits.squeezed = Walk<false, true, false>(text, nullptr, built, line_only,
+                                               line_only, marks)
+                          .squeezed;
+    } else {
+      hits.squeezed = line_only ? squeezed->short_.FirstInSqueezed(
+                                      text, marks.data(), &hits.marks)
+                                : squeezed->short_.FirstInSqueezed(text);
+    }
+  }
+  return hits;
 }
 
 LineHits FindListed(std::string_view padded, const WordMatcher* words,

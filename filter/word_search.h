@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "filter/short_search.h"
 
 namespace filter {
 
@@ -23,7 +26,15 @@ std::string Extrapolate(std::string_view text);
 // the scan's copy of every line.
 void UpperInto(std::string_view text, char* out);
 
-struct LineHits;
+// What one padded line holds of two lists: the first listed word of `words`
+// in the line itself, and the first of `squeezed` in the squeezed line (the
+// line as Extrapolate gives it). A list passed as null is not searched; -1
+// where nothing was found. Both searches share one pass over the line.
+struct LineHits {
+  int word = -1;
+  int squeezed = -1;
+  std::uint8_t marks = 0;  // FindListedInLine: the marks of the line's bytes
+};
 // A node of a word matcher's trie: its failure link, its first child and
 // next sibling (0 for none), the class on the edge into it, and its row of
 // steps (0 for none).
@@ -48,14 +59,42 @@ using ByteMarks = std::array<std::uint8_t, 256>;
 // message reaches a small part of the automaton, and the filter starts for
 // every message, so it pays for no more than it uses. The searches are const
 // but not thread-safe: they fill in the steps they take.
+//
+// A short message would not pay back even that: until the texts searched
+// on a matcher add up to `build_after` bytes, it searches them with a
+// ShortSearch of its list, and only then builds the automaton. The answers
+// are the same either way.
 class WordMatcher {
  public:
+  // About where the automaton starts to pay for its making: the short
+  // search costs some 30 instructions a byte more than its walk, and the
+  // making of the two lists' automata about 300,000 more than the short
+  // search's. A message of ten kilobytes does without it; a longer one
+  // pays at most that much again.
+  static constexpr std::size_t kShortText = 12 * 1024;
+
   WordMatcher() = default;
-  explicit WordMatcher(const std::vector<std::string>& words);
+  explicit WordMatcher(const std::vector<std::string>& words)
+      : WordMatcher(words, kShortText) {}
+  // `build_after` 0: the automaton at once.
+  WordMatcher(const std::vector<std::string>& words, std::size_t build_after);
 
   // The index in the list of the first word that occurs in `text`, or -1.
   int FirstListedIn(std::string_view text) const;
   bool empty() const { return empty_; }
+
+  // When a line is searched for this list and a squeezed list together,
+  // the two are walked as one automaton once `from_bytes` bytes of lines
+  // have been walked with the two apart, with room for at most `rows`
+  // states of it (pairs of the two automata's states, and no more than its
+  // two-byte steps reach, about 6,000 for 250 words); past that room the
+  // two walk apart again. The defaults keep short messages from paying for
+  // it and its memory bounded; tests set their own.
+  struct PairLimits {
+    std::uint64_t from_bytes = 32 * 1024;
+    std::uint32_t rows = 8192;
+  };
+  void SetPairLimits(const PairLimits& limits) const;
 
  private:
   friend LineHits FindListed(std::string_view, const WordMatcher*,
@@ -112,6 +151,114 @@ class WordMatcher {
     // True for a row where a word ends, and for 0.
     bool Notable(std::uint32_t row) const { return row - 1 >= word_end - 1; }
   };
+
+  // Makes the trie and its failure links for `words`.
+  void Build(const std::vector<std::string>& words);
+  // The matcher whose automaton searches a text of `bytes` bytes: this one,
+  // or the one built from the list once enough text has been searched;
+  // null while the short search serves.
+  const WordMatcher* Automaton(std::size_t bytes) const;
+  // The lists Search was given, one of them or both searched without an
+  // automaton.
+  static LineHits SearchShort(std::string_view text, const WordMatcher* words,
+                              const WordMatcher* squeezed, bool line_only,
+                              const ByteMarks& marks);
+
+  // The two walks of a line as one: the steps of pairs (state of this
+  // list's walk of the line upper-cased, state of the squeezed list's walk),
+  // worked out from the two tables as texts first take them. A step is the
+  // next row's offset in eights of bytes. Rows of pairs where a word ends
+  // in either come first, the others from `quiet_from` on; `plain_of` and
+  // `squeezed_of` hold the two rows of each, by row.
+  struct PairTable {
+    std::uint64_t partner = 0;  // the squeezed list's stamp
+    std::array<std::uint32_t, 256> column{};
+    std::array<const char*, 256> column_at{};  // next + column
+    ZeroedWords next;
+    std::uint16_t* steps() const {
+      return reinterpret_cast<std::uint16_t*>(next.data());
+    }
+    std::uint32_t row_units = 1;  // a row's length in eights of bytes
+    std::uint32_t quiet_from = 0;
+    std::uint32_t start = 0;
+    std::uint32_t next_end_row = 1;
+    std::uint32_t end_rows = 0;
+    std::uint32_t next_quiet_row = 1;
+    std::uint32_t rows = 0;
+    bool full = false;
+    ZeroedWords plain_of;
+    ZeroedWords squeezed_of;
+    std::unordered_map<std::uint64_t, std::uint32_t> row_of_pair;
+  };
+  // A cache that a copy does not take: what it holds refers to the tables
+  // of the matcher it was made for.
+  template <typename T>
+  class Uncopied {
+   public:
+    Uncopied() = default;
+    Uncopied(const Uncopied&) {}
+    Uncopied& operator=(const Uncopied&) {
+      value_.reset();
+      return *this;
+    }
+    Uncopied(Uncopied&&) noexcept = default;
+    Uncopied& operator=(Uncopied&&) noexcept = default;
+    T* get() const { return value_.get(); }
+    void reset(T* value = nullptr) { value_.reset(value); }
+
+   private:
+    std::unique_ptr<T> value_;
+  };
+  // What tells one matcher's lazy tables from another's: a copy gets a
+  // stamp of its own, a move takes the stamp along with the tables.
+  class Stamp {
+   public:
+    Stamp() : value_(Next()) {}
+    Stamp(const Stamp&) : value_(Next()) {}
+    Stamp& operator=(const Stamp&) {
+      value_ = Next();
+      return *this;
+    }
+    Stamp(Stamp&& other) noexcept : value_(other.value_) {
+      other.value_ = Next();
+    }
+    Stamp& operator=(Stamp&& other) noexcept {
+      value_ = other.value_;
+      other.value_ = Next();
+      return *this;
+    }
+    std::uint64_t value() const { return value_; }
+
+   private:
+    static std::uint64_t Next();
+    std::uint64_t value_;
+  };
+
+  // Lays out the pair table for `squeezed`, with room as `limits` give.
+  void PreparePairs(const WordMatcher& squeezed,
+                    const PairLimits& limits) const;
+  // The row of the pair of `plain` and `squeezed` rows, given one if it
+  // has none yet; 0 when there is no room for it.
+  static std::uint32_t PairRow(PairTable& table, std::uint32_t plain,
+                               std::uint32_t squeezed, bool word_ends);
+  // The step of the pair table from `row` on byte `c`, worked out if need
+  // be, with the words that end there; 0 when the table has no room left.
+  [[gnu::noinline]] std::uint32_t PairStep(const WordMatcher& squeezed,
+                                           std::uint32_t row, unsigned char c,
+                                           std::int32_t& best_word,
+                                           std::int32_t& best_squeezed) const;
+  // What a pair walk found; `walked` false when the table ran out of room.
+  // Returned in registers: a caller that read back a result written
+  // through a pointer would wait on the store.
+  struct PairHits {
+    LineHits hits;
+    bool walked = false;
+  };
+  // The line, padded by spaces and upper-cased, walked for both lists with
+  // the pair table.
+  static PairHits WalkPairs(std::string_view line, const WordMatcher& words,
+                            const WordMatcher& squeezed,
+                            const ByteMarks& marks);
 
   // The search itself, for the lists that are searched; `kMarks`: the
   // marks of the text's bytes are ORed.
@@ -195,17 +342,37 @@ class WordMatcher {
   std::uint32_t classes_ = 1;
   std::uint32_t plain_states_ = 1;  // states where no word ends
   bool empty_ = true;
+
+  // While `deferred_`: the list, searched by short_, and the bytes searched
+  // so far; then the matcher built from it, whose automaton searches.
+  class Built {
+   public:
+    Built() = default;
+    Built(const Built& other);
+    Built& operator=(const Built& other);
+    Built(Built&& other) noexcept = default;
+    Built& operator=(Built&& other) noexcept = default;
+    ~Built();
+    const WordMatcher* get() const { return matcher_.get(); }
+    void reset(WordMatcher* matcher);
+
+   private:
+    std::unique_ptr<WordMatcher> matcher_;
+  };
+  ShortSearch short_;
+  mutable Built built_;
+  mutable std::size_t searched_ = 0;
+  std::size_t build_after_ = 0;
+  bool deferred_ = false;
+
+  // The walk of both lists as one, and the bytes of lines walked for both
+  // apart before it is laid out.
+  mutable Uncopied<PairTable> pairs_;
+  mutable std::uint64_t walked_apart_ = 0;
+  mutable PairLimits pair_limits_;
+  Stamp stamp_;
 };
 
-// What one padded line holds of two lists: the first listed word of `words`
-// in the line itself, and the first of `squeezed` in the squeezed line (the
-// line as Extrapolate gives it). A list passed as null is not searched; -1
-// where nothing was found. Both searches share one pass over the line.
-struct LineHits {
-  int word = -1;
-  int squeezed = -1;
-  std::uint8_t marks = 0;  // FindListedInLine: the marks of the line's bytes
-};
 LineHits FindListed(std::string_view padded, const WordMatcher* words,
                     const WordMatcher* squeezed);
 // The same for the padded form of `line` (a space, the line upper-cased, a

@@ -28,7 +28,7 @@ TEST(Extrapolate, SqueezesToLettersWithoutRepeats) {
 }
 
 TEST(WordMatcher, FirstInListOrderWinsOverFirstInLine) {
-  WordMatcher m({"ZEBRA", "APPLE", "PLE", "E"});
+  WordMatcher m({"ZEBRA", "APPLE", "PLE", "E"}, 0);
   struct Case {
     const char* text;
     int index;
@@ -50,7 +50,7 @@ TEST(WordMatcher, FirstInListOrderWinsOverFirstInLine) {
 TEST(WordMatcher, AgreesWithOneSearchPerWord) {
   std::vector<std::string> words = {"AB",  "BC",  "ABCD", "CDA",
                                     "DAB", "BCA", "A B"};
-  WordMatcher m(words);
+  WordMatcher m(words, 0);
   const char* texts[] = {"XABCDABX", "BCAB", "CDAB", "ZZA BZZ", "DCBA", "ABAB"};
   for (const char* text : texts) {
     int expected = -1;
@@ -83,7 +83,7 @@ namespace {
 TEST(FindListed, AgreesWithSeparateSearches) {
   const std::vector<std::string> words = {"CAT", " DOG ", "A.B", "ZZ", "Q"};
   const std::vector<std::string> squeezed = {"CAT", "DOG", "ABAB", "XY"};
-  WordMatcher w(words), s(squeezed);
+  WordMatcher w(words, 0), s(squeezed, 0);
   std::mt19937 random(99);
   const std::string alphabet = "aAbBcCdDgGoOtTqQxXyYzZ .-4\x82";
   for (int i = 0; i < 2000; ++i) {
@@ -141,7 +141,7 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
       if (i % 2 == 1 && !Extrapolate(word).empty()) word = Extrapolate(word);
       words.push_back(word);
     }
-    WordMatcher m(words);
+    WordMatcher m(words, 0);
     for (int t = 0; t < 30; ++t) {
       const std::string text = " " + pick(0, 30) + " ";
       const int plain = FirstByPlainSearch(words, text);
@@ -185,8 +185,8 @@ TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
     std::vector<std::string> texts;
     for (int t = 0; t < 20; ++t) texts.push_back(" " + pick(0, 30) + " ");
     // A copy taken before any search lays out its tables of its own.
-    const WordMatcher unused(words);
-    WordMatcher forward(words), backward = unused;
+    const WordMatcher unused(words, 0);
+    WordMatcher forward(words, 0), backward = unused;
     std::vector<LineHits> first_seen(texts.size());
     for (std::size_t t = 0; t < texts.size(); ++t) {
       first_seen[t] = FindListed(texts[t], &forward, &forward);
@@ -232,7 +232,7 @@ TEST(FindListedInLine, AgreesWithThePaddedUpperCaseLine) {
     }
     // Some lists with lower-case letters, which no upper-cased line holds.
     if (list % 5 == 0) words.push_back(pick(1, 3));
-    WordMatcher w(words), s(squeezed);
+    WordMatcher w(words, 0), s(squeezed, 0);
     for (int t = 0; t < 20; ++t) {
       const std::string line = pick(0, 30);
       const std::string padded = " " + common::Upper(line) + " ";
@@ -278,6 +278,113 @@ TEST(UpperInto, AgreesWithUpperCharForEveryByte) {
 namespace filter {
 namespace {
 
+// A line searched for both lists at once walks them as one automaton of
+// pairs of states once enough has been walked, with a bounded room for
+// pairs, and apart again when the room is full: whatever the limits, the
+// answers are those of the two walks apart, also when the squeezed list
+// changes or the matcher is copied half way.
+TEST(FindListedInLine, PairWalkAgreesWithTheWalksApart) {
+  struct Case {
+    const char* what;
+    WordMatcher::PairLimits limits;
+  } cases[] = {
+      {"pairs from the first line, room for all", {0, 1 << 14}},
+      {"pairs from the first line, room for one pair", {0, 2}},
+      {"room runs out within a few lines", {0, 12}},
+      {"pairs after a few lines, little room", {90, 40}},
+  };
+  std::mt19937 random(17);
+  const std::string alphabet = "aAbBcCdDqQ{ .-\x82";
+  auto pick = [&](int from, int to) {
+    std::string s;
+    int n = std::uniform_int_distribution<int>(from, to)(random);
+    for (int j = 0; j < n; ++j) {
+      s += alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(random)];
+    }
+    return s;
+  };
+  ByteMarks marks{};
+  marks['q'] = marks['Q'] = 1;
+  marks['{'] = 2;
+  for (const Case& c : cases) {
+    for (int list = 0; list < 60; ++list) {
+      std::vector<std::string> words, squeezed, other;
+      for (int i = std::uniform_int_distribution<int>(1, 8)(random); i > 0;
+           --i) {
+        words.push_back(common::Upper(pick(1, 4)));
+        // No empty entries: the plain search would find them everywhere.
+        for (auto* list : {&squeezed, &other}) {
+          const std::string entry = Extrapolate(pick(1, 5));
+          if (!entry.empty()) list->push_back(entry);
+        }
+      }
+      WordMatcher w(words, 0), s(squeezed, 0), o(other, 0);
+      w.SetPairLimits(c.limits);
+      for (int t = 0; t < 40; ++t) {
+        const std::string line = pick(0, 40);
+        const std::string padded = " " + common::Upper(line) + " ";
+        std::uint8_t want_marks = 0;
+        for (unsigned char b : line) want_marks |= marks[b];
+        // Now and then the other squeezed list, or a copy of the words.
+        const WordMatcher* sp = t % 7 == 6 ? &o : &s;
+        const WordMatcher copy = w;
+        const WordMatcher* wp = t % 11 == 10 ? &copy : &w;
+        const LineHits got = FindListedInLine(line, wp, sp, marks);
+        EXPECT_EQ(got.word, FirstByPlainSearch(words, padded))
+            << c.what << ": " << line;
+        EXPECT_EQ(got.squeezed, FirstByPlainSearch(sp == &o ? other : squeezed,
+                                                   Extrapolate(line)))
+            << c.what << ": " << line;
+        EXPECT_EQ(got.marks, want_marks) << c.what << ": " << line;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filter
+
+namespace filter {
+namespace {
+
+// Words longer than the bytes that the two parts of a long line share, and
+// squeezed words spread over many bytes, across the middle of the line, and
+// words that take the pads: found as the walks apart find them.
+TEST(FindListedInLine, PairWalkFindsWordsAcrossTheMiddle) {
+  const std::vector<std::string> words = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", " LEAD",
+                                          "TAIL ", "QQQQQQQQQQQQ"};
+  const std::vector<std::string> squeezed = {"CATSDOGSMICE", "BIRDSONG"};
+  struct Case {
+    const char* what;
+    const char* line;
+    int word;
+    int squeezed;
+  } cases[] = {
+      {"a long word across the middle",
+       "..........abcdefghijklmnopqrstuvwxyz..........", 0, -1},
+      {"a squeezed word spread across the middle",
+       "x x x x x x x c. a. t. s. d. o. g. s. m. i. c. e x x x x x x x", -1, 0},
+      {"squeezed with repeats and other bytes",
+       "1234567890 bbiiirrrd--ssooonnng 1234567890 1234567890", -1, 1},
+      {"the leading pad", "lead on, and on, and on, and on, and on", 1, -1},
+      {"the trailing pad", "and on, and on, and on, and on, the tail", 2, -1},
+      {"a run of one letter across the middle",
+       "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", 3, -1},
+      {"nothing", "........................................", -1, -1},
+  };
+  for (const Case& c : cases) {
+    WordMatcher w(words, 0), s(squeezed, 0);
+    w.SetPairLimits({0, 1 << 14});
+    // Twice: the steps worked out, then the steps kept.
+    for (int round = 0; round < 2; ++round) {
+      const LineHits hits = FindListedInLine(c.line, &w, &s, ByteMarks{});
+      EXPECT_EQ(hits.word, c.word) << c.what;
+      EXPECT_EQ(hits.squeezed, c.squeezed) << c.what;
+    }
+  }
+}
+
 // Lists of the sizes sysops keep (hundreds to thousands of entries) over a
 // few letters, so that most nodes lie deep in the trie, share their first
 // letters with many others and fail along long chains; against one plain
@@ -312,7 +419,7 @@ TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
     };
     std::vector<std::string> words;
     for (int i = 0; i < c.words; ++i) words.push_back(pick(1, c.longest));
-    const WordMatcher built(words);
+    const WordMatcher built(words, 0);
     for (int t = 0; t < 60; ++t) {
       WordMatcher m = built;
       const std::string text = " " + pick(0, 80) + " ";
@@ -361,7 +468,7 @@ TEST(WordMatcher, ListShapesAgreeWithOneSearchPerWord) {
     return FirstByPlainSearch(kept, text);
   };
   for (const Case& c : cases) {
-    const WordMatcher m(c.words);
+    const WordMatcher m(c.words, 0);
     for (const std::string& text : c.texts) {
       EXPECT_EQ(m.FirstListedIn(text), plain(c.words, text))
           << c.what << ": " << text;

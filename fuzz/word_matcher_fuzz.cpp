@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!input.empty()) input.remove_prefix(1);
   const std::string text(input);
 
-  filter::WordMatcher matcher(words);
+  // The automaton, made at once.
+  filter::WordMatcher matcher(words, 0);
   int want = PlainFirst(words, text);
   int got = matcher.FirstListedIn(text);
   Expect(got == want, "FirstListedIn", got, want);
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   // The line as read, upper-cased and padded by the walk itself, on a fresh
   // matcher whose steps are all still to be worked out.
-  filter::WordMatcher fresh(words);
+  filter::WordMatcher fresh(words, 0);
   std::string padded = " ";
   for (char c : text) padded += c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
   padded += ' ';
@@ -73,5 +74,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Expect(hits.word == in_line, "FindListedInLine word", hits.word, in_line);
   Expect(hits.squeezed == squeezed, "FindListedInLine squeezed", hits.squeezed,
          squeezed);
+
+  // The search a short message gets, before any automaton is made, and the
+  // switch to it: a matcher that makes it after its first search, another
+  // after its second.
+  for (std::size_t after : {SIZE_MAX, std::size_t{1}, text.size() + 1}) {
+    filter::WordMatcher w(words, after), s(words, after);
+    for (int round = 0; round < 2; ++round) {
+      hits = filter::FindListedInLine(text, &w, &s, filter::ByteMarks{});
+      Expect(hits.word == in_line, "short FindListedInLine word", hits.word,
+             in_line);
+      Expect(hits.squeezed == squeezed, "short FindListedInLine squeezed",
+             hits.squeezed, squeezed);
+      hits = filter::FindListed(text, &s, &w);
+      Expect(hits.word == want, "short FindListed word", hits.word, want);
+      Expect(hits.squeezed == squeezed, "short FindListed squeezed",
+             hits.squeezed, squeezed);
+      const int first = w.FirstListedIn(text);
+      Expect(first == want, "short FirstListedIn", first, want);
+      hits = filter::FindListed(text, nullptr, &w);
+      Expect(hits.squeezed == squeezed, "short FindListed one list",
+             hits.squeezed, squeezed);
+    }
+  }
+
+  // The same line walked for both lists as one automaton of pairs, from
+  // the first byte, with room for few pairs, so that the walk also runs out
+  // of room and goes on apart; twice, the second time on the steps kept.
+  filter::WordMatcher paired(words, 0);
+  paired.SetPairLimits({0, static_cast<std::uint32_t>(2 + size % 16)});
+  for (int round = 0; round < 2; ++round) {
+    hits = filter::FindListedInLine(text, &paired, &fresh, filter::ByteMarks{});
+    Expect(hits.word == in_line, "pair walk word", hits.word, in_line);
+    Expect(hits.squeezed == squeezed, "pair walk squeezed", hits.squeezed,
+           squeezed);
+  }
   return 0;
 }
