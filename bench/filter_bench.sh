@@ -14,8 +14,12 @@
 # (GNU grep would keep a CR as part of each word) and run with LC_ALL=C.
 #
 # Small messages, as the BBS meets them: one run after another, BENCH_RUNS
-# (default 300) of each command taking turns, against a static program that
-# does nothing (the floor of starting a process). The bulletin: BENCH_REPEAT
+# (default 300) of each command, against a static program that does nothing
+# (the floor of starting a process). The runs of a command come in loops of
+# BENCH_BLOCK (default 25) one after another, as the BBS starts the filter
+# for one message after another; the commands take turns loop by loop, so
+# that a change in the machine's load falls on all of them alike
+# (BENCH_BLOCK=1: every run takes its turn alone). The bulletin: BENCH_REPEAT
 # runs (default 11) of each command, taking turns:
 #   telvanix           the word tests and realbad.wrd, as configured above;
 #   telvanix rewrite   the same and the rewrite with the full designator
@@ -40,6 +44,7 @@ do_nothing=${2:-}
 word_bench=${3:-}
 repeat=${BENCH_REPEAT:-11}
 runs=${BENCH_RUNS:-300}
+block=${BENCH_BLOCK:-25}
 megabytes=${BENCH_MB:-20}
 [[ -n $telvanix && -n $do_nothing ]] ||
   die "usage: filter_bench.sh PATH_TO_TELVANIX PATH_TO_DO_NOTHING [PATH_TO_WORD_SEARCH_BENCH]"
@@ -48,6 +53,7 @@ megabytes=${BENCH_MB:-20}
 [[ -z $word_bench || -x $word_bench ]] || die "$word_bench is not an executable file"
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || die "BENCH_REPEAT must be a positive number"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS must be a positive number"
+[[ $block =~ ^[1-9][0-9]*$ ]] || die "BENCH_BLOCK must be a positive number"
 [[ $megabytes =~ ^[1-9][0-9]*$ ]] || die "BENCH_MB must be a positive number"
 telvanix=$(realpath "$telvanix") do_nothing=$(realpath "$do_nothing")
 grep=$(command -v grep) || die "grep not found"
@@ -132,7 +138,7 @@ ratio() {
 field() { awk -v n="$2" -v c="$3" '$1 == n { print $c }' <<<"$1"; }
 row() { printf '%-34s %10s %10s %10s %10s\n' "$@"; }
 
-echo "Small messages: $runs runs of each command one after another, taking turns;"
+echo "Small messages: $runs runs of each command, in loops of $block one after another, taking turns;"
 echo "CPU median (user+sys) per run in ms, and telvanix's ratio to each."
 row "" "${small[@]/%/ KB}" ""
 declare -A small_cpu
@@ -142,7 +148,7 @@ for kb in "${small[@]}"; do
   for tool in "${peers[@]}"; do
     commands+=("$tool=$(peer_cmd "$tool" "mail/MSG${kb}K.MES")")
   done
-  results=$(python3 "$here/spawn_times.py" "$runs" "$home" "${commands[@]}") ||
+  results=$(python3 "$here/spawn_times.py" --block "$block" "$runs" "$home" "${commands[@]}") ||
     die "the timed runs failed"
   [[ $(field "$results" telvanix 5) == 0 ]] ||
     die "telvanix ended with exit code $(field "$results" telvanix 5) on ${kb} KB"

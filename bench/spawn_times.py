@@ -2,13 +2,16 @@
 """Times whole processes, the way the BBS meets them: from the start of the
 program to the end of its wait.
 
-  spawn_times.py REPEAT DIR NAME=COMMAND [NAME=COMMAND ...]
+  spawn_times.py [--block N] REPEAT DIR NAME=COMMAND [NAME=COMMAND ...]
 
 Each COMMAND is a shell-free argument list separated by the unit separator
 (\\x1f); a leading run of VAR=VALUE words in it sets the environment (the
 value "-" removes the variable). Every command runs once unmeasured to warm
 the page cache, then REPEAT times, the commands taking turns, so that a
-change in the machine's load hits all of them alike. Standard output and
+change in the machine's load hits all of them alike. With --block N each
+turn is N runs of one command one after another (the last turn may be
+shorter), as the BBS starts the filter for one message after another; the
+turns keep a change in the load from falling on one command alone. Standard output and
 standard error go to /dev/null; the current directory is DIR.
 
 Prints one line per command: NAME, the minimum and the median wall time in
@@ -54,6 +57,13 @@ def run_once(words, env, cwd):
 
 
 def main(argv):
+    argv = list(argv)
+    block = 1
+    if len(argv) > 2 and argv[1] == "--block":
+        block = int(argv[2])
+        del argv[1:3]
+        if block < 1:
+            sys.exit("spawn_times.py: --block needs a positive number")
     if len(argv) < 4:
         sys.exit(__doc__)
     repeat = int(argv[1])
@@ -61,11 +71,15 @@ def main(argv):
     commands = [parse(entry) for entry in argv[3:]]
     os.chdir(cwd)
     samples = {name: [] for name, _, _ in commands}
-    for round_number in range(repeat + 1):
+    for name, words, env in commands:
+        run_once(words, env, cwd)  # warms the page cache, not counted
+    done = 0
+    while done < repeat:
+        turn = min(block, repeat - done)
         for name, words, env in commands:
-            result = run_once(words, env, cwd)
-            if round_number > 0:
-                samples[name].append(result)
+            for _ in range(turn):
+                samples[name].append(run_once(words, env, cwd))
+        done += turn
     for name, _, _ in commands:
         runs = samples[name]
         walls = [r[0] for r in runs]
