@@ -1,12 +1,10 @@
 #include "filter/short_search.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <climits>
 #include <cstring>
 
-#include "common/short_string.h"
 #include "filter/word_search.h"
 
 namespace filter {
@@ -14,18 +12,6 @@ namespace filter {
 namespace {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
-
-// What each byte gives the squeeze: its letter upper-cased (A to Z, or code
-// 128 to 166), or 0 when it is no letter and goes.
-const std::array<unsigned char, 256> kSqueezeLetter = [] {
-  std::array<unsigned char, 256> letters{};
-  for (int c = 0; c < 256; ++c) {
-    const auto u =
-        static_cast<unsigned char>(common::UpperChar(static_cast<char>(c)));
-    letters[c] = (u >= 'A' && u <= 'Z') || (u >= 128 && u <= 166) ? u : 0;
-  }
-  return letters;
-}();
 
 }  // namespace
 

@@ -20,8 +20,8 @@ unsigned char UpperByte(unsigned char c) {
   return static_cast<unsigned char>(common::UpperChar(static_cast<char>(c)));
 }
 
-// What each byte gives the squeeze: its squeeze letter (upper case), or 0
-// when it is no letter and goes.
+}  // namespace
+
 const std::array<unsigned char, 256> kSqueezeLetter = [] {
   std::array<unsigned char, 256> letters{};
   for (int c = 0; c < 256; ++c) {
@@ -30,8 +30,6 @@ const std::array<unsigned char, 256> kSqueezeLetter = [] {
   }
   return letters;
 }();
-
-}  // namespace
 
 std::string Extrapolate(std::string_view text) {
   std::string out;

@@ -21,6 +21,10 @@ namespace filter {
 // one kept just before it removed. "c-A.a t" and "CAAT" both give "CAT".
 std::string Extrapolate(std::string_view text);
 
+// What each byte gives the squeeze: its letter upper-cased (A to Z, or code
+// 128 to 166), or 0 when it is no letter and goes.
+extern const std::array<unsigned char, 256> kSqueezeLetter;
+
 // Writes `text` upper-cased (a to z only, as common::UpperChar does) to
 // `out`, which has room for text.size() bytes; eight bytes at a time, for
 // the scan's copy of every line.
