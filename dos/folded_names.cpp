@@ -258,6 +258,8 @@ void NoteEntryRemoved(const std::string& host_path) {
   Note(host_path, Removed);
 }
 
+void ForgetListings() { Listings().clear(); }
+
 void NoteEntryRenamed(const std::string& from, const std::string& to) {
   if (HostDirName(from) != HostDirName(to)) {
     NoteEntryRemoved(from);

@@ -39,6 +39,11 @@ void NoteEntryRemoved(const std::string& host_path);
 // Both at once for a rename, with one look at a directory they share.
 void NoteEntryRenamed(const std::string& from, const std::string& to);
 
+// Forgets every kept listing, as a program starts without any: for a caller
+// that changed directories behind the layer's back and then runs a program
+// again in the same process (a fuzz target between two inputs).
+void ForgetListings();
+
 }  // namespace dos
 
 #endif  // DOS_FOLDED_NAMES_H_

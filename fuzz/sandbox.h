@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/folded_names.h"
+
 namespace fuzz {
 
 // True when the text names a parent directory: such a path could lead a run
@@ -14,11 +16,15 @@ inline bool NamesParent(std::string_view text) {
   return text.find("..") != std::string_view::npos;
 }
 
-// Removes everything below `root`, whatever the last run made there.
+// Removes everything below `root`, whatever the last run made there. The
+// next input is a new run of the program, which keeps no listing of a
+// directory from an earlier one: the listings kept so far are forgotten, as
+// they would show what was just removed behind the layer's back.
 inline void EmptyDirectory(const std::string& root) {
   for (const auto& entry : std::filesystem::directory_iterator(root)) {
     std::filesystem::remove_all(entry.path());
   }
+  dos::ForgetListings();
 }
 
 }  // namespace fuzz
