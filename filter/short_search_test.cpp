@@ -5,20 +5,13 @@
 #include <random>
 
 #include "common/short_string.h"
+#include "filter/testing/word_oracle.h"
 #include "filter/word_search.h"
 
 namespace filter {
 namespace {
 
-int FirstByPlainSearch(const std::vector<std::string>& words,
-                       std::string_view text) {
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!words[i].empty() && text.find(words[i]) != std::string_view::npos) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
+using filter_testing::FirstByPlainSearch;
 
 TEST(ShortSearch, FirstInListOrder) {
   const std::vector<std::string> list = {"ZEBRA", "APPLE", "PLE", "E",
@@ -73,13 +66,7 @@ TEST(ShortSearch, AgreesWithPlainSearchAndTheAutomaton) {
   const std::string alphabet = std::string("AABCab  .\x82\xC8\xFF", 12) +
                                std::string(1, '\0') + "\x80\xA6\xA7";
   auto pick = [&](int from, int to) {
-    std::string s;
-    int n = std::uniform_int_distribution<int>(from, to)(random);
-    for (int j = 0; j < n; ++j) {
-      s += alphabet[std::uniform_int_distribution<std::size_t>(
-          0, alphabet.size() - 1)(random)];
-    }
-    return s;
+    return filter_testing::RandomText(random, alphabet, from, to);
   };
   for (int list = 0; list < 300; ++list) {
     std::vector<std::string> words;

@@ -6,6 +6,7 @@
 
 #include "common/short_string.h"
 #include "filter/scan.h"
+#include "filter/testing/word_oracle.h"
 
 namespace filter {
 namespace {
@@ -107,15 +108,7 @@ TEST(FindListed, AgreesWithSeparateSearches) {
 namespace filter {
 namespace {
 
-int FirstByPlainSearch(const std::vector<std::string>& words,
-                       std::string_view text) {
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (text.find(words[i]) != std::string_view::npos) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
+using filter_testing::FirstByPlainSearch;
 
 // Random lists, with repeated letters, lower case, digits and accented
 // letters in the words, against one plain search per word, in the line and
@@ -124,13 +117,7 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
   std::mt19937 random(7);
   const std::string alphabet = "AAbBCcddE .-7\x82\x82\xA7";
   auto pick = [&](int from, int to) {
-    std::string s;
-    int n = std::uniform_int_distribution<int>(from, to)(random);
-    for (int j = 0; j < n; ++j) {
-      s += alphabet[std::uniform_int_distribution<std::size_t>(
-          0, alphabet.size() - 1)(random)];
-    }
-    return s;
+    return filter_testing::RandomText(random, alphabet, from, to);
   };
   for (int list = 0; list < 200; ++list) {
     std::vector<std::string> words;
@@ -168,13 +155,7 @@ TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
   std::mt19937 random(21);
   const std::string alphabet = "AAbBCcddE .-\x82\x82";
   auto pick = [&](int from, int to) {
-    std::string s;
-    int n = std::uniform_int_distribution<int>(from, to)(random);
-    for (int j = 0; j < n; ++j) {
-      s += alphabet[std::uniform_int_distribution<std::size_t>(
-          0, alphabet.size() - 1)(random)];
-    }
-    return s;
+    return filter_testing::RandomText(random, alphabet, from, to);
   };
   for (int list = 0; list < 100; ++list) {
     std::vector<std::string> words;
@@ -213,13 +194,7 @@ TEST(FindListedInLine, AgreesWithThePaddedUpperCaseLine) {
   std::mt19937 random(5);
   const std::string alphabet = "aAbBcCdDqQ{ .-\x82";
   auto pick = [&](int from, int to) {
-    std::string s;
-    int n = std::uniform_int_distribution<int>(from, to)(random);
-    for (int j = 0; j < n; ++j) {
-      s += alphabet[std::uniform_int_distribution<std::size_t>(
-          0, alphabet.size() - 1)(random)];
-    }
-    return s;
+    return filter_testing::RandomText(random, alphabet, from, to);
   };
   ByteMarks marks{};
   marks['q'] = marks['Q'] = 1;
@@ -296,13 +271,7 @@ TEST(FindListedInLine, PairWalkAgreesWithTheWalksApart) {
   std::mt19937 random(17);
   const std::string alphabet = "aAbBcCdDqQ{ .-\x82";
   auto pick = [&](int from, int to) {
-    std::string s;
-    int n = std::uniform_int_distribution<int>(from, to)(random);
-    for (int j = 0; j < n; ++j) {
-      s += alphabet[std::uniform_int_distribution<std::size_t>(
-          0, alphabet.size() - 1)(random)];
-    }
-    return s;
+    return filter_testing::RandomText(random, alphabet, from, to);
   };
   ByteMarks marks{};
   marks['q'] = marks['Q'] = 1;
@@ -409,13 +378,7 @@ TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
   };
   for (const Case& c : cases) {
     auto pick = [&](int from, int to) {
-      std::string s;
-      int n = std::uniform_int_distribution<int>(from, to)(random);
-      for (int j = 0; j < n; ++j) {
-        s += c.alphabet[std::uniform_int_distribution<std::size_t>(
-            0, c.alphabet.size() - 1)(random)];
-      }
-      return s;
+      return filter_testing::RandomText(random, c.alphabet, from, to);
     };
     std::vector<std::string> words;
     for (int i = 0; i < c.words; ++i) words.push_back(pick(1, c.longest));
