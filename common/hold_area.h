@@ -32,6 +32,11 @@ constexpr char kFinishedPattern[] = "*.*";
 constexpr char kFirstPartPattern[] = "*.p01";
 constexpr char kAnyPartPattern[] = "*.P*";
 
+// The file in the part store whose lock a hold processor run and a release
+// or kill step hold while they change the hold area, so that one run at a
+// time collects, assembles, erases or releases (dos::LockFile).
+constexpr char kHoldAreaLockName[] = "HOLD.LCK";
+
 }  // namespace common
 
 #endif  // COMMON_HOLD_AREA_H_

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,17 +77,35 @@ std::int64_t MonotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+int lock_wait_ms = kLockWaitMilliseconds;
+
+// One attempt at the exclusive lock of the whole file behind `fd`: a record
+// lock of the open file description (F_OFD_SETLK), which the host grants only
+// on a descriptor open for writing, so that a user who may merely read the
+// file cannot hold up the runs that write it. 1 taken, 0 held by another,
+// -1 no lock to be had (a read-only descriptor, a file system or device that
+// takes none).
+int TryLock(int fd, short type) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 1;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EACCES ? 0 : -1;
+  }
+}
+
 // Takes the exclusive lock of `fd`, polling so that the wait stays bounded
 // even when the holder hangs. A file that takes no lock (a file system
 // without locks, a terminal) is written unlocked, as the programs always
 // did.
 int LockDescriptor(int fd) {
-  const std::int64_t deadline = MonotonicMilliseconds() + kLockWaitMilliseconds;
+  const std::int64_t deadline = MonotonicMilliseconds() + lock_wait_ms;
   long pause_ns = 200000;
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return kOk;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return kOk;
+    const int got = TryLock(fd, F_WRLCK);
+    if (got != 0) return kOk;
     if (MonotonicMilliseconds() >= deadline) return kLockViolation;
     const struct timespec pause = {0, pause_ns};
     nanosleep(&pause, nullptr);
@@ -321,9 +338,7 @@ int File::Lock() {
 
 int File::Unlock() {
   if (fd_ < 0) return kInvalidHandle;
-  if (::flock(fd_, LOCK_UN) != 0 && errno != ENOLCK && errno != EINVAL) {
-    return FromErrno(errno, kLockViolation);
-  }
+  (void)TryLock(fd_, F_UNLCK);  // a lock never taken has nothing to let go
   return kOk;
 }
 
@@ -337,22 +352,36 @@ int File::Close() {
   return kOk;
 }
 
-DirectoryLock::~DirectoryLock() {
+LockFile::~LockFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int DirectoryLock::Take(const std::string& dos_path) {
+int LockFile::Take(const std::string& dos_path) {
   if (fd_ >= 0) return kOk;
-  const HostPath host = Resolve(dos_path.empty() ? "." : dos_path);
-  const int fd = OpenRetrying(host.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return PathError(errno, host, kAccessDenied);
-  const int rc = LockDescriptor(fd);
+  const HostPath host = Resolve(dos_path);
+  // Never through a link, and made by whoever first needs it, readable by
+  // all and writable by its owner alone.
+  const int fd = OpenRetrying(
+      host.path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return OpenError(errno, host);
+  int rc = KeepFile(fd, /*writing=*/true);
+  if (rc != kOk) return rc;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kAccessDenied;
+  }
+  rc = LockDescriptor(fd);
   if (rc != kOk) {
     ::close(fd);
     return rc;
   }
   fd_ = fd;
   return kOk;
+}
+
+void SetLockWaitForTesting(int milliseconds) {
+  lock_wait_ms = milliseconds < 0 ? kLockWaitMilliseconds : milliseconds;
 }
 
 }  // namespace dos

@@ -84,7 +84,9 @@ class File {
   // around an update of a file that several runs write. Waits while another
   // run holds it, at most kLockWaitMilliseconds: error 33 (lock violation)
   // after that. The lock is advisory: programs that do not ask for it are
-  // not held up.
+  // not held up. It is a record lock that the host grants only on a file
+  // open for writing, so a user who can only read the file cannot take it
+  // (a file opened for reading is not locked at all).
   int Lock();
   int Unlock();
 
@@ -101,24 +103,30 @@ class File {
   bool regular_ = false;
 };
 
-// The exclusive lock of a directory (File::Lock's kind), which stands for a
-// file in it that is replaced whole, under a new inode, by every update: a
-// lock on the file itself would go with its old inode. Held until the
-// object goes.
-class DirectoryLock {
+// The exclusive lock that stands for a store several runs change (the hold
+// area, the traffic counters, which are replaced whole under a new inode by
+// every update): File::Lock's kind, taken on a small file of its own that is
+// made when missing and never removed. Only a user who may write that file
+// can hold it. Held until the object goes.
+class LockFile {
  public:
-  DirectoryLock() = default;
-  ~DirectoryLock();
-  DirectoryLock(const DirectoryLock&) = delete;
-  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  LockFile() = default;
+  ~LockFile();
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
 
-  // Takes the lock of the directory `dos_path` (the current one when
-  // empty), waiting as File::Lock does.
+  // Takes the lock of the file `dos_path`, waiting as File::Lock does:
+  // error 33 when another run keeps it past the wait; error 5 when the name
+  // is a link or anything but a plain file, or cannot be written.
   int Take(const std::string& dos_path);
 
  private:
   int fd_ = -1;
 };
+
+// How long Lock and LockFile::Take wait; a negative value restores
+// kLockWaitMilliseconds. For in-process tests.
+void SetLockWaitForTesting(int milliseconds);
 
 }  // namespace dos
 

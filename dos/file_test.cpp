@@ -408,5 +408,42 @@ TEST(DosFileTest, StandardOutputStaysOpenAfterClose) {
   EXPECT_EQ(tree.Read("OUT.TXT"), "report\r\nmore");
 }
 
+// The locks the runs take their turns by: one run's lock holds another's
+// back for the wait and no longer; a file open for reading takes none, so
+// that a user who may only read a shared file can never hold up the runs
+// that write it; a lock file is never a link or anything but a plain file.
+TEST(DosFileTest, LocksNeedWritingAndEndAfterTheWait) {
+  testing::TempTree tree;
+  tree.Write("MAIL.IN", "x");
+  SetLockWaitForTesting(50);
+  File reader;
+  ASSERT_EQ(reader.Open("MAIL.IN", Access::kRead), kOk);
+  EXPECT_EQ(reader.Lock(), kOk) << "a reader takes no lock";
+  File first;
+  File second;
+  ASSERT_EQ(first.OpenAppend("MAIL.IN", false, nullptr), kOk);
+  ASSERT_EQ(second.OpenAppend("MAIL.IN", false, nullptr), kOk);
+  EXPECT_EQ(first.Lock(), kOk) << "a reader holds nothing back";
+  EXPECT_EQ(second.Lock(), kLockViolation) << "the writer's lock holds";
+  ASSERT_EQ(first.Unlock(), kOk);
+  EXPECT_EQ(second.Lock(), kOk) << "let go";
+
+  LockFile one;
+  LockFile two;
+  EXPECT_EQ(one.Take("\HOLD.LCK"), kOk) << "made when missing";
+  EXPECT_EQ(two.Take("\hold.lck"), kLockViolation) << "held by the first";
+  EXPECT_EQ(tree.Read("HOLD.LCK"), "");
+  ASSERT_EQ(symlink(tree.Host("MAIL.IN").c_str(),
+                    tree.Host("LINK.LCK").c_str()),
+            0);
+  ASSERT_EQ(mkfifo(tree.Host("FIFO.LCK").c_str(), 0644), 0);
+  LockFile link;
+  LockFile fifo;
+  EXPECT_EQ(link.Take("\LINK.LCK"), kAccessDenied) << "a link";
+  EXPECT_EQ(fifo.Take("\FIFO.LCK"), kAccessDenied) << "a FIFO";
+  EXPECT_EQ(tree.Read("MAIL.IN"), "x");
+  SetLockWaitForTesting(-1);
+}
+
 }  // namespace
 }  // namespace dos

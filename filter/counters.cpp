@@ -17,6 +17,10 @@ namespace filter {
 
 namespace {
 
+// The file whose lock gives the runs that count their turns, in the BBS
+// home beside the counters.
+constexpr char kCountersLockName[] = "TELVANIX.LCK";
+
 // Longer than any whole number the counter files hold: an item this long is
 // no count.
 constexpr std::size_t kItemLimit = 32;
@@ -69,7 +73,7 @@ std::optional<std::int64_t> NextCount(const std::string& path) {
 }
 
 // Writes the count into a new file beside the counter file `name` and puts
-// it in the counter's place. Called under the directory's lock, so the
+// it in the counter's place. Called under the counters' lock, so the
 // temporary name is this run's alone; one left by a run that was cut short
 // goes first, and a link of that name is removed, never written through.
 void WriteCount(Effects& effects, const std::string& home,
@@ -101,8 +105,12 @@ void CountMessage(const Settings& settings, const RunState& state,
   // Runs that count at the same moment take turns, each reading what the
   // one before it wrote; a run that cannot get its turn leaves the counter
   // as it is rather than write a count that may lag behind.
-  dos::DirectoryLock turn;
-  if (turn.Take(state.bbs_home) != dos::kOk) return;
+  dos::LockFile turn;
+  if (state.effects->TakeLock(turn, common::Cut(state.bbs_home +
+                                                kCountersLockName)) !=
+      dos::kOk) {
+    return;
+  }
   std::optional<std::int64_t> count =
       NextCount(common::Cut(state.bbs_home + name));
   if (count) WriteCount(*state.effects, state.bbs_home, name, *count);

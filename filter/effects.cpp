@@ -95,6 +95,9 @@ class Real : public Effects {
   int Erase(const std::string& path, const std::string&) override {
     return dos::Erase(path);
   }
+  int TakeLock(dos::LockFile& lock, const std::string& path) override {
+    return lock.Take(path);
+  }
   void Tone(int frequency_hz, int duration_ms) override {
     dos::Tone(frequency_hz, duration_ms);
   }

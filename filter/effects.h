@@ -86,6 +86,10 @@ class Effects {
                                     const std::string& what) = 0;
   [[nodiscard]] virtual int Erase(const std::string& path,
                                   const std::string& what) = 0;
+  // Takes the lock file `path` into `lock` (dos::LockFile::Take); a recorded
+  // run makes no lock file and waits for nobody.
+  [[nodiscard]] virtual int TakeLock(dos::LockFile& lock,
+                                     const std::string& path) = 0;
   // A tone on the console.
   virtual void Tone(int frequency_hz, int duration_ms) = 0;
 };

@@ -30,6 +30,8 @@ std::map<std::string, std::string> Snapshot(const testing_bbs::BbsTree& tree) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
     const std::string name = fs::relative(entry.path(), tree.root()).string();
+    // A lock file holds nothing: it only gives the runs their turns.
+    if (name.ends_with(".LCK")) continue;
     if (entry.is_directory()) {
       entries[name] = "<dir>";
       continue;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/error.h"
 #include "filter/effects.h"
 
 namespace filter {
@@ -58,6 +59,9 @@ class RecordingEffects : public Effects {
   int Replace(const std::string& from, const std::string& to,
               const std::string& what) override;
   int Erase(const std::string& path, const std::string& what) override;
+  int TakeLock(dos::LockFile&, const std::string&) override {
+    return dos::kOk;
+  }
   void Tone(int frequency_hz, int duration_ms) override;
 
  private:

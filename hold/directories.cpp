@@ -1,5 +1,6 @@
 #include "hold/directories.h"
 
+#include "common/hold_area.h"
 #include "common/short_string.h"
 #include "dos/console.h"
 #include "dos/directory.h"
@@ -91,6 +92,20 @@ bool PrepareHoldArea(const HoldArea& area) {
     return false;
   }
   return true;
+}
+
+bool TakeHoldArea(const HoldArea& area, dos::LockFile& lock) {
+  const int rc =
+      lock.Take(common::Cut(area.part_dir + common::kHoldAreaLockName));
+  if (rc == dos::kOk) return true;
+  dos::ConsoleLine(rc == dos::kLockViolation
+                       ? "Another run is at work on the hold area: this run "
+                         "changes nothing"
+                       : common::Cut("Cannot lock the hold area (" +
+                                     area.part_dir_shown + "\\" +
+                                     common::kHoldAreaLockName + "): error " +
+                                     std::to_string(rc)));
+  return false;
 }
 
 }  // namespace hold

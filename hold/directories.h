@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/host.h"
+#include "dos/file.h"
 
 namespace hold {
 
@@ -48,6 +49,11 @@ void WriteUsage();
 // banner and its error line and returns false. Leaves the current directory
 // changed: the caller restores it.
 bool PrepareHoldArea(const HoldArea& area);
+
+// Takes the hold area's lock into `lock` for the rest of the run, waiting
+// a bounded time for another run (dos::LockFile). When it cannot be had,
+// writes one console line and returns false: the run changes nothing.
+bool TakeHoldArea(const HoldArea& area, dos::LockFile& lock);
 
 }  // namespace hold
 

@@ -6,6 +6,7 @@
 #include "common/host.h"
 #include "dos/directory.h"
 #include "dos/error.h"
+#include "dos/file.h"
 #include "dos/process.h"
 #include "hold/age_clock.h"
 #include "hold/age_limit.h"
@@ -38,6 +39,10 @@ int RunTansik(const std::vector<std::string>& args,
     const HoldArea area = MakeHoldArea(common::ResolveHost(env), saved_dir);
     if (!PrepareHoldArea(area)) return kDone;
     dos::Check(dos::ChangeDirectory(saved_dir));
+    // One run at a time: CRON.SYS may start this run while the one before
+    // still waits for a long decode, and a release step may be at work.
+    dos::LockFile turn;
+    if (!TakeHoldArea(area, turn)) return kDone;
 
     // The clock is read once: pass 1 gives up on a message whose part has
     // waited past the limit, passes 3 and 4 erase what is older.

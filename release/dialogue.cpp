@@ -3,9 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "common/hold_area.h"
 #include "common/short_string.h"
 #include "dos/directory.h"
 #include "dos/error.h"
+#include "dos/file.h"
 #include "dos/time.h"
 #include "release/failure.h"
 #include "release/finished_files.h"
@@ -21,6 +23,9 @@ constexpr char kNoFilesToRelease[] = "No files to release!";
 constexpr char kNoFilesToKill[] = "No files to kill!";
 constexpr char kTryAgain[] = "*** Error!  Try again.";
 constexpr char kStartAgain[] = "PG KIVO";
+constexpr char kBusy[] =
+    "*** The hold area is busy (TANSIK or another KIVO step): answer again "
+    "in a moment.";
 constexpr char kSysFirst[] =
     "SYS must come first: without it the BBS drops released messages (kept "
     "as *.R7P)";
@@ -102,7 +107,31 @@ bool ReleaseCarriers(const common::Host& host,
   return true;
 }
 
+// Takes the hold area's lock for the step: the hold processor, or another
+// sysop's step, may be at work on the same files. Gives false, with the line
+// said, when another keeps it past the wait; throws Failure when it cannot be
+// taken at all.
+bool TakeHoldArea(const common::Host& host, dos::LockFile& lock) {
+  const std::string path =
+      common::Cut(host.part_dir + common::kHoldAreaLockName);
+  const int rc = lock.Take(path);
+  if (rc == dos::kLockViolation) {
+    WriteLine(kBusy);
+    return false;
+  }
+  CheckStep(rc, "lock", path);
+  return true;
+}
+
 int Dispose(const common::Host& host, int level, Disposal what) {
+  if (!FinishedFileAt(host, level)) {
+    WriteLine(kNoFilesToRelease);
+    return kEndCommand;
+  }
+  dos::LockFile turn;
+  if (!TakeHoldArea(host, turn)) return kSameLevel;
+  // Looked up again under the lock: a step that ran meanwhile may have
+  // taken the file.
   std::optional<std::string> chosen = FinishedFileAt(host, level);
   if (!chosen) {
     WriteLine(kNoFilesToRelease);

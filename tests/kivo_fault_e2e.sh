@@ -126,7 +126,7 @@ case_read_only_mail_directory_keeps_the_held_messages() {
   release_step
   local error=150
   ((EUID == 0)) || error=5
-  expect_failure_line "*** Cannot delete PROG.ZIP: error $error" "read-only mail"
+  expect_failure_line "*** Cannot lock \\FBB\\mail\\7plus\\HOLD.LCK: error $error" "read-only mail"
 }
 
 # What a release needs is checked before the first message is imported: one

@@ -77,7 +77,7 @@ case_parallel_runs_keep_every_report_part_and_count() {
     fail "the part file holds more than the whole parts"
   [[ $count == "$runs" ]] || fail "counter $count, want $runs"
   [[ -z $(ls FBB | grep -v -x -e TELVANIX.CFG -e TELVANIX.WRD -e mail \
-    -e mail.in -e bulletin.cnt) ]] || fail "left in the home: $(ls FBB)"
+    -e mail.in -e bulletin.cnt -e TELVANIX.LCK) ]] || fail "left in the home: $(ls FBB)"
 }
 
 # Without a configuration every run posts its alarm to the import file.

@@ -23,8 +23,9 @@ held() {
 }
 
 # Every file below the directory, one relative path a line, in byte order.
+# The files a run leaves, without the empty lock files runs take turns by.
 files_below() {
-  (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+  (cd "$1" && find . -type f ! \( -name '*.LCK' -empty \) | sed 's|^\./||' | LC_ALL=C sort)
 }
 
 expect_files() {

@@ -81,19 +81,18 @@ case_read_only_mail_directory_renames_nothing() {
   mkdir -p FBB/mail/7plus/finished
   read_only_dir FBB/mail || { skip "no read-only directory here"; return 0; }
   run_tansik
-  # No part file can be made below it: each message says so and waits; a
-  # rename that is tried all the same ends the run with its error.
-  if [[ $err == *"Runtime error"* ]]; then
-    ((code != 0)) || fail "exit code 0 after a run-time error"
-  else
-    [[ $err == *"the message waits"* ]] || fail "console: '$err'"
-  fi
+  # Not even the hold area's lock file can be made below it: the run says
+  # so and changes nothing.
+  expect_code 0
+  [[ $err == *"Cannot lock the hold area"*"HOLD.LCK): error "* ]] ||
+    fail "console: '$err'"
   expect_all_kept "read-only mail"
   expect_missing FBB/mail/A1.H7P
 }
 
-# The part store cannot be written: no part file can be made, so each held
-# message says so and keeps its name, to be collected by a later run.
+# The part store cannot be written: neither the hold area's lock file nor
+# any part file can be made, so the run says so and each held message keeps
+# its name, to be collected by a later run.
 case_read_only_part_store_keeps_the_messages() {
   hold_setup
   mkdir -p FBB/mail/7plus/finished
@@ -104,8 +103,7 @@ case_read_only_part_store_keeps_the_messages() {
   expect_missing FBB/mail/7plus/PROG.P02
   local name
   for name in A1 B2 C3; do expect_missing "FBB/mail/$name.H7P"; done
-  [[ $err == *"Cannot open the part file "*"the message waits"* ]] ||
-    fail "console: '$err'"
+  [[ $err == *"Cannot lock the hold area"* ]] || fail "console: '$err'"
 }
 
 case_read_only_held_message_is_processed() {
