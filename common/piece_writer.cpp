@@ -15,6 +15,7 @@ void PieceWriter::Unlock() {
 }
 
 int PieceWriter::Begin() {
+  (void)ForgetNote();  // only after a text that was given up
   Unlock();
   piece_.clear();
   piece_.reserve(kPieceSize);
@@ -23,17 +24,28 @@ int PieceWriter::Begin() {
   return error_;
 }
 
-// Writes the full piece. The first one takes the lock, applies the Ctrl-Z
-// rule again (another program may have ended the text since the open) and
-// notes where the text begins; the lock is kept until the text ends.
+// Writes the full piece. The first one takes the lock, mends what a killed
+// run left and applies the Ctrl-Z rule again (another program may have ended
+// the text since the open), then notes where the text begins, in the file's
+// torn-text note as well, so that a kill between two pieces is undone by
+// the next run; the lock is kept until the text ends.
 int PieceWriter::WritePiece() {
   if (start_ < 0) {
     error_ = file_.Lock();
     if (error_ != dos::kOk) return error_;
     locked_ = true;
-    if (file_.appending()) error_ = CutAtEndMark(file_);
-    if (error_ == dos::kOk) error_ = file_.Tell(&start_);
+    std::int64_t at = -1;
+    if (file_.appending()) {
+      error_ = MendTornText(file_);
+      if (error_ == dos::kOk) error_ = CutAtEndMark(file_);
+    }
+    if (error_ == dos::kOk) error_ = file_.Tell(&at);
+    if (error_ == dos::kOk && file_.appending()) {
+      error_ = file_.WriteNote(kTornNoteSuffix, std::to_string(at) + "\r\n");
+      noted_ = error_ == dos::kOk;
+    }
     if (error_ != dos::kOk) return error_;
+    start_ = at;
   }
   error_ = file_.Write(piece_);
   piece_.clear();
@@ -72,6 +84,8 @@ int PieceWriter::Flush() {
     return error_;
   }
   if (!piece_.empty()) WritePiece();
+  // The text is whole: the note goes, or the next run would cut it away.
+  if (error_ == dos::kOk) error_ = ForgetNote();
   if (error_ != dos::kOk) {
     CutBack();
     return error_;
@@ -92,8 +106,15 @@ void PieceWriter::CutBack() {
       (end_ < 0 || size == end_ || was_locked)) {
     (void)file_.Truncate(start_);
   }
+  (void)ForgetNote();  // best effort, as the cut
   Unlock();
   start_ = end_ = -1;
+}
+
+int PieceWriter::ForgetNote() {
+  if (!noted_) return dos::kOk;
+  noted_ = false;
+  return file_.EraseNote(kTornNoteSuffix);
 }
 
 }  // namespace common

@@ -19,7 +19,10 @@ class PieceWriter {
   // The size of a piece. A text up to it reaches the file whole, in one
   // write, by AppendWhole, as every other text the suite appends; a longer
   // one is written piece by piece holding the file's lock (see
-  // dos::File::Lock), so that no other run's text comes between its pieces.
+  // dos::File::Lock), so that no other run's text comes between its pieces,
+  // with a note beside the file while it is under way (see MendTornText), so
+  // that a run killed between two pieces leaves nothing of the text once the
+  // next run takes the lock.
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
   explicit PieceWriter(dos::File& file) : file_(file) {}
@@ -48,12 +51,15 @@ class PieceWriter {
   int Add(std::string_view bytes);
   int WritePiece();
   void Unlock();
+  // Erases the torn-text note this writer made, if any.
+  int ForgetNote();
 
   dos::File& file_;
   std::string piece_;
   std::int64_t start_ = -1;  // -1: nothing written yet
   std::int64_t end_ = -1;
   bool locked_ = false;
+  bool noted_ = false;  // the torn-text note is there
   int error_ = 0;
 };
 

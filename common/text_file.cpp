@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/short_string.h"
 #include "dos/error.h"
 
 namespace common {
@@ -200,11 +201,29 @@ int CutAtEndMark(dos::File& file) {
   return at < size ? file.Truncate(at) : file.Seek(size);
 }
 
+int MendTornText(dos::File& file) {
+  std::string note;
+  int rc = file.ReadNote(kTornNoteSuffix, &note);
+  if (rc == dos::kFileNotFound) return dos::kOk;
+  if (rc != dos::kOk) return rc;
+  const std::size_t end = note.find_first_of("\r\n");
+  const std::optional<std::int64_t> start =
+      ParseInteger(std::string_view(note).substr(0, end));
+  std::int64_t size = 0;
+  rc = file.Size(&size);
+  // A note that names no place cuts nothing; it is only taken away.
+  if (rc == dos::kOk && start && *start >= 0 && *start < size) {
+    rc = file.Truncate(*start);
+  }
+  return rc == dos::kOk ? file.EraseNote(kTornNoteSuffix) : rc;
+}
+
 int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
                   bool* created, dos::Links links) {
   int rc = file->OpenAppend(path, create_missing, created, links);
   if (rc != dos::kOk) return rc;
   rc = file->Lock();
+  if (rc == dos::kOk) rc = MendTornText(*file);
   if (rc == dos::kOk) {
     rc = CutAtEndMark(*file);
     const int unlocked = file->Unlock();
@@ -223,7 +242,8 @@ int AppendWhole(dos::File& file, std::string_view text) {
   // cannot be cut back.
   std::int64_t start = -1;
   if (file.appending()) {
-    rc = CutAtEndMark(file);
+    rc = MendTornText(file);
+    if (rc == dos::kOk) rc = CutAtEndMark(file);
     if (rc == dos::kOk) rc = file.Tell(&start);
   } else if (file.Tell(&start) != dos::kOk) {
     start = -1;

@@ -75,7 +75,8 @@ std::optional<std::vector<std::string>> ReadTextLines(
 // the old text directly. Every write lands at the end of the file, so runs
 // appending at once never write over each other; the cut is made holding the
 // file's lock (dos::File::Lock), so it never takes away what another run
-// appended meanwhile. A missing file (error 2) is created when
+// appended meanwhile, and so is the mend of a text a killed run left half
+// written (MendTornText). A missing file (error 2) is created when
 // `create_missing` is set, never truncating one that another run created a
 // moment before; `*created` tells whether this call made it. Returns the DOS
 // error of the open, or of the create when one was tried.
@@ -92,6 +93,19 @@ int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
 // nothing of its text lies behind ours when the cut is made. Returns the DOS
 // error of the write, or of the lock.
 int AppendWhole(dos::File& file, std::string_view text);
+
+// The note that a text appended in pieces (PieceWriter) keeps beside its
+// file while it is under way: where the text began. A run killed between two
+// pieces leaves it, and the next run that takes the file's lock cuts the file
+// back to that point, so that the file holds either the whole text or none of
+// it.
+constexpr std::string_view kTornNoteSuffix = ".CUT";
+
+// Undoes what a run killed part way through a text in pieces left: when the
+// file has a note (kTornNoteSuffix), cuts it back to where the note says that
+// text began and erases the note. To be called holding the file's lock;
+// OpenForAppend, AppendWhole and PieceWriter do. Returns the DOS error.
+int MendTornText(dos::File& file);
 
 // The Ctrl-Z rule of OpenForAppend on an open file, to be called holding its
 // lock: cuts the file at the first Ctrl-Z of its last 128 bytes and leaves

@@ -121,6 +121,7 @@ File::~File() {
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      host_path_(std::move(other.host_path_)),
       appending_(std::exchange(other.appending_, false)),
       regular_(std::exchange(other.regular_, false)) {}
 
@@ -128,6 +129,7 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    host_path_ = std::move(other.host_path_);
     appending_ = std::exchange(other.appending_, false);
     regular_ = std::exchange(other.regular_, false);
   }
@@ -158,6 +160,7 @@ int File::Open(const std::string& dos_path, Access access, Links links) {
   const int rc = KeepFile(fd, access != Access::kRead, &regular);
   if (rc != kOk) return rc;
   fd_ = fd;
+  host_path_ = host.path;
   regular_ = regular;
   return kOk;
 }
@@ -193,6 +196,7 @@ int File::OpenAppend(const std::string& dos_path, bool create, bool* created,
   }
   if (created != nullptr) *created = made;
   fd_ = fd;
+  host_path_ = host.path;
   appending_ = true;
   return kOk;
 }
@@ -209,6 +213,7 @@ int File::CreateNew(const std::string& dos_path) {
   }
   NoteEntryAdded(host.path);
   fd_ = fd;
+  host_path_ = host.path;
   return kOk;
 }
 
@@ -241,6 +246,7 @@ int File::CreateAt(const HostPath& host) {
   }
   if (!existed) NoteEntryAdded(host.path);
   fd_ = fd;
+  host_path_ = host.path;
   return kOk;
 }
 
@@ -249,6 +255,7 @@ int File::OpenStandardOutput() {
   const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return FromErrno(errno, kInvalidHandle);
   fd_ = fd;
+  host_path_.clear();
   return kOk;
 }
 
@@ -342,8 +349,56 @@ int File::Unlock() {
   return kOk;
 }
 
+int File::ReadNote(std::string_view suffix, std::string* text) const {
+  text->clear();
+  if (host_path_.empty()) return kFileNotFound;
+  const std::string path = host_path_ + std::string(suffix);
+  const int fd = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC |
+                                        O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? kFileNotFound : FromErrno(errno, kAccessDenied);
+  int rc = KeepFile(fd, /*writing=*/false);
+  if (rc != kOk) return rc;
+  char buf[64];
+  for (;;) {
+    const ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) rc = FromErrno(errno, kReadError);
+    if (r <= 0 || text->size() > 256) break;
+    text->append(buf, static_cast<std::size_t>(r));
+  }
+  ::close(fd);
+  return rc;
+}
+
+int File::WriteNote(std::string_view suffix, std::string_view text) const {
+  if (host_path_.empty()) return kAccessDenied;
+  const std::string path = host_path_ + std::string(suffix);
+  const int fd = OpenRetrying(
+      path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return errno == EEXIST ? kFileExists : FromErrno(errno, kAccessDenied);
+  }
+  File note;
+  note.fd_ = fd;
+  const int rc = note.Write(text.data(), text.size());
+  const int closed = note.Close();
+  if (rc != kOk || closed != kOk) {
+    ::unlink(path.c_str());
+    return rc != kOk ? rc : closed;
+  }
+  return kOk;
+}
+
+int File::EraseNote(std::string_view suffix) const {
+  if (host_path_.empty()) return kOk;
+  const std::string path = host_path_ + std::string(suffix);
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return kOk;
+  return FromErrno(errno, kAccessDenied);
+}
+
 int File::Close() {
   appending_ = false;
+  host_path_.clear();
   regular_ = false;
   if (fd_ < 0) return kInvalidHandle;
   const int fd = std::exchange(fd_, -1);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "dos/path.h"
 
@@ -90,6 +91,16 @@ class File {
   int Lock();
   int Unlock();
 
+  // A small note kept beside the file, under its host name and `suffix`:
+  // what a run that writes the file in pieces leaves while it is under way,
+  // so that the next run holding the file's lock can undo what a killed one
+  // left. Never through a link, never a file but a plain one. ReadNote gives
+  // error 2 when there is none; WriteNote makes the note new (error 80 when
+  // one is there); EraseNote erases it, kOk when there is none.
+  int ReadNote(std::string_view suffix, std::string* text) const;
+  int WriteNote(std::string_view suffix, std::string_view text) const;
+  int EraseNote(std::string_view suffix) const;
+
   bool is_open() const { return fd_ >= 0; }
   // True when the file was opened with OpenAppend.
   bool appending() const { return appending_; }
@@ -98,6 +109,7 @@ class File {
   int CreateAt(const HostPath& host);
 
   int fd_ = -1;
+  std::string host_path_;  // as opened; empty for the standard output
   bool appending_ = false;
   // Opened by Open and found a plain file: a short read is its end.
   bool regular_ = false;

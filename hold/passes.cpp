@@ -3,12 +3,31 @@
 #include "common/hold_area.h"
 #include "common/plain_name.h"
 #include "common/short_string.h"
+#include "common/text_file.h"
 #include "dos/directory.h"
 #include "dos/error.h"
+#include "dos/file.h"
 #include "hold/decoder.h"
 #include "hold/held_message.h"
 
 namespace hold {
+
+void MendTornParts(const HoldArea& area) {
+  const std::string pattern =
+      common::Cut(area.part_dir + "*" + std::string(common::kTornNoteSuffix));
+  common::ForEachPlainFile(pattern, [&](const std::string& note) {
+    const std::string name =
+        note.substr(0, note.size() - common::kTornNoteSuffix.size());
+    if (name.empty()) return;
+    // Opening for appending mends the part under its lock.
+    dos::File part;
+    if (common::OpenForAppend(common::Cut(area.part_dir + name), &part,
+                              /*create_missing=*/false, nullptr,
+                              dos::Links::kRefuse) == dos::kOk) {
+      (void)part.Close();  // nothing written
+    }
+  });
+}
 
 void CollectParts(const HoldArea& area, const std::optional<AgeRule>& age) {
   common::ForEachPlainFile(

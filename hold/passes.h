@@ -12,6 +12,11 @@
 
 namespace hold {
 
+// Before the passes: a part that a run killed between two of its pieces
+// left half written (a torn-text note beside it, see common::MendTornText)
+// is cut back to where that copy began, so that no decoder reads it.
+void MendTornParts(const HoldArea& area);
+
 // Pass 1: every mail\*.hld that carries a start line is processed and
 // becomes *.H7P (see ProcessHeldMessage); `age` is the run's age rule, none
 // when nothing is erased by age.

@@ -49,6 +49,7 @@ int RunTansik(const std::vector<std::string>& args,
     const std::optional<AgeRule> age =
         limit_days > 0 ? std::optional<AgeRule>({CurrentAgeClock(), limit_days})
                        : std::nullopt;
+    MendTornParts(area);
     CollectParts(area, age);
     AssembleFiles(area, args[0], saved_dir);
     if (age) EraseOldFiles(area, *age);

@@ -249,4 +249,39 @@ case_killed_at_each_step() {
   each_kill_point release_setup release_check "$kivo" "${release[@]}"
 }
 
+# A re-import of several 64 KB pieces killed between two of them: the next
+# step cuts the import file back to where the torn copy began before it
+# appends, so the import file holds the whole message once or twice (killed
+# after it was written), never a torn one with the next glued to it.
+long_release_setup() {
+  mkdir -p "$finished"
+  before=$earlier
+  printf 'file' >"$finished/PROG.ZIP"
+  long_text long.text 4000 ' go_7+. 001 of 001 PROG.ZIP 0000100 1234 (7PLUS v2.1)'
+  held_file FBB/mail/LONG.H7P B N WW N0CALL ALL LONG Long long.text
+  lay FBB/mail.in "$earlier"
+}
+case_kill_between_pieces_leaves_no_torn_copy() {
+  long_release_setup
+  release_step
+  local whole=$(($(stat -c %s FBB/mail.in) - $(printf "$before" | wc -c)))
+  local n kills=0 grown
+  for ((n = 1; n <= 8; n++)); do
+    find . -mindepth 1 -delete
+    long_release_setup
+    killed_run write "$n" "$kivo" "${release[@]}"
+    ((code == 137)) || break
+    kills=$((kills + 1))
+    release_step
+    grown=$(($(stat -c %s FBB/mail.in) - $(printf "$before" | wc -c)))
+    ((grown == whole || grown == 2 * whole)) ||
+      fail "killed before write $n: the import file grew by $grown, one copy is $whole"
+    [[ $(imported_bids "killed before write $n" | sort -u) == LONG ]] ||
+      fail "killed before write $n: not imported whole"
+    expect_missing FBB/mail/LONG.H7P
+    [[ ! -e FBB/mail.in.CUT ]] || fail "killed before write $n: the note stayed"
+  done
+  ((kills >= 3)) || fail "only $kills runs killed"
+}
+
 run_cases

@@ -217,6 +217,31 @@ case_long_message_in_bounded_memory() {
   [[ -e FBB/mail/BIG.H7P ]] || fail "BIG.hld not taken"
 }
 
+# A part of several 64 KB pieces killed between two of them: the next run
+# cuts the part file back to where the torn copy began, so the part file
+# holds the earlier part and the long one whole, never the next start line
+# glued to a half line.
+case_kill_between_pieces_leaves_no_torn_part() {
+  local n kills=0 want
+  for ((n = 1; n <= 8; n++)); do
+    find . -mindepth 1 -delete
+    mkdir -p FBB/mail/7plus/finished
+    printf ' go_text. LONG.TXT\r\nfirst\r\n' >FBB/mail/7plus/LONG.TXT
+    long_text long.text 4000 ' go_text. LONG.TXT'
+    held_file FBB/mail/LONG.hld B N WW N0CALL ALL LONG_BID Long long.text
+    killed_run write "$n" "$tansik" "$decoder" 30
+    ((code == 137)) || break
+    kills=$((kills + 1))
+    run_tansik
+    want=$((20 + 7 + $(wc -c <long.text) + $(wc -l <long.text) - 1))
+    (($(wc -c <FBB/mail/7plus/LONG.TXT) == want)) ||
+      fail "killed before write $n: LONG.TXT has $(wc -c <FBB/mail/7plus/LONG.TXT) bytes, want $want"
+    [[ -e FBB/mail/LONG.H7P ]] || fail "killed before write $n: LONG.hld not taken"
+    [[ ! -e FBB/mail/7plus/LONG.TXT.CUT ]] || fail "killed before write $n: the note stayed"
+  done
+  ((kills >= 3)) || fail "only $kills runs killed"
+}
+
 # A kill at any file operation loses no held message and leaves no half
 # part; the run after it takes every message and assembles the file.
 hold_check() {
