@@ -15,7 +15,7 @@ void ConfigurationAlarm(const std::string& import_file,
   effects.Tone(110, 400);
   std::unique_ptr<Output> out;
   if (effects.OpenForAppend(import_file, /*create_missing=*/true,
-                            dos::Links::kFollow,
+                            dos::Links::kRefuse,
                             "send the sysop the alarm \"FATAL ERROR!  CORRECT "
                             "IMMEDIATELY!\", appended to " +
                                 import_file + ":",

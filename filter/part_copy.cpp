@@ -55,12 +55,12 @@ PartTarget OpenPartTarget(const Settings& settings, const common::Host& host,
       "copy the part, from that line on, as an import message appended to " +
       dest;
   target.error = effects.OpenForAppend(dest, /*create_missing=*/false,
-                                       dos::Links::kFollow, what, &target.out);
+                                       dos::Links::kRefuse, what, &target.out);
   // Only a missing file is made, without truncating one another run makes
   // at the same moment; a failure to make it ends the run.
   if (target.error == dos::kFileNotFound) {
     target.error = effects.OpenForAppend(
-        dest, /*create_missing=*/true, dos::Links::kFollow, what, &target.out);
+        dest, /*create_missing=*/true, dos::Links::kRefuse, what, &target.out);
     target.fatal = target.error != dos::kOk;
   }
   return target;

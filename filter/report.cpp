@@ -146,12 +146,12 @@ int OpenReportFile(const Settings& settings, Effects& effects,
         What(settings, "the standard output (line 11 is empty)"), out);
   }
   int rc = effects.OpenForAppend(*import_file, /*create_missing=*/false,
-                                 dos::Links::kFollow,
+                                 dos::Links::kRefuse,
                                  What(settings, *import_file), out);
   // Made without truncating: another run may create it at the same moment.
   if (rc == dos::kFileNotFound) {
     return effects.OpenForAppend(*import_file, /*create_missing=*/true,
-                                 dos::Links::kFollow,
+                                 dos::Links::kRefuse,
                                  What(settings, *import_file), out);
   }
   if (!settings.report_alt_file) return rc;
@@ -162,7 +162,7 @@ int OpenReportFile(const Settings& settings, Effects& effects,
   }
   *import_file = SideFileName(*import_file);
   return effects.OpenForAppend(
-      *import_file, /*create_missing=*/true, dos::Links::kFollow,
+      *import_file, /*create_missing=*/true, dos::Links::kRefuse,
       What(settings, *import_file + " (the import file waits for the BBS)"),
       out);
 }

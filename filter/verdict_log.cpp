@@ -172,13 +172,17 @@ bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry,
   if (settings.path.empty()) return false;
   const std::string line = FormatLogLine(entry) + "\r\n";
   std::unique_ptr<Output> out;
-  if (effects.OpenAppend(settings.path, /*create=*/true,
-                         "add the verdict's line to the log " + settings.path,
-                         &out) != dos::kOk) {
+  // Under the append rule and the lock of every shared file the suite
+  // appends to, never through a link: the line holds remote text.
+  if (effects.OpenForAppend(settings.path, /*create_missing=*/true,
+                            dos::Links::kRefuse,
+                            "add the verdict's line to the log " +
+                                settings.path,
+                            &out) != dos::kOk) {
     return false;
   }
-  // One write: the host puts the whole line at the end in one step.
-  if (out->Write(line) != dos::kOk) {
+  // Whole or not at all: a write that falls short is taken back out.
+  if (out->AppendWhole(line) != dos::kOk) {
     (void)out->Close();  // the failed write is what counts
     return false;
   }

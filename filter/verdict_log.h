@@ -104,8 +104,11 @@ std::string FormatLogLine(const VerdictEntry& entry);
 // that is not one.
 std::vector<std::string> SplitLogLine(std::string_view line);
 
-// Appends the line and CR LF to the log in one write, at the end of the file
-// as it is then, so that runs at the same time never mix their lines. When
+// Appends the line and CR LF to the log whole or not at all, under the append
+// rule of the other shared files (common::OpenForAppend, AppendWhole: the
+// file's lock, a write that falls short taken back), so that runs at the same
+// time never mix or glue their lines; a log that is a link is not written
+// through. When
 // this line takes the log across a multiple of its size limit, the log
 // becomes the older file. Returns false, and changes nothing else, when the
 // log cannot be opened or written. The changes go through `effects`.

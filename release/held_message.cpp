@@ -125,7 +125,9 @@ class Reimport {
   // file, never in neither. Gives its BID. A failure takes back what was
   // written and is thrown.
   std::string Append(HeldReader& held, const std::string& routing_line) {
-    CheckStep(common::OpenForAppend(import_name_, &import_, true, &created_),
+    // Never through a link: the import file is the BBS's own.
+    CheckStep(common::OpenForAppend(import_name_, &import_, true, &created_,
+                                    dos::Links::kRefuse),
               "open", import_name_);
     try {
       CheckStep(writer_.Begin(), "open", import_name_);
@@ -177,7 +179,10 @@ std::optional<std::string> ReleaseHeld(const common::Host& host,
   std::string bid = reimport.Append(held, routing_line);
   const bool keep = host.kind == common::HostKind::kLinux;
   const int rc = keep ? held.Keep() : held.Delete();
-  if (rc != dos::kOk) {
+  // A held copy that is gone already (erased by hand, or by an age pass
+  // that did not wait for the hold area's lock) is as good as deleted: the
+  // message is in the import file, and only there.
+  if (rc != dos::kOk && rc != dos::kFileNotFound && rc != dos::kPathNotFound) {
     // The held copy stays: the message must not stay in the import file
     // too, or the next release would import it a second time.
     reimport.TakeBack();
