@@ -85,6 +85,20 @@ PartName PartFileName(std::string_view start_line) {
   return result;
 }
 
+bool IsSevenPlusPartName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || name.size() - dot != 4 ||
+      name.find('.', dot + 1) != std::string_view::npos) {
+    return false;
+  }
+  const auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
+           (c >= 'a' && c <= 'f');
+  };
+  return (name[dot + 1] == 'P' || name[dot + 1] == 'p') && hex(name[dot + 2]) &&
+         hex(name[dot + 3]);
+}
+
 int OpenPartFile(const std::string& path, dos::File* file, bool* created) {
   return OpenForAppend(path, file, /*create_missing=*/true, created,
                        dos::Links::kRefuse);

@@ -36,6 +36,11 @@ struct PartName {
 // component.
 PartName PartFileName(std::string_view start_line);
 
+// True when `name` is one that PartFileName makes of a 7plus start line: a
+// name with one dot, followed by "P" and two hex digits (any letter case).
+// The age pass erases no other name in the part store.
+bool IsSevenPlusPartName(std::string_view name);
+
 // Opens `path` for appending (the Ctrl-Z rule of OpenForAppend), creating it
 // when it does not exist. Returns kOk when the part file is open. A part
 // file that is a symbolic link is refused (error 5): the name comes from a

@@ -24,12 +24,19 @@ bool IsPlainName(std::string_view name);
 // Calls `visit` with every plain name that a search for `pattern` finds
 // among ordinary, read-only, hidden and archived files, in the order of the
 // search (the matches are taken when the search starts); other names are
-// left out. Nothing when the directory is missing or holds no match.
+// left out. Only plain files are taken: a FIFO (which would hold a reader,
+// or the decoder it is handed to, for ever), a device, a socket or a
+// directory of such a name, and an entry that cannot be looked at, is named
+// on the console ("Passed over PATH: ...") and passed over. Nothing when the
+// directory is missing or holds no match.
 void ForEachPlainFile(const std::string& pattern,
                       const std::function<void(const std::string&)>& visit);
 
-// The same names as a list.
-std::vector<std::string> PlainFiles(const std::string& pattern);
+// The same names as a list; `*error` (when given) is the DOS error of the
+// first entry that could not be looked at, kOk when there was none, so that
+// a caller that must see every file can stop rather than miss one.
+std::vector<std::string> PlainFiles(const std::string& pattern,
+                                    int* error = nullptr);
 
 // The search's entries (name, size, time) of the same names, as a list.
 std::vector<dos::FindEntry> PlainFileEntries(const std::string& pattern);

@@ -91,8 +91,23 @@ void ConsoleWrite(std::string_view text) {
   WriteStandard(console_sink, STDERR_FILENO, text);
 }
 
+std::string Visible(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size() + 1);
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(u ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 void ConsoleLine(std::string_view text) {
-  std::string line(text);
+  std::string line = Visible(text);
   line += '\n';
   ConsoleWrite(line);
 }

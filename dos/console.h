@@ -9,8 +9,13 @@
 namespace dos {
 
 void ConsoleWrite(std::string_view text);
-// Writes the text and a line end.
+// Writes the text and a line end. A line often holds what came from a
+// message (a title, a callsign, a line of its text), so every control byte
+// but the tab is shown in caret form (ESC as ^[, DEL as ^?), as Visible
+// gives it: no remote text reaches the sysop's terminal as a command to it.
 void ConsoleLine(std::string_view text);
+// `text` with every control byte but the tab in caret form.
+std::string Visible(std::string_view text);
 // A tone on the speaker: the BEL character on the console; does not wait.
 void Tone(int frequency_hz, int duration_ms);
 

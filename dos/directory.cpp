@@ -161,6 +161,24 @@ int GetAttributes(const std::string& path, std::uint8_t* attributes) {
   return kOk;
 }
 
+int CheckTrustedDirectory(const std::string& path) {
+  std::string dir = path;
+  while (dir.size() > 1 && IsSeparator(dir.back())) dir.pop_back();
+  const HostPath host = Resolve(dir);
+  struct stat st;
+  if (lstat(host.path.c_str(), &st) != 0) {
+    return PathError(errno, host, kAccessDenied);
+  }
+  if (!S_ISLNK(st.st_mode)) return kOk;
+  const uid_t self = geteuid();
+  const auto trusted = [self](uid_t owner) { return owner == self || owner == 0; };
+  if (!trusted(st.st_uid)) return kAccessDenied;
+  if (stat(host.path.c_str(), &st) != 0) {
+    return PathError(errno, host, kAccessDenied);
+  }
+  return trusted(st.st_uid) ? kOk : kAccessDenied;
+}
+
 int MakeDirectory(const std::string& path) {
   const HostPath host = Resolve(path);
   if (mkdir(host.path.c_str(), 0777) != 0) {
@@ -232,8 +250,17 @@ int Finder::First(const std::string& pattern, std::uint8_t attribute_mask) {
   const std::string prefix = dir.path == "/" ? "/" : dir.path + "/";
   for (std::string& name : names) {
     struct stat st;
-    if (stat((prefix + name).c_str(), &st) != 0) continue;
+    if (stat((prefix + name).c_str(), &st) != 0) {
+      // Gone since the listing, or a link that leads nowhere: not there.
+      if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) continue;
+      FindEntry failed;
+      failed.error = FromErrno(errno, kAccessDenied);
+      failed.name = std::move(name);
+      entries_.push_back(std::move(failed));
+      continue;
+    }
     FindEntry entry;
+    entry.regular = S_ISREG(st.st_mode);
     entry.attributes = AttributesOf(st, name);
     // DOS returns hidden files and directories only to a search that asks.
     const std::uint8_t special =

@@ -44,6 +44,12 @@ int CheckErasable(const std::string& path);
 // The attributes of an existing entry: read-only (no owner write bit),
 // hidden (name starts with a dot), directory, archive for every plain file.
 int GetAttributes(const std::string& path, std::uint8_t* attributes);
+// Whether the directory `path` may be worked in: kOk when it is no link, or
+// a link that, like the directory it leads to, belongs to the user this
+// program runs as or to root (as OpenSSH's StrictModes judges its files);
+// error 5 for a link that another user could have planted or points into
+// another user's directory; 2 or 3 when it is missing.
+int CheckTrustedDirectory(const std::string& path);
 int MakeDirectory(const std::string& path);
 int ChangeDirectory(const std::string& path);
 // The current directory in DOS form, e.g. "C:\FBB\MAIL" (see ToDosForm).
@@ -56,13 +62,21 @@ struct FindEntry {
   std::uint8_t attributes = 0;
   std::int64_t size = 0;
   DateTime time;
+  // A plain file (through a link, as opened): not a FIFO, a device, a
+  // socket or a directory.
+  bool regular = false;
+  // The DOS error of looking at an entry that the directory lists but that
+  // cannot be looked at (a failing disk); 0 for every other entry.
+  int error = 0;
 };
 
 // Find first / find next. The pattern is a DOS path whose last component may
 // hold wildcards ("\FBB\MAIL\*.hld"). Entries come in name order, which
 // stands in for the DOS directory order. Plain, read-only and archived files
 // always match; hidden files and directories only when the mask asks for
-// them; "." and ".." never come back. The matches are taken when the search
+// them; "." and ".." never come back. An entry that cannot be looked at
+// comes back with its error and nothing else set, so that no caller takes it
+// for one that is not there. The matches are taken when the search
 // starts, so a file renamed or erased while the pass works is not met again.
 class Finder {
  public:

@@ -222,7 +222,38 @@ int File::Create(const std::string& dos_path) {
 }
 
 int File::CreateAsWritten(const std::string& dos_path) {
-  return CreateAt(Resolve(dos_path, LastName::kAsWritten));
+  if (fd_ >= 0) Close();
+  const HostPath host = Resolve(dos_path, LastName::kAsWritten);
+  // An entry of the name is taken away, never written through: a link
+  // planted there would lead the new bytes into a file elsewhere. Whoever
+  // plants one again in between makes the exclusive create fail.
+  for (int tries = 0; tries < 4; ++tries) {
+    struct stat st;
+    if (lstat(host.path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
+          S_ISSOCK(st.st_mode) ||
+          (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)) {
+        return kAccessDenied;
+      }
+      if (::unlink(host.path.c_str()) != 0 && errno != ENOENT) {
+        return PathError(errno, host, kAccessDenied);
+      }
+      NoteEntryRemoved(host.path);
+    } else if (errno != ENOENT) {
+      return PathError(errno, host, kAccessDenied);
+    }
+    const int fd = OpenRetrying(
+        host.path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      NoteEntryAdded(host.path);
+      fd_ = fd;
+      host_path_ = host.path;
+      return kOk;
+    }
+    if (errno == ENOENT) return kPathNotFound;
+    if (errno != EEXIST) return PathError(errno, host, kAccessDenied);
+  }
+  return kAccessDenied;
 }
 
 int File::CreateAt(const HostPath& host) {

@@ -50,11 +50,14 @@ class File {
   // Creates the file (truncating an existing one) for reading and writing,
   // under the name as written when no name matches.
   int Create(const std::string& dos_path);
-  // Creates the file (truncating an existing one) under the name as written,
-  // also where another name in its directory differs from it in letter case
-  // only; the directories on the way are matched as ever. For a file that
-  // only this program writes, under a name of its own making: looking for it
-  // needs no search of a directory that may hold thousands of messages.
+  // Creates the file new under the name as written, also where another name
+  // in its directory differs from it in letter case only; the directories on
+  // the way are matched as ever. An entry of exactly that name (what a run
+  // cut short left, or a link planted there) is removed first and never
+  // written through; a read-only file, a directory or a FIFO of the name is
+  // error 5. For a file that only this program writes, under a name of its
+  // own making: looking for it needs no search of a directory that may hold
+  // thousands of messages.
   int CreateAsWritten(const std::string& dos_path);
   // Creates a file that does not exist yet; an existing entry of that name,
   // a symbolic link included, is error 80 (file exists) and stays as it is.

@@ -8,10 +8,10 @@ namespace filter {
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n"
+constexpr const char* kUsage[] = {
+    "usage: telvanix --explain FILE TYPE FROM TO [RECORD]",
     "       telvanix --explain HELD-FILE (a held message: *.hld, *.H7P, "
-    "*.R7P)";
+    "*.R7P)"};
 constexpr std::size_t kFilterWords = 4;  // FILE TYPE FROM TO
 
 void Section(const std::string& heading, const std::vector<std::string>& lines,
@@ -83,7 +83,7 @@ int RunExplain(const std::vector<std::string>& args,
     return RunHeldExplain(args, env);
   }
   if (args.size() < 2 + kFilterWords) {
-    dos::ConsoleLine(kUsage);
+    for (const char* line : kUsage) dos::ConsoleLine(line);
     return kExplainUsage;
   }
   // The filter's own command line: the program and the words after the switch.

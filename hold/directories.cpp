@@ -83,13 +83,26 @@ void WriteUsage() {
 }
 
 bool PrepareHoldArea(const HoldArea& area) {
-  if (!EnterOrCreate(WithoutBackslash(area.part_dir))) {
-    WriteDirectoryError(area.part_dir_shown);
-    return false;
-  }
-  if (!EnterOrCreate(WithoutBackslash(area.finished_dir))) {
-    WriteDirectoryError(area.finished_dir_shown);
-    return false;
+  const struct {
+    const std::string& dir;
+    const std::string& shown;
+  } kDirs[] = {{area.part_dir, area.part_dir_shown},
+               {area.finished_dir, area.finished_dir_shown}};
+  for (const auto& [dir, shown] : kDirs) {
+    if (!EnterOrCreate(WithoutBackslash(dir))) {
+      WriteDirectoryError(shown);
+      return false;
+    }
+    // A link there that another user could have planted would lead the
+    // copies, the decoder's files and the age pass's erasing out of the
+    // BBS's tree.
+    if (dos::CheckTrustedDirectory(dir) != dos::kOk) {
+      WriteBanner();
+      dos::ConsoleLine(common::Cut("ERROR!  " + shown +
+                                   " is a link that neither this user nor "
+                                   "root owns"));
+      return false;
+    }
   }
   return true;
 }

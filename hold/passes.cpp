@@ -1,6 +1,7 @@
 #include "hold/passes.h"
 
 #include "common/hold_area.h"
+#include "common/part_file.h"
 #include "common/plain_name.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
@@ -60,10 +61,15 @@ void EraseOldFiles(const HoldArea& area, const AgeRule& age) {
         common::Cut(area.mail_dir + common::kKeptHeldPattern),
         test_in_mail_dir);
   }
-  common::ForEachPlainFile(common::Cut(area.part_dir + common::kAnyPartPattern),
-                           [&](const std::string& name) {
-                             (void)TestAge(area.part_dir, name, age);
-                           });
+  // Only what the part-file rule names: nothing else a part store may hold
+  // (the hold area's lock, a sysop's own files) goes by age.
+  common::ForEachPlainFile(
+      common::Cut(area.part_dir + common::kAnyPartPattern),
+      [&](const std::string& name) {
+        if (common::IsSevenPlusPartName(name)) {
+          (void)TestAge(area.part_dir, name, age);
+        }
+      });
 }
 
 }  // namespace hold

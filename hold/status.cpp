@@ -45,6 +45,7 @@ struct Held {
   std::int64_t time = 0;
   common::HeldHeader header;
   std::vector<std::string> start_lines;  // as they stand in the body
+  int error = 0;  // the DOS error that kept it from being read
 };
 
 std::vector<std::string> Words(std::string_view s) {
@@ -104,14 +105,21 @@ Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
   held.name = entry.name;
   held.time = AgeClock(entry.time);
   dos::File file;
-  dos::Check(file.Open(common::Cut(area.mail_dir + entry.name),
-                       dos::Access::kRead, dos::Links::kRefuse));
-  common::TextReader reader(file);
-  held.header = common::ReadHeldHeader(reader, area.held);
-  common::HeldBodyReader body(reader, area.held);
-  std::string line;
-  while (body.NextLine(&line)) {
-    if (common::IsStartLine(line)) held.start_lines.push_back(line);
+  // The whole name, however long: the view shows every held message, also
+  // one the passes cannot take.
+  held.error = file.Open(area.mail_dir + entry.name, dos::Access::kRead,
+                         dos::Links::kRefuse);
+  if (held.error != dos::kOk) return held;
+  try {
+    common::TextReader reader(file);
+    held.header = common::ReadHeldHeader(reader, area.held);
+    common::HeldBodyReader body(reader, area.held);
+    std::string line;
+    while (body.NextLine(&line)) {
+      if (common::IsStartLine(line)) held.start_lines.push_back(line);
+    }
+  } catch (const dos::Fatal& e) {
+    held.error = e.code();
   }
   (void)file.Close();  // opened for reading only
   return held;
@@ -341,6 +349,12 @@ void AddHeldLines(const Held& h, const std::vector<dos::FindEntry>& finished,
                   const Assemblies& assemblies, std::int64_t now,
                   std::optional<std::int16_t> limit,
                   std::vector<std::string>* out) {
+  if (h.error != dos::kOk) {
+    out->push_back("  " + h.name + ": cannot be read (error " +
+                   std::to_string(h.error) +
+                   "; a link, a FIFO or an unreadable file is never taken)");
+    return;
+  }
   const common::HeldHeader& hd = h.header;
   out->push_back("  " + h.name + ": " + std::string(1, hd.type) + " from " +
                  Shown(hd.sender) + " to " + Shown(hd.recipient) + ", BID " +
