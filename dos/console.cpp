@@ -39,13 +39,12 @@ bool WriteAll(int fd, std::string_view text) {
 // Writes to a standard descriptor with SIGPIPE blocked, so that a closed pipe
 // (the BBS's timed commands) neither kills the process nor leaves a signal
 // behind.
-void WriteDescriptor(int fd, std::string_view text) {
+bool WriteDescriptor(int fd, std::string_view text) {
   // Only a pipe or a socket raises SIGPIPE; a terminal, a file or /dev/null
   // is written without touching the signal mask, two calls saved a line.
   struct stat st;
   if (fstat(fd, &st) == 0 && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) {
-    WriteAll(fd, text);
-    return;
+    return WriteAll(fd, text);
   }
   sigset_t pipe_set;
   sigemptyset(&pipe_set);
@@ -63,7 +62,8 @@ void WriteDescriptor(int fd, std::string_view text) {
     already_pending = sigismember(&pending, SIGPIPE) == 1;
   }
 
-  const bool broken_pipe = !WriteAll(fd, text) && errno == EPIPE;
+  const bool written = WriteAll(fd, text);
+  const bool broken_pipe = !written && errno == EPIPE;
 
   if (broken_pipe && !already_pending) {
     struct timespec no_wait = {0, 0};
@@ -71,24 +71,26 @@ void WriteDescriptor(int fd, std::string_view text) {
     }
   }
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  return written;
 }
 
 // Writes to the test's sink when one is set, else to the descriptor, leaving
 // errno as it was: a failed write is dropped.
-void WriteStandard(std::string* sink, int fd, std::string_view text) {
+bool WriteStandard(std::string* sink, int fd, std::string_view text) {
   if (sink != nullptr) {
     sink->append(text);
-    return;
+    return true;
   }
   const int saved_errno = errno;
-  WriteDescriptor(fd, text);
+  const bool written = WriteDescriptor(fd, text);
   errno = saved_errno;
+  return written;
 }
 
 }  // namespace
 
 void ConsoleWrite(std::string_view text) {
-  WriteStandard(console_sink, STDERR_FILENO, text);
+  (void)WriteStandard(console_sink, STDERR_FILENO, text);  // nobody watching
 }
 
 std::string Visible(std::string_view text) {
@@ -133,8 +135,8 @@ void Tone(int /*frequency_hz*/, int /*duration_ms*/) { ConsoleWrite("\a"); }
 
 void SetConsoleForTesting(std::string* sink) { console_sink = sink; }
 
-void StandardOutputWrite(std::string_view text) {
-  WriteStandard(output_sink, STDOUT_FILENO, text);
+bool StandardOutputWrite(std::string_view text) {
+  return WriteStandard(output_sink, STDOUT_FILENO, text);
 }
 
 void SetStandardOutputForTesting(std::string* sink) { output_sink = sink; }

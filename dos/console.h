@@ -29,9 +29,10 @@ void GuardStandardDescriptors();
 void SetConsoleForTesting(std::string* sink);
 
 // Standard output, which a PG program's host reads back (kivo). Written as
-// given, without a line end of its own; a failed write is dropped like a
-// console write.
-void StandardOutputWrite(std::string_view text);
+// given, without a line end of its own. Tells whether all of it was written:
+// a program whose lines the host must run cannot treat a full or broken
+// standard output as nobody watching.
+bool StandardOutputWrite(std::string_view text);
 // Sends standard output to `sink` instead (nullptr restores it).
 void SetStandardOutputForTesting(std::string* sink);
 

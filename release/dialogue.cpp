@@ -90,14 +90,15 @@ bool ReleaseCarriers(const common::Host& host,
   const std::string routing_line = RoutingLine(dos::Now());
   std::size_t released = 0;
   try {
-    for (const std::string& name : carriers) {
-      std::optional<std::string> bid =
-          ReleaseHeld(host, name, chosen, routing_line);
-      if (!bid) continue;
-      ++released;
-      if (std::optional<std::string> forget = ForgetBidLine(*bid)) {
-        WriteLine(*forget);
+    // Each "FI" line reaches the BBS before the held copy goes.
+    const auto announce = [](const std::string& bid) {
+      if (std::optional<std::string> forget = ForgetBidLine(bid)) {
+        return WriteLine(*forget);
       }
+      return !OutputFailed();
+    };
+    for (const std::string& name : carriers) {
+      if (ReleaseHeld(host, name, chosen, routing_line, announce)) ++released;
     }
   } catch (const Failure&) {
     if (released == 0) throw;

@@ -169,14 +169,20 @@ std::string KeptName(const std::string& name) {
   return common::Cut(common::WithExtension(name, common::kKeptExtension));
 }
 
-std::optional<std::string> ReleaseHeld(const common::Host& host,
-                                       const std::string& name,
-                                       const std::string& chosen,
-                                       const std::string& routing_line) {
+std::optional<std::string> ReleaseHeld(
+    const common::Host& host, const std::string& name,
+    const std::string& chosen, const std::string& routing_line,
+    const std::function<bool(const std::string& bid)>& announce) {
   HeldReader held(host, name);
   if (!held.Carries(chosen)) return std::nullopt;
   Reimport reimport(host.import_file);
   std::string bid = reimport.Append(held, routing_line);
+  if (!announce(bid)) {
+    // The BBS would not hear of the import and drop it as a duplicate of
+    // the held message: the held copy stays, and the import goes.
+    reimport.TakeBack();
+    throw Failure("write", "the standard output", dos::kWriteError);
+  }
   const bool keep = host.kind == common::HostKind::kLinux;
   const int rc = keep ? held.Keep() : held.Delete();
   // A held copy that is gone already (erased by hand, or by an age pass

@@ -4,6 +4,7 @@
 #ifndef RELEASE_HELD_MESSAGE_H_
 #define RELEASE_HELD_MESSAGE_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,10 +36,16 @@ bool CarriesChosen(const common::Host& host, const std::string& name,
 // release command cannot see; the hold processor's age pass erases it later.
 // The body is read through common::HeldBodyReader; the held file is read
 // never through a link. Throws Failure.
-std::optional<std::string> ReleaseHeld(const common::Host& host,
-                                       const std::string& name,
-                                       const std::string& chosen,
-                                       const std::string& routing_line);
+// `announce` is called with the BID once the message is in the import file
+// and before its held copy goes; it tells the BBS (the "FI" line) and gives
+// false when that failed, and then the message is taken out of the import
+// file again and Failure is thrown: the held copy stays for a later release.
+// A held copy that vanished after the import (erased by hand meanwhile)
+// counts as released.
+std::optional<std::string> ReleaseHeld(
+    const common::Host& host, const std::string& name,
+    const std::string& chosen, const std::string& routing_line,
+    const std::function<bool(const std::string& bid)>& announce);
 
 // When the held message `name` carries `chosen`, deletes it and gives true.
 // Throws Failure.

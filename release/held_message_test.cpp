@@ -35,6 +35,8 @@ std::string HeldFile(
 const std::string kStart =
     " go_7+. 001 of 002 PROG.ZIP 0012345 4A5F (7PLUS v2.1)";
 const std::string kRouting = "R:980214/0905Z @:KIVO [KIVO 1.0]";
+// The "FI" line reached the BBS.
+const auto kAnnounced = [](const std::string&) { return true; };
 
 struct ReleaseCase {
   const char* what;
@@ -110,7 +112,7 @@ TEST(ReleaseHeldTest, AppendsTheMessageAndDeletesTheHeldFile) {
     if (c.import_before != "<missing>")
       tree.Write("FBB/mail.in", c.import_before);
     const common::Host host = common::DosHost(tree.Env());
-    EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting),
+    EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting, kAnnounced),
               std::optional<std::string>(c.header.bid))
         << c.what;
     EXPECT_EQ(tree.Read("FBB/mail.in"), c.want_import) << c.what;
@@ -129,7 +131,7 @@ TEST(ReleaseHeldTest, HostileHeaderStaysInItsLines) {
   h.title = "/EX title";
   tree.Message("M1.H7P", HeldFile(h, CrLf({kStart})));
   const common::Host host = common::DosHost(tree.Env());
-  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting), h.bid);
+  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting, kAnnounced), h.bid);
   EXPECT_EQ(tree.Read("FBB/mail.in"),
             CrLf({"SB ALL @ WW /EX SP SYSOP < A B $X FI Y -", " /EX title",
                   kRouting, kStart, "/EX"}));
@@ -140,7 +142,7 @@ TEST(ReleaseHeldTest, MessageWithoutTheFileIsLeftAlone) {
   const std::string held = HeldFile({}, CrLf({"text", kStart}));
   tree.Message("M1.H7P", held);
   const common::Host host = common::DosHost(tree.Env());
-  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "OTHER.ZIP", kRouting), std::nullopt);
+  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "OTHER.ZIP", kRouting, kAnnounced), std::nullopt);
   EXPECT_FALSE(KillHeld(host, "M1.H7P", "OTHER.ZIP"));
   EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), held);
   EXPECT_FALSE(tree.Exists("FBB/mail.in"));
@@ -165,7 +167,7 @@ TEST(ReleaseHeldTest, BesideTheBbsOnLinuxKeepsTheHeldFile) {
     const common::Host host = common::ResolveHost(tree.LinuxEnv());
     const std::string held = HeldFile({}, CrLf(c.body), host.held);
     tree.Write("bbs/mail/5F3A.H7P", held);
-    EXPECT_EQ(ReleaseHeld(host, "5F3A.H7P", "PROG.ZIP", kRouting),
+    EXPECT_EQ(ReleaseHeld(host, "5F3A.H7P", "PROG.ZIP", kRouting, kAnnounced),
               "1234_N0CALL")
         << c.what;
     std::vector<std::string> want = {"SB ALL @ WW < N0CALL $1234_N0CALL",
@@ -187,7 +189,7 @@ TEST(ReleaseHeldTest, KeptNameTakenKeepsTheHeldFile) {
   tree.Write("bbs/mail/5F3A.H7P", held);
   tree.Write("bbs/mail/5F3A.R7P", "kept before");
   try {
-    ReleaseHeld(host, "5F3A.H7P", "PROG.ZIP", kRouting);
+    ReleaseHeld(host, "5F3A.H7P", "PROG.ZIP", kRouting, kAnnounced);
     ADD_FAILURE() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(std::string(failure.what()).rfind("*** Cannot keep 5F3A.H7P", 0),
@@ -238,7 +240,7 @@ TEST(ReleaseHeldTest, Failures) {
     if (c.import_is_directory) tree.MakeDir("FBB/mail.in");
     const common::Host host = common::DosHost(tree.Env());
     try {
-      ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting);
+      ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting, kAnnounced);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(std::string(failure.what()), c.want_line) << c.what;
@@ -246,6 +248,42 @@ TEST(ReleaseHeldTest, Failures) {
     if (c.held_exists) {
       EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), held) << c.what;
     }
+  }
+}
+
+// What happens between the import and the held copy's deletion: a BBS that
+// cannot be told (its standard output full) gets nothing, and the held copy
+// stays; a held copy that vanished meanwhile counts as released.
+TEST(ReleaseHeldTest, BetweenImportAndDeletion) {
+  {
+    BbsTree tree;
+    const std::string held = HeldFile({}, CrLf({kStart}));
+    tree.Message("M1.H7P", held);
+    tree.Write("FBB/mail.in", "before\r\n");
+    const common::Host host = common::DosHost(tree.Env());
+    try {
+      ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting,
+                  [](const std::string&) { return false; });
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "*** Cannot write the standard output: error 101");
+    }
+    EXPECT_EQ(tree.Read("FBB/mail.in"), "before\r\n");
+    EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), held);
+  }
+  {
+    BbsTree tree;
+    Header h;
+    h.bid = "B7";
+    tree.Message("M1.H7P", HeldFile(h, CrLf({kStart})));
+    const common::Host host = common::DosHost(tree.Env());
+    const auto vanish = [&](const std::string&) {
+      return std::remove(tree.Host("FBB/mail/M1.H7P").c_str()) == 0;
+    };
+    EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting, vanish),
+              std::optional<std::string>("B7"));
+    EXPECT_NE(tree.Read("FBB/mail.in").find("/EX"), std::string::npos);
   }
 }
 

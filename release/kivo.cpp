@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/host.h"
+#include "dos/console.h"
 #include "dos/error.h"
 #include "dos/process.h"
 #include "release/arguments.h"
@@ -39,6 +40,7 @@ void WriteRefusal() {
 
 int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
+  ResetOutput();
   const PgArguments pg = ReadArguments(args);
   if (!pg.from_bbs) {
     WriteUsage();
@@ -68,7 +70,10 @@ int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
     }
     return Answer(host, pg.level, pg.reply);
   } catch (const Failure& failure) {
-    WriteLine(failure.what());
+    // Where the BBS cannot read the line, the sysop's console tells it.
+    if (!WriteLine(failure.what()) || OutputFailed()) {
+      dos::ConsoleLine(failure.what());
+    }
   } catch (const dos::Fatal& error) {
     WriteLine("*** " + dos::RuntimeErrorLine(error.code()));
   }

@@ -13,14 +13,21 @@ bool IsControl(char c) {
   return u < 32 || u == 127;
 }
 
+bool output_failed = false;
+
 }  // namespace
 
-void WriteLine(std::string_view text) {
+bool WriteLine(std::string_view text) {
   std::string line(text);
   std::replace_if(line.begin(), line.end(), IsControl, ' ');
   line += "\r\n";
-  dos::StandardOutputWrite(line);
+  const bool written = dos::StandardOutputWrite(line);
+  output_failed = output_failed || !written;
+  return written;
 }
+
+bool OutputFailed() { return output_failed; }
+void ResetOutput() { output_failed = false; }
 
 std::optional<std::string> ForgetBidLine(std::string_view bid) {
   if (std::any_of(bid.begin(), bid.end(), IsControl)) return std::nullopt;

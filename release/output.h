@@ -10,8 +10,15 @@
 namespace release {
 
 // Writes the text and CR LF. A control character in the text is written as a
-// blank, so that no value can break the line in two.
-void WriteLine(std::string_view text);
+// blank, so that no value can break the line in two. Returns false when the
+// line did not reach the standard output whole (a full disk, a closed pipe):
+// the BBS then runs none of it.
+bool WriteLine(std::string_view text);
+
+// Whether a line written since the run began failed to reach the standard
+// output; ResetOutput starts a run afresh.
+bool OutputFailed();
+void ResetOutput();
 
 // "FI " + bid + " -", the sysop command that takes a released message's BID
 // off the BBS's list, so that its re-import is not dropped as a duplicate.

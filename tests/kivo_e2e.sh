@@ -181,12 +181,15 @@ case_failed_import_write_loses_nothing() {
 # gone) stops no release half-way.
 case_release_without_a_reader() {
   local how
-  for how in closed broken; do
+  for how in closed broken full; do
     rm -rf FBB
     finished_files A.ZIP
     held M1.H7P 1_N0CALL A.ZIP
     if [[ $how == closed ]]; then
       DOSROOT="$tree" "$kivo" N0CALL 0 8 0 $'Y\r' >&- 2>"$tree.err"
+      code=$?
+    elif [[ $how == full ]]; then
+      DOSROOT="$tree" "$kivo" N0CALL 0 8 0 $'Y\r' >/dev/full 2>"$tree.err"
       code=$?
     else
       # A pipe whose reading end is closed before kivo starts.
@@ -196,10 +199,21 @@ os.close(r)
 sys.exit(subprocess.call(sys.argv[1:], stdout=w))' "$kivo" N0CALL 0 8 0 $'Y\r' 2>"$tree.err"
       code=$?
     fi
-    [[ $code == 3 ]] || fail "$how: exit code $code, want 3"
-    expect_missing FBB/mail/M1.H7P
-    expect_missing "$finished/A.ZIP"
-    grep -q '^SB ALL @ WW < N0CALL \$1_N0CALL' FBB/mail.in || fail "$how: nothing imported"
+    if [[ $how == closed ]]; then
+      # Nobody to read the lines, as where the program's output goes nowhere.
+      [[ $code == 3 ]] || fail "$how: exit code $code, want 3"
+      expect_missing FBB/mail/M1.H7P
+      expect_missing "$finished/A.ZIP"
+      grep -q '^SB ALL @ WW < N0CALL \$1_N0CALL' FBB/mail.in || fail "$how: nothing imported"
+      continue
+    fi
+    # The "FI" line cannot reach the BBS, which would then drop the
+    # re-import: nothing is released, and the console says why.
+    [[ $code == 0 ]] || fail "$how: exit code $code, want 0"
+    [[ -e FBB/mail/M1.H7P && -e $finished/A.ZIP ]] || fail "$how: a file went"
+    [[ ! -s FBB/mail.in ]] || fail "$how: imported '$(cat -v FBB/mail.in)'"
+    grep -q '^\*\*\* Cannot write the standard output: error 101$' "$tree.err" ||
+      fail "$how: console '$(cat -v "$tree.err")'"
   done
 }
 

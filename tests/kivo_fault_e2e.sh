@@ -163,7 +163,10 @@ case_held_copy_that_cannot_go_is_taken_back() {
   trap 'chattr -i "$tree/FBB/mail/H2.H7P"' EXIT
   release_step
   expect_code 3
-  [[ $out == $'FI B1 -\r\nPG KIVO\r' ]] ||
+  # Each "FI" line goes out before its held copy is deleted, so B2's is
+  # there although its import was taken back: the BBS then forgets a BID
+  # that nothing carries, which changes nothing.
+  [[ $out == $'FI B1 -\r\nFI B2 -\r\nPG KIVO\r' ]] ||
     fail "standard output '$(cat -v <<<"$out")'"
   [[ $(imported_bids first) == B1 ]] || fail "imported $(imported_bids first)"
   expect_file "$finished/PROG.ZIP" 'file'
@@ -171,7 +174,7 @@ case_held_copy_that_cannot_go_is_taken_back() {
   before=$(cat -v FBB/mail.in | sed 's/\^M/\\r/g; s/$/\\n/' | tr -d '\n')
   release_step
   expect_code 0
-  [[ $out == $'*** Cannot delete H2.H7P: error 5\r' ]] ||
+  [[ $out == $'FI B2 -\r\n*** Cannot delete H2.H7P: error 5\r' ]] ||
     fail "second step: '$(cat -v <<<"$out")'"
   [[ $(imported_bids second) == "" ]] || fail "imported again"
 }
