@@ -1,6 +1,9 @@
 #include "filter/effects.h"
 
+#include <optional>
 #include <utility>
+
+#include "common/piece_writer.h"
 
 #include "common/record_patch.h"
 #include "common/text_file.h"
@@ -35,12 +38,28 @@ class FileOutput : public Output {
     }
     return rc == dos::kOk ? out.End() : rc;
   }
+  int BeginText(bool) override {
+    writer_.emplace(file_);
+    return writer_->Begin();
+  }
+  int TextLine(std::string_view text) override { return writer_->Line(text); }
+  int EndText() override {
+    const int rc = writer_->Flush();
+    writer_.reset();
+    return rc;
+  }
+  void AbandonText() override {
+    if (writer_) writer_->CutBack();
+    writer_.reset();
+  }
   int Tell(std::int64_t* offset) override { return file_.Tell(offset); }
+  int Size(std::int64_t* size) override { return file_.Size(size); }
   int Commit() override { return file_.Commit(); }
   int Close() override { return file_.Close(); }
 
  private:
   dos::File file_;
+  std::optional<common::PieceWriter> writer_;  // between BeginText and EndText
 };
 
 int Opened(int rc, dos::File& file, std::unique_ptr<Output>* out) {

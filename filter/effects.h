@@ -32,8 +32,19 @@ class Output {
   [[nodiscard]] virtual int WriteMessage(
       const common::ImportHeader& header,
       const std::vector<std::string>& lines) = 0;
+  // A text of any length appended in pieces of bounded size, whole or not at
+  // all (common::PieceWriter): BeginText, TextLine for each line (`text` and
+  // CR LF, as given), EndText. A line or an end that fails has taken back
+  // what was written of the text; AbandonText takes it back at any point.
+  // `message` tells that the text is an import message.
+  [[nodiscard]] virtual int BeginText(bool message) = 0;
+  [[nodiscard]] virtual int TextLine(std::string_view text) = 0;
+  [[nodiscard]] virtual int EndText() = 0;
+  virtual void AbandonText() = 0;
   // Where the next write goes.
   [[nodiscard]] virtual int Tell(std::int64_t* offset) = 0;
+  // The size of the file now.
+  [[nodiscard]] virtual int Size(std::int64_t* size) = 0;
   // Through to the disk.
   [[nodiscard]] virtual int Commit() = 0;
   [[nodiscard]] virtual int Close() = 0;

@@ -99,40 +99,70 @@ void PartCopy::Open(std::string_view line) {
     return;
   }
   out_ = std::move(target.out);
-  state_.outcome.wrote.push_back(
-      "part copy to " +
-      (import_form_ ? settings_.seven_plus_dest
-                    : common::Cut(settings_.seven_plus_dest + file_name)));
-  if (!import_form_) return;
-  header_ = common::ImportHeader();
-  header_.fields.type = state_.message_type;
-  header_.fields.recipient = state_.recipient;
-  header_.fields.sender = state_.sender;
+  path_ = import_form_ ? settings_.seven_plus_dest
+                       : common::Cut(settings_.seven_plus_dest + file_name);
+  std::int64_t size = -1;
+  made_empty_ = !import_form_ && out_->Size(&size) == dos::kOk && size == 0;
+  state_.outcome.wrote.push_back("part copy to " + path_);
+  if (!import_form_) {
+    Stopped(out_->BeginText(/*message=*/false));
+    return;
+  }
+  common::ImportHeader header;
+  header.fields.type = state_.message_type;
+  header.fields.recipient = state_.recipient;
+  header.fields.sender = state_.sender;
   record_.Read(state_.dir_record_number);
-  lines_ = {record_.title()};
+  int rc = out_->BeginText(/*message=*/true);
+  if (rc == dos::kOk) {
+    rc = out_->TextLine(common::ImportSafe(common::HeaderLine(header)));
+  }
+  if (rc == dos::kOk) rc = out_->TextLine(common::ImportSafe(record_.title()));
+  Stopped(rc);
 }
 
 void PartCopy::Copy(std::string_view line) {
   if (!out_) return;
-  if (import_form_) {
-    lines_.emplace_back(line);
-  } else {
-    part_text_.append(line).append("\r\n");
-  }
+  Stopped(out_->TextLine(import_form_ ? std::string_view(common::ImportSafe(line))
+                                      : line));
 }
 
 void PartCopy::Close() {
   if (!out_) return;
+  int rc = dos::kOk;
+  if (import_form_) rc = out_->TextLine("/EX");
+  if (rc == dos::kOk) rc = out_->EndText();
+  Stopped(rc);
+  if (!out_) return;
   std::unique_ptr<Output> out = std::move(out_);
-  if (import_form_) {
-    dos::Check(out->WriteMessage(header_, lines_));
-  } else {
-    // A part that cannot be written whole is taken back out again; as
-    // after any failed write, copying stops and the message is judged all
-    // the same.
-    (void)out->AppendWhole(part_text_);
-  }
   dos::Check(out->Close());
+}
+
+PartCopy::~PartCopy() {
+  // The run ends with an error before the message's end: what was written
+  // of the part goes again.
+  if (out_) Abandon();
+}
+
+void PartCopy::Abandon() {
+  out_->AbandonText();
+  std::int64_t size = -1;
+  const bool empty = out_->Size(&size) == dos::kOk && size == 0;
+  (void)out_->Close();  // nothing of this run's is left in it
+  out_.reset();
+  // A part file that this copy made stays no empty first part for the
+  // decoder to start on.
+  if (made_empty_ && empty) (void)state_.effects->Erase(path_, "");
+}
+
+void PartCopy::Stopped(int rc) {
+  if (rc == dos::kOk || !out_) return;
+  // What was written of the part has been taken back out. As after any
+  // failed write, copying stops and the message is judged all the same; the
+  // import form, where the copy is a message of its own, ends the run.
+  Abandon();
+  stopped_ = true;
+  if (import_form_) throw dos::Fatal(rc);
 }
 
 }  // namespace filter

@@ -57,32 +57,41 @@ class PartCopy {
         results_(results),
         record_(record) {}
 
+  ~PartCopy();
+  PartCopy(const PartCopy&) = delete;
+  PartCopy& operator=(const PartCopy&) = delete;
+
   bool is_open() const { return out_ != nullptr; }
   // Called with a start line while no part file is open: records the 7plus
   // content and its part count, and opens the part file. A destination that
   // cannot be opened copies nothing; the message is judged all the same.
   void Open(std::string_view line);
-  // Appends the line while the part file is open. The lines are collected
-  // and reach the file in one write at Close (with the end mark in the file
-  // form), so that runs appending to the same file at once never mix their
-  // lines; a write that fails takes this message's text back out.
+  // Appends the line while the part file is open. The copy is written in
+  // pieces of bounded size under the file's lock (Output::BeginText), so that
+  // a part of any length takes the same small memory and runs appending to
+  // the same file at once never mix their lines; a write that fails takes
+  // this message's text back out.
   void Copy(std::string_view line);
   // Ends the copy at the end of the message ("/EX" in the file form).
   void Close();
 
  private:
+  // Takes back what was written of the copy and closes the file; a part
+  // file that this copy found empty and leaves empty goes.
+  void Abandon();
+  // Stops the copy after a failed write (`rc` not kOk); the file form ends
+  // the run with the error.
+  void Stopped(int rc);
+
   const Settings& settings_;
   const RunState& state_;
   ScanResults& results_;
   DirRecord& record_;
   std::unique_ptr<Output> out_;
+  std::string path_;          // the part file or destination file
   bool import_form_ = false;  // the destination is a file, not a directory
   bool stopped_ = false;      // a write failed: no more copying
-  // The file form: the message reaches the destination whole at Close.
-  common::ImportHeader header_;
-  std::vector<std::string> lines_;
-  // The directory form: the part as it reaches the part file at Close.
-  std::string part_text_;
+  bool made_empty_ = false;   // the part file was empty when opened
 };
 
 }  // namespace filter

@@ -62,10 +62,19 @@ class RecordingOutput : public Output {
     c.lines.emplace_back("/EX");
     return dos::kOk;
   }
+  int BeginText(bool message) override {
+    Touch();
+    change().messages = message;
+    return dos::kOk;
+  }
+  int TextLine(std::string_view text) override { return WriteLine(text); }
+  int EndText() override { return dos::kOk; }
+  void AbandonText() override {}
   int Tell(std::int64_t* offset) override {
     *offset = position_;
     return dos::kOk;
   }
+  int Size(std::int64_t* size) override { return Tell(size); }
   int Commit() override { return dos::kOk; }
   int Close() override { return dos::kOk; }
 

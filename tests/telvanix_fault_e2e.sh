@@ -241,6 +241,45 @@ case_part_copy_is_cut_back_when_the_disk_fails() {
   done
 }
 
+# A 7plus part of 100 MB is copied in pieces, in memory far smaller than
+# the part: into a part file of the part store and into an import message
+# appended to line 31's file.
+case_long_part_in_bounded_memory() {
+  sanitized "$telvanix" && { skip "a sanitized build needs more memory"; return 0; }
+  emulated && { skip "under the emulator the limit would bound qemu's own memory"; return 0; }
+  mkdir -p FBB/mail/7plus
+  long_text FBB/mail/M.MES 1600000 ' go_7+. 001 of 001 BIG.ZIP 0000100 1234 (7PLUS v2.1)'
+  local want=$(($(wc -c <FBB/mail/M.MES) + $(wc -l <FBB/mail/M.MES) - 1)) dest
+  for dest in '\FBB\mail\7plus\' '\FBB\7plus.in'; do
+    config FBB/TELVANIX.CFG "31=$dest"
+    (ulimit -d 49152 && run "$telvanix" "$msg" B K1AAA ALL 0 && expect_code 0) ||
+      fail "$dest: exit code ${code:-?}, console '${err:-}'"
+  done
+  (($(wc -c <FBB/mail/7plus/BIG.P01) == want)) ||
+    fail "BIG.P01 has $(wc -c <FBB/mail/7plus/BIG.P01) bytes, want $want"
+  [[ $(tail -c 5 FBB/7plus.in) == $'/EX\r' ]] || fail "7plus.in does not end the message"
+  (($(wc -c <FBB/7plus.in) > want)) || fail "7plus.in has $(wc -c <FBB/7plus.in) bytes"
+}
+
+# The verdict log's line cut short by a disk that fills up is taken back:
+# no half line for the next run's line to be glued to.
+case_verdict_log_line_whole_or_not_at_all() {
+  config FBB/TELVANIX.CFG
+  printf '%s\r\n' '\FBB\VERDICT.LOG' >>FBB/TELVANIX.CFG
+  lay FBB/mail/M.MES "$received"
+  run "$telvanix" "$msg" B K1AAA ALL 0
+  expect_code 0
+  local first
+  first=$(cat FBB/VERDICT.LOG)
+  faulty_run "VERDICT.LOG:20:ENOSPC" "$telvanix" "$msg" B K1AAA ALL 0
+  expect_code 0
+  [[ $(cat FBB/VERDICT.LOG) == "$first" ]] || fail "after the fault: '$(cat -v FBB/VERDICT.LOG)'"
+  run "$telvanix" "$msg" B K1AAA ALL 0
+  [[ $(wc -l <FBB/VERDICT.LOG) == 2 ]] || fail "lines: '$(cat -v FBB/VERDICT.LOG)'"
+  run "$telvanix" --log
+  [[ $err$out == *"2 messages"* ]] || fail "summary: '$err$out'"
+}
+
 # A white-pages update whose new @ field cannot be written whole (a short
 # write, then a full or failing disk): the record keeps its old field, not
 # a mix of old and new that would route the update somewhere else, and the
