@@ -22,10 +22,20 @@ std::optional<std::string> GenerationName(std::string_view base,
 // directory.
 bool Exists(const std::string& name);
 
-// Moves generation 1 to the watched name, generation 2 to generation 1, and
-// so on up to the first generation that does not exist. A rename that fails
-// is passed over; the name it should have vacated is taken as vacated all the
-// same. Nothing is renamed beyond a generation name that would pass 79
+// The number of the generation of `base` that the directory entry `name`
+// is (name only, no directory): the base's last component in any letter
+// case, a dot and the number as GenerationName writes it. nullopt for any
+// other name, and for a generation whose name would pass 79 characters.
+std::optional<std::int32_t> GenerationNumber(std::string_view base,
+                                             std::string_view name);
+
+// Moves the queue down: the lowest generation that exists to the watched
+// name, the next to generation 1, and so on, each to the lowest free place.
+// Without a gap that is generation 1 to the watched name, 2 to 1, ...; a gap
+// that a failed rename or a killed run left is closed, so that no text waits
+// behind it for ever. The first rename that fails ends the move: nothing is
+// renamed onto a name still taken, and a later run goes on from there.
+// Nothing is renamed beyond a generation name that would pass 79
 // characters.
 void MoveGenerationsDown(const std::string& watched_name);
 

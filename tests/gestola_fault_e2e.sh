@@ -62,16 +62,14 @@ case_files_vanish_or_are_cut_short_between_runs() {
 configuration gone|rm GESTOLA.CFG|1|Q/OUT.001|one
 configuration cut to nothing|truncate -s 0 GESTOLA.CFG|1|Q/OUT.001|one
 configuration cut in the name|truncate -s 7 GESTOLA.CFG|0|Q/OUT.T|one
-first generation gone|rm Q/OUT.001|0|Q/OUT.002|two
+first generation gone|rm Q/OUT.001|0|Q/OUT.TXT|two
 generation cut to nothing|truncate -s 0 Q/OUT.001|0|Q/OUT.TXT|
 ROWS
 }
 
 # A kill loses or doubles no queued text. The next runs, each after the
-# watched file was taken, feed the texts in their order. A kill between two
-# moves leaves a gap in the numbering, and the feeder, which stops at the
-# first missing generation, feeds nothing past it until the sysop closes it;
-# the texts behind the gap wait in the queue.
+# watched file was taken, feed every text in its order: a gap that a kill
+# between two moves leaves in the numbering is closed by the next run.
 queue_check() {
   expect_queue_whole "killed before $1 $2"
   local fed= n
@@ -82,8 +80,8 @@ queue_check() {
     fed+="$(cat Q/OUT.TXT) "
     mv Q/OUT.TXT "taken/$n"
   done
-  [[ "one two three " == "$fed"* ]] ||
-    fail "killed before $1 $2: fed '$fed', out of order"
+  [[ $fed == "one two three " ]] ||
+    fail "killed before $1 $2: fed '$fed'"
   expect_queue_whole "killed before $1 $2, then fed '$fed'"
 }
 case_killed_at_each_step() {
