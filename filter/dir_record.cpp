@@ -41,17 +41,25 @@ void DirRecord::WriteRoute(std::int16_t number, const std::string& text,
   field.push_back('\0');
   // Only the bytes that change go back, in one write; the old ones are
   // put back when it fails.
-  dos::Check(effects.PatchRecord(
-      file, host_.dirmes,
+  const std::int64_t at =
       static_cast<std::int64_t>(number) * layout.record_size +
-          layout.route_offset,
-      field,
-      std::string_view(
-          reinterpret_cast<const char*>(record.data()) + layout.route_offset,
-          field.size()),
+      layout.route_offset;
+  const std::string_view old(
+      reinterpret_cast<const char*>(record.data()) + layout.route_offset,
+      field.size());
+  dos::Check(effects.PatchRecord(
+      file, host_.dirmes, at, field, old,
       "write " + common::Cut(text, layout.route_width - 1) +
           " into the @ field of record " + std::to_string(number)));
-  dos::Check(file.Close());
+  // Through to the disk before the verdict tells the BBS of the change; once
+  // there, what the close reports changes nothing of it.
+  const int committed = file.Commit();
+  if (committed != dos::kOk) {
+    // The commit's error tells.
+    (void)effects.PatchRecord(file, host_.dirmes, at, old, field, "");
+    throw dos::Fatal(committed);
+  }
+  (void)file.Close();
   std::copy(field.begin(), field.end(), record.begin() + layout.route_offset);
   bytes_ = std::move(record);
   read_once_ = true;

@@ -57,7 +57,10 @@ bool MarkProcessed(const HoldArea& area, const std::string& name,
   const int rc = dos::Rename(common::Cut(area.mail_dir + name),
                              common::Cut(area.mail_dir + new_name));
   if (rc == dos::kOk) return true;
-  ReportSkipped("rename", name + " to " + new_name, rc, kWaits);
+  // Gone meanwhile (the BBS took it back, or the sysop erased it): it waits
+  // for nothing, and its part is taken back all the same.
+  ReportSkipped("rename", name + " to " + new_name, rc,
+                IsGone(rc) ? "the message is gone" : kWaits);
   return false;
 }
 
