@@ -7,6 +7,7 @@
 #include "common/part_file.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/path.h"
 
@@ -37,7 +38,13 @@ PartTarget OpenPartTarget(const Settings& settings, const common::Host& host,
   const std::string& dest = settings.seven_plus_dest;
   if (settings.PartCopyToDirectory()) {
     // A part file is never written through a link: it would change a file
-    // outside the BBS's own tree.
+    // outside the BBS's own tree. Nor is the directory a link that another
+    // user could have planted: the name comes from a remote station, and
+    // "go_text. authorized_keys" would land in that user's directory.
+    if (dos::CheckTrustedDirectory(dest) == dos::kAccessDenied) {
+      target.error = dos::kAccessDenied;
+      return target;
+    }
     const std::string path = common::Cut(dest + file_name);
     target.error = effects.OpenForAppend(
         path, /*create_missing=*/true, dos::Links::kRefuse,

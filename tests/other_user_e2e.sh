@@ -131,6 +131,11 @@ case_hold_area_links_are_not_followed() {
   expect_code 0
   [[ $err == *"is a link that neither this user nor root owns"* ]] || fail "console: '$err'"
   expect_victims_untouched "part store"
+  # The filter's part copy into the same part store.
+  config FBB/TELVANIX.CFG '31=\FBB\mail\7plus\'
+  lay FBB/mail/M.MES ' go_text. authorized_keys\r\nssh-rsa AAAA mine\r\n'
+  run timeout 20 "$telvanix" '\FBB\mail\M.MES' B K1AAA ALL 0
+  expect_victims_untouched "part store of the filter"
   [[ -e FBB/mail/KEYS.hld ]] || fail "KEYS.hld taken"
   rm FBB/mail/7plus
   mkdir -p FBB/mail/7plus
