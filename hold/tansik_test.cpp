@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/error.h"
+#include "dos/file.h"
 #include "gtest/gtest.h"
 #include "tests/fixture/bbs_tree.h"
 #include "tests/fixture/held_file.h"
@@ -43,6 +45,29 @@ Outcome RunIn(const testing_bbs::BbsTree& tree,
   const int code = RunTansik(args, tree.Env());
   dos::SetConsoleForTesting(nullptr);
   return {code, console};
+}
+
+// A run started while another holds the hold area (a long decode) waits
+// its bounded time, then ends with one line and exit code 0, changing
+// nothing.
+TEST(TansikTest, SecondRunAtOnceChangesNothing) {
+  testing_bbs::BbsTree tree;
+  tree.MakeDir("FBB/mail/7plus/finished");
+  const std::string held = testing_bbs::HeldFile(
+      {'B', '\0', "WW", "N0CALL", "ALL", "B1", "One"},
+      testing_bbs::CrLf({" go_7+. 001 of 002 PROG.ZIP 0012 4A5F", "data"}));
+  tree.Write("FBB/mail/M1.hld", held);
+  dos::LockFile first;
+  ASSERT_EQ(first.Take("\\FBB\\mail\\7plus\\HOLD.LCK"), dos::kOk);
+  dos::SetLockWaitForTesting(50);
+  const Outcome outcome = RunIn(tree, {"\\BIN\\7PLUS.EXE", "30"});
+  dos::SetLockWaitForTesting(-1);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.console,
+            "Another run is at work on the hold area: this run changes "
+            "nothing\n");
+  EXPECT_EQ(testing_bbs::TreeFiles(tree, "FBB"),
+            (std::map<std::string, std::string>{{"FBB/mail/M1.hld", held}}));
 }
 
 TEST(TansikTest, EndsEarlyWithoutTouchingTheMail) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/error.h"
+#include "dos/file.h"
 #include "dos/time.h"
 #include "gtest/gtest.h"
 #include "release/dialogue.h"
@@ -191,6 +193,32 @@ TEST(KivoTest, ReleaseAndKill) {
        {"FI OK_1 -", "PG KIVO"}},
   };
   ExpectSteps(std::begin(cases), std::end(cases));
+}
+
+// While the hold processor (or another sysop's step) holds the hold area,
+// a release or kill step waits its bounded time, says so and asks again,
+// touching nothing; a question alone needs no lock.
+TEST(KivoTest, BusyHoldAreaTouchesNothing) {
+  BbsTree tree;
+  Lay(tree, {{"A.ZIP"}, {{"M1.H7P", Held("1_N0CALL", "A.ZIP")}}});
+  dos::LockFile tansik;
+  ASSERT_EQ(tansik.Take("\\FBB\\mail\\7plus\\HOLD.LCK"), dos::kOk);
+  dos::SetLockWaitForTesting(50);
+  for (const char* reply : {"Y\r", "K\r"}) {
+    const Result got = Step(tree, {"N0CALL", "0", "8", "0", reply});
+    EXPECT_EQ(got.code, 5) << reply;
+    EXPECT_EQ(got.out,
+              CrLf({"*** The hold area is busy (TANSIK or another KIVO step): "
+                    "answer again in a moment."}))
+        << reply;
+  }
+  EXPECT_EQ(Step(tree, {"N0CALL", "0", "8", "0"}).out,
+            CrLf({kBanner, "", "1 file waits for release.",
+                  "Release the file \"A.ZIP\"?  (Y/N/K/Q)"}));
+  dos::SetLockWaitForTesting(-1);
+  EXPECT_TRUE(tree.Exists("FBB/mail/M1.H7P"));
+  EXPECT_TRUE(tree.Exists(std::string(kFinished) + "A.ZIP"));
+  EXPECT_FALSE(tree.Exists("FBB/mail.in"));
 }
 
 TEST(KivoTest, ReleaseLeavesTheFilesAsTheSysopExpects) {
