@@ -82,7 +82,8 @@ for count in ${BENCH_SIZES:-1000 10000}; do
     collect+=("$(timed_run "$tree" 30)")
     find "$tree/FBB/mail" -type f -exec touch -d '60 days ago' {} +
     erase+=("$(timed_run "$tree" 30)")
-    left=$(find "$tree/FBB/mail" -type f | wc -l)
+    # The hold area's lock file stays, as it always does.
+    left=$(find "$tree/FBB/mail" -type f ! -name HOLD.LCK | wc -l)
     kept=$(find "$tree/FBB/mail" -maxdepth 1 -type f -name '*.hld' | wc -l)
     ((left == kept && kept == count / 2)) ||
       die "$left files left after erasing, $kept of them held messages; expected only the $((count / 2)) held messages without a part"
