@@ -24,9 +24,9 @@ std::string_view PatternDirectory(std::string_view pattern) {
                                          : pattern.substr(0, split + 1);
 }
 
-void ForEachPlainEntry(
-    const std::string& pattern,
-    const std::function<void(const dos::FindEntry&)>& visit, int* error) {
+void ForEachPlainEntry(const std::string& pattern,
+                       const std::function<void(const dos::FindEntry&)>& visit,
+                       int* error) {
   dos::Finder finder;
   for (int rc = finder.First(pattern, dos::kAttrFiles); rc == dos::kOk;
        rc = finder.Next()) {
@@ -35,10 +35,10 @@ void ForEachPlainEntry(
     if (entry.error != dos::kOk || !entry.regular) {
       const std::string path =
           std::string(PatternDirectory(pattern)) + entry.name;
-      dos::ConsoleLine(
-          entry.error != dos::kOk
-              ? "Passed over " + path + ": error " + std::to_string(entry.error)
-              : "Passed over " + path + ": not a plain file");
+      dos::ConsoleLine(entry.error != dos::kOk
+                           ? "Passed over " + path + ": error " +
+                                 std::to_string(entry.error)
+                           : "Passed over " + path + ": not a plain file");
       if (error != nullptr && *error == dos::kOk && entry.error != dos::kOk) {
         *error = entry.error;
       }
@@ -61,8 +61,8 @@ std::vector<std::string> PlainFiles(const std::string& pattern, int* error) {
   if (error != nullptr) *error = dos::kOk;
   std::vector<std::string> names;
   ForEachPlainEntry(
-      pattern, [&](const dos::FindEntry& entry) { names.push_back(entry.name); },
-      error);
+      pattern,
+      [&](const dos::FindEntry& entry) { names.push_back(entry.name); }, error);
   return names;
 }
 

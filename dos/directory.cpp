@@ -171,7 +171,9 @@ int CheckTrustedDirectory(const std::string& path) {
   }
   if (!S_ISLNK(st.st_mode)) return kOk;
   const uid_t self = geteuid();
-  const auto trusted = [self](uid_t owner) { return owner == self || owner == 0; };
+  const auto trusted = [self](uid_t owner) {
+    return owner == self || owner == 0;
+  };
   if (!trusted(st.st_uid)) return kAccessDenied;
   if (stat(host.path.c_str(), &st) != 0) {
     return PathError(errno, host, kAccessDenied);

@@ -230,8 +230,7 @@ int File::CreateAsWritten(const std::string& dos_path) {
   for (int tries = 0; tries < 4; ++tries) {
     struct stat st;
     if (lstat(host.path.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
-          S_ISSOCK(st.st_mode) ||
+      if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
           (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)) {
         return kAccessDenied;
       }
@@ -384,9 +383,10 @@ int File::ReadNote(std::string_view suffix, std::string* text) const {
   text->clear();
   if (host_path_.empty()) return kFileNotFound;
   const std::string path = host_path_ + std::string(suffix);
-  const int fd = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC |
-                                        O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? kFileNotFound : FromErrno(errno, kAccessDenied);
+  const int fd =
+      OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return errno == ENOENT ? kFileNotFound : FromErrno(errno, kAccessDenied);
   int rc = KeepFile(fd, /*writing=*/false);
   if (rc != kOk) return rc;
   char buf[64];

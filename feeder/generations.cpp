@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <limits>
+#include <vector>
 
 #include "common/short_string.h"
 #include "dos/directory.h"

@@ -106,9 +106,8 @@ void CountMessage(const Settings& settings, const RunState& state,
   // one before it wrote; a run that cannot get its turn leaves the counter
   // as it is rather than write a count that may lag behind.
   dos::LockFile turn;
-  if (state.effects->TakeLock(turn, common::Cut(state.bbs_home +
-                                                kCountersLockName)) !=
-      dos::kOk) {
+  if (state.effects->TakeLock(
+          turn, common::Cut(state.bbs_home + kCountersLockName)) != dos::kOk) {
     return;
   }
   std::optional<std::int64_t> count =

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "common/piece_writer.h"
-
 #include "common/record_patch.h"
 #include "common/text_file.h"
 #include "dos/console.h"

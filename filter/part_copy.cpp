@@ -130,8 +130,8 @@ void PartCopy::Open(std::string_view line) {
 
 void PartCopy::Copy(std::string_view line) {
   if (!out_) return;
-  Stopped(out_->TextLine(import_form_ ? std::string_view(common::ImportSafe(line))
-                                      : line));
+  Stopped(out_->TextLine(
+      import_form_ ? std::string_view(common::ImportSafe(line)) : line));
 }
 
 void PartCopy::Close() {

@@ -59,9 +59,7 @@ class RecordingEffects : public Effects {
   int Replace(const std::string& from, const std::string& to,
               const std::string& what) override;
   int Erase(const std::string& path, const std::string& what) override;
-  int TakeLock(dos::LockFile&, const std::string&) override {
-    return dos::kOk;
-  }
+  int TakeLock(dos::LockFile&, const std::string&) override { return dos::kOk; }
   void Tone(int frequency_hz, int duration_ms) override;
 
  private:

@@ -174,11 +174,10 @@ bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry,
   std::unique_ptr<Output> out;
   // Under the append rule and the lock of every shared file the suite
   // appends to, never through a link: the line holds remote text.
-  if (effects.OpenForAppend(settings.path, /*create_missing=*/true,
-                            dos::Links::kRefuse,
-                            "add the verdict's line to the log " +
-                                settings.path,
-                            &out) != dos::kOk) {
+  if (effects.OpenForAppend(
+          settings.path, /*create_missing=*/true, dos::Links::kRefuse,
+          "add the verdict's line to the log " + settings.path,
+          &out) != dos::kOk) {
     return false;
   }
   // Whole or not at all: a write that falls short is taken back out.

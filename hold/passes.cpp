@@ -63,13 +63,12 @@ void EraseOldFiles(const HoldArea& area, const AgeRule& age) {
   }
   // Only what the part-file rule names: nothing else a part store may hold
   // (the hold area's lock, a sysop's own files) goes by age.
-  common::ForEachPlainFile(
-      common::Cut(area.part_dir + common::kAnyPartPattern),
-      [&](const std::string& name) {
-        if (common::IsSevenPlusPartName(name)) {
-          (void)TestAge(area.part_dir, name, age);
-        }
-      });
+  common::ForEachPlainFile(common::Cut(area.part_dir + common::kAnyPartPattern),
+                           [&](const std::string& name) {
+                             if (common::IsSevenPlusPartName(name)) {
+                               (void)TestAge(area.part_dir, name, age);
+                             }
+                           });
 }
 
 }  // namespace hold

@@ -131,7 +131,8 @@ TEST(ReleaseHeldTest, HostileHeaderStaysInItsLines) {
   h.title = "/EX title";
   tree.Message("M1.H7P", HeldFile(h, CrLf({kStart})));
   const common::Host host = common::DosHost(tree.Env());
-  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting, kAnnounced), h.bid);
+  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "PROG.ZIP", kRouting, kAnnounced),
+            h.bid);
   EXPECT_EQ(tree.Read("FBB/mail.in"),
             CrLf({"SB ALL @ WW /EX SP SYSOP < A B $X FI Y -", " /EX title",
                   kRouting, kStart, "/EX"}));
@@ -142,7 +143,8 @@ TEST(ReleaseHeldTest, MessageWithoutTheFileIsLeftAlone) {
   const std::string held = HeldFile({}, CrLf({"text", kStart}));
   tree.Message("M1.H7P", held);
   const common::Host host = common::DosHost(tree.Env());
-  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "OTHER.ZIP", kRouting, kAnnounced), std::nullopt);
+  EXPECT_EQ(ReleaseHeld(host, "M1.H7P", "OTHER.ZIP", kRouting, kAnnounced),
+            std::nullopt);
   EXPECT_FALSE(KillHeld(host, "M1.H7P", "OTHER.ZIP"));
   EXPECT_EQ(tree.Read("FBB/mail/M1.H7P"), held);
   EXPECT_FALSE(tree.Exists("FBB/mail.in"));
