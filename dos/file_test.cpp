@@ -430,16 +430,16 @@ TEST(DosFileTest, LocksNeedWritingAndEndAfterTheWait) {
 
   LockFile one;
   LockFile two;
-  EXPECT_EQ(one.Take("\HOLD.LCK"), kOk) << "made when missing";
-  EXPECT_EQ(two.Take("\hold.lck"), kLockViolation) << "held by the first";
+  EXPECT_EQ(one.Take("\\HOLD.LCK"), kOk) << "made when missing";
+  EXPECT_EQ(two.Take("\\hold.lck"), kLockViolation) << "held by the first";
   EXPECT_EQ(tree.Read("HOLD.LCK"), "");
   ASSERT_EQ(
       symlink(tree.Host("MAIL.IN").c_str(), tree.Host("LINK.LCK").c_str()), 0);
   ASSERT_EQ(mkfifo(tree.Host("FIFO.LCK").c_str(), 0644), 0);
   LockFile link;
   LockFile fifo;
-  EXPECT_EQ(link.Take("\LINK.LCK"), kAccessDenied) << "a link";
-  EXPECT_EQ(fifo.Take("\FIFO.LCK"), kAccessDenied) << "a FIFO";
+  EXPECT_EQ(link.Take("\\LINK.LCK"), kAccessDenied) << "a link";
+  EXPECT_EQ(fifo.Take("\\FIFO.LCK"), kAccessDenied) << "a FIFO";
   EXPECT_EQ(tree.Read("MAIL.IN"), "x");
   SetLockWaitForTesting(-1);
 }
