@@ -49,6 +49,14 @@ Host LinuxHost(const FbbConf& conf, const RecordLayout& layout) {
       Cut(conf.Value("import").value_or(host.mail_dir + "mail.in"));
   host.pg_dir = AsDirectory(conf.Value("pg").value_or(kDefaultPg));
   host.tool_dir = AsDirectory(conf.Value("tdir").value_or(kDefaultTool));
+  // The first word of the value, cut to a callsign's width.
+  const std::string sysop = conf.Value("sysop").value_or("");
+  const std::size_t start = sysop.find_first_not_of(" \t");
+  if (start != std::string::npos) {
+    host.sysop = Cut(sysop.substr(start, sysop.find_first_of(" \t", start) -
+                                             start),
+                     layout.recipient_width - 1);
+  }
   host.layout = layout;
   host.held = HeldLayoutFor(layout, false);
   return host;

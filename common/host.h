@@ -82,6 +82,12 @@ struct Host {
   std::string env_import_file;
   std::string pg_dir;    // PG programs (empty under the DOS layout)
   std::string tool_dir;  // where CRON.SYS commands run (empty under DOS)
+  // Whom the filter's alarm goes to: "SYSOP" under the DOS layout; beside
+  // the BBS on Linux the callsign its fbb.conf names as sysop (the key
+  // "sysop"), since "SYSOP" is nobody's callsign there and the alarm would
+  // never show among the sysop's new messages; "SYSOP" when the key is
+  // missing.
+  std::string sysop = "SYSOP";
   RecordLayout layout;
   HeldLayout held;
 };

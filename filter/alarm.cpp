@@ -10,6 +10,7 @@
 namespace filter {
 
 void ConfigurationAlarm(const std::string& import_file,
+                        const std::string& sysop,
                         const dos::Multitaskers& found, Effects& effects) {
   effects.Tone(220, 200);
   effects.Tone(110, 400);
@@ -30,7 +31,7 @@ void ConfigurationAlarm(const std::string& import_file,
   lines.insert(lines.end(),
                {"", "ERROR:  The TELVANIX.CFG file was not found!", ""});
   // The run ends with exit code 3 whether the alarm is written or not.
-  (void)out->WriteMessage(ReportHeader("SYSOP"), lines);
+  (void)out->WriteMessage(ReportHeader(sysop), lines);
   (void)out->Close();
 }
 

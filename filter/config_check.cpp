@@ -554,14 +554,41 @@ void CheckCounters(const std::string& home, const Settings& s, Report& r) {
 }
 
 // The import file in the BBS home, where the alarm of a missing
-// configuration goes.
+// configuration goes, and whom it is addressed to.
 void CheckAlarmFile(const common::Host& host, Report& r) {
   CheckPresent("Import file for the alarm", host.import_file,
                "made by the alarm", r);
+  r.Note("the alarm of a missing configuration is addressed to " +
+         host.sysop +
+         (host.kind == common::HostKind::kLinux
+              ? " (the sysop that fbb.conf names)"
+              : ""));
   if (!dos::Resolve(host.import_file).parent_exists) {
     r.Warn(
         "its directory does not exist: a missing configuration could not "
         "alarm the sysop (FBB names the BBS home)");
+  }
+}
+
+// Beside the BBS on Linux "SYSOP" is nobody's callsign: a report to it
+// shows only in the BBS's list of all messages, never among the sysop's new
+// ones.
+void CheckSysopRecipient(const common::Host& host, const Settings& s,
+                         Report& r) {
+  if (host.kind != common::HostKind::kLinux || host.sysop == "SYSOP") return;
+  std::string_view rest = s.report_to;
+  while (!rest.empty()) {
+    const std::string_view item = common::Before(rest, ',');
+    if (common::Upper(item) == "SYSOP") {
+      r.Note("line 9 sends reports to SYSOP, which is nobody's callsign on "
+             "this BBS: they show only in its list of all messages. fbb.conf "
+             "names the sysop " +
+             host.sysop +
+             "; name that callsign in line 9 for the reports to arrive "
+             "among the sysop's new messages");
+      return;
+    }
+    rest.remove_prefix(std::min(rest.size(), item.size() + 1));
   }
 }
 
@@ -686,7 +713,10 @@ int RunConfigCheck(const std::string& program_path,
   try {
     std::optional<Settings> settings = CheckConfiguration(
         host, ConfigurationName(common::Cut(program_path, 80)), r);
-    if (settings) CheckFiles(host, *settings, r);
+    if (settings) {
+      CheckFiles(host, *settings, r);
+      CheckSysopRecipient(host, *settings, r);
+    }
     CheckAlarmFile(host, r);
   } catch (const dos::Fatal& error) {
     r.Warn("a file could not be read: DOS error " + Num(error.code()));

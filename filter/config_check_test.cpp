@@ -106,6 +106,29 @@ TEST_F(ConfigCheck, TellsWhichLayoutItTookAndWhy) {
        "\nBBS layout: Linux, from /etc/fbb.conf (FBB names the file "
        "/usr/sbin/xfbbd, not a BBS home; fbb.conf from CONFDIR)\n",
        0},
+      // The alarm goes to fbb.conf's sysop, and line 9's SYSOP is told.
+      {"the sysop that fbb.conf names",
+       true,
+       {{11, "/bbs/mail/mail.in"}},
+       "",
+       "note: line 9 sends reports to SYSOP, which is nobody's callsign on "
+       "this BBS: they show only in its list of all messages. fbb.conf names "
+       "the sysop N0SYS; name that callsign in line 9 for the reports to "
+       "arrive among the sysop's new messages\n",
+       0},
+      {"the alarm to the sysop that fbb.conf names",
+       true,
+       {{11, "/bbs/mail/mail.in"}},
+       "",
+       "note: the alarm of a missing configuration is addressed to N0SYS (the "
+       "sysop that fbb.conf names)\n",
+       0},
+      {"a DOS BBS's alarm",
+       false,
+       {},
+       "",
+       "note: the alarm of a missing configuration is addressed to SYSOP\n",
+       0},
       {"line 31 naming the import key's file",
        true,
        {{11, "/bbs/data/reports.in"}, {31, "/bbs/mail/mail.in"}},

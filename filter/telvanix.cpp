@@ -62,7 +62,8 @@ int Filter(RunState& state, const common::Host& host) {
                           " found nowhere (the current directory, " +
                           state.bbs_home + ", \\TPK\\, \\)",
                       kNoConfiguration);
-    ConfigurationAlarm(host.import_file, state.multitaskers, *state.effects);
+    ConfigurationAlarm(host.import_file, host.sysop, state.multitaskers,
+                       *state.effects);
     state.outcome.rule = kRuleNoConfiguration;
     state.outcome.reason = state.config_name + " found nowhere";
     state.outcome.wrote.push_back("alarm in " + host.import_file);

@@ -578,6 +578,13 @@ TEST_F(FilterRun, BesideTheBbsStartedByDebiansStartScript) {
     EXPECT_EQ(tree_.Exists("bbs/mail/mail.in"), !c.config) << c.what;
     EXPECT_EQ(tree_.Exists("bbs/data/bulletin.cnt"), c.config) << c.what;
     EXPECT_FALSE(tree_.Exists("usr/sbin/xfbbd\\mail.in")) << c.what;
+    // The alarm goes to the sysop that fbb.conf names: on this BBS "SYSOP"
+    // is nobody's callsign.
+    if (!c.config) {
+      EXPECT_EQ(tree_.Read("bbs/mail/mail.in").rfind("SP N0SYS < INSPCT\r\n", 0),
+                0u)
+          << c.what;
+    }
   }
 }
 
