@@ -26,6 +26,8 @@ constexpr char kStartAgain[] = "PG KIVO";
 constexpr char kBusy[] =
     "*** The hold area is busy (TANSIK or another KIVO step): answer again "
     "in a moment.";
+constexpr char kWithoutBid[] =
+    "A message that carries it has no BID: it comes back under a new one";
 constexpr char kSysFirst[] =
     "SYS must come first: without it the BBS drops released messages (kept "
     "as *.R7P)";
@@ -43,20 +45,28 @@ int FirstReplyLevel(const common::Host& host) {
   return host.kind == common::HostKind::kLinux ? 1 : 0;
 }
 
+// Whether the question opens a dialogue ("PG KIVO"), or follows an answer.
+enum class Question { kFirst, kNext };
+
 int AskAbout(const common::Host& host, const std::optional<std::string>& name,
-             int asked_code) {
+             int asked_code, Question question) {
   if (!name) {
     WriteLine(kNoFilesToRelease);
     return kEndCommand;
   }
-  // The BBS on Linux runs the "FI" lines of a release only after SYS.
-  if (host.kind == common::HostKind::kLinux) WriteLine(kSysFirst);
+  if (host.kind == common::HostKind::kLinux) {
+    // The BBS on Linux runs the "FI" lines of a release only after SYS, and
+    // passes the same flags before and after it: said once a dialogue.
+    if (question == Question::kFirst) WriteLine(kSysFirst);
+    if (CarriedWithoutBid(host, *name)) WriteLine(kWithoutBid);
+  }
   WriteLine("Release the file \"" + *name + "\"?  (Y/N/K/Q)");
   return asked_code;
 }
 
-int AskAbout(const common::Host& host, int position, int asked_code) {
-  return AskAbout(host, FinishedFileAt(host, position), asked_code);
+int AskAbout(const common::Host& host, int position, int asked_code,
+             Question question) {
+  return AskAbout(host, FinishedFileAt(host, position), asked_code, question);
 }
 
 // Everything that can be checked before the first held message is touched:
@@ -90,9 +100,14 @@ bool ReleaseCarriers(const common::Host& host,
   const std::string routing_line = RoutingLine(dos::Now());
   std::size_t released = 0;
   try {
-    // Each "FI" line reaches the BBS before the held copy goes.
-    const auto announce = [](const std::string& bid) {
-      if (std::optional<std::string> forget = ForgetBidLine(bid)) {
+    // Each "FI" line reaches the BBS before the held copy goes. Beside the
+    // BBS on Linux a message without a BID needs none: that BBS answers
+    // "FI  -" with an error and then drops the re-import.
+    const auto announce = [&host](const std::string& bid) {
+      const bool needs_line =
+          !(bid.empty() && host.kind == common::HostKind::kLinux);
+      if (std::optional<std::string> forget = ForgetBidLine(bid);
+          forget && needs_line) {
         return WriteLine(*forget);
       }
       return !OutputFailed();
@@ -163,11 +178,15 @@ int Answer(const common::Host& host, int level, const std::string& reply) {
   // less one.
   const int first_reply_level = FirstReplyLevel(host);
   if (first_reply_level > 0 && level == 0) {
-    return AskAbout(host, 0, kNextLevel);
+    return AskAbout(host, 0, kNextLevel, Question::kFirst);
   }
   const int position = level - first_reply_level;
-  if (reply.empty()) return AskAbout(host, position, kSameLevel);
-  if (IsOneOf(reply, "Nn")) return AskAbout(host, position + 1, kNextLevel);
+  if (reply.empty()) {
+    return AskAbout(host, position, kSameLevel, Question::kNext);
+  }
+  if (IsOneOf(reply, "Nn")) {
+    return AskAbout(host, position + 1, kNextLevel, Question::kNext);
+  }
   if (IsOneOf(reply, "YyUu"))
     return Dispose(host, position, Disposal::kRelease);
   if (IsOneOf(reply, "KkAa")) return Dispose(host, position, Disposal::kKill);
@@ -180,7 +199,8 @@ int AskFirst(const common::Host& host,
   std::optional<std::string> first;
   if (!finished.empty()) first = finished.front();
   return AskAbout(host, first,
-                  FirstReplyLevel(host) > 0 ? kNextLevel : kSameLevel);
+                  FirstReplyLevel(host) > 0 ? kNextLevel : kSameLevel,
+                  Question::kFirst);
 }
 
 }  // namespace release

@@ -8,6 +8,7 @@
 #include "common/hold_area.h"
 #include "common/import_message.h"
 #include "common/part_file.h"
+#include "common/plain_name.h"
 #include "common/piece_writer.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
@@ -95,14 +96,20 @@ class HeldReader {
 // Writes the whole re-import in pieces of bounded size and gives the header
 // it was made from; the first failed write is thrown. Every line but the end
 // mark is made safe for the import file, as the import-message writer does.
-common::HeldHeader WriteReimport(HeldReader& held, common::PieceWriter& writer,
+common::HeldHeader WriteReimport(const common::Host& host, HeldReader& held,
+                                 common::PieceWriter& writer,
                                  const std::string& import_name,
                                  const std::string& routing_line) {
   const auto line = [&](std::string_view text) {
     CheckStep(writer.Line(common::ImportSafe(text)), "write", import_name);
   };
   const common::HeldHeader header = held.Header();
-  line(common::HeaderLine({header, /*with_route=*/true, /*with_bid=*/true}));
+  // Beside the BBS on Linux a bare " $" (a message held before the BBS gave
+  // it a BID) makes the BBS drop the import: it comes back without one and
+  // gets a new BID there.
+  const bool with_bid =
+      !(header.bid.empty() && host.kind == common::HostKind::kLinux);
+  line(common::HeaderLine({header, /*with_route=*/true, with_bid}));
   line(header.title);
   line(routing_line);
   std::string text;
@@ -116,8 +123,8 @@ common::HeldHeader WriteReimport(HeldReader& held, common::PieceWriter& writer,
 // held copy is gone, so that the message can be taken out again.
 class Reimport {
  public:
-  explicit Reimport(const std::string& import_name)
-      : import_name_(import_name), writer_(import_) {}
+  explicit Reimport(const common::Host& host)
+      : host_(host), import_name_(host.import_file), writer_(import_) {}
   ~Reimport() { (void)import_.Close(); }  // when a failure passes through
 
   // Appends the held message and forces it to the disk, so that the held
@@ -132,7 +139,7 @@ class Reimport {
     try {
       CheckStep(writer_.Begin(), "open", import_name_);
       const std::string bid =
-          WriteReimport(held, writer_, import_name_, routing_line).bid;
+          WriteReimport(host_, held, writer_, import_name_, routing_line).bid;
       CheckStep(import_.Commit(), "write", import_name_);
       return bid;
     } catch (const Failure&) {
@@ -157,6 +164,7 @@ class Reimport {
   void Close() { (void)import_.Close(); }
 
  private:
+  const common::Host& host_;
   const std::string& import_name_;
   dos::File import_;
   common::PieceWriter writer_;
@@ -175,7 +183,7 @@ std::optional<std::string> ReleaseHeld(
     const std::function<bool(const std::string& bid)>& announce) {
   HeldReader held(host, name);
   if (!held.Carries(chosen)) return std::nullopt;
-  Reimport reimport(host.import_file);
+  Reimport reimport(host);
   std::string bid = reimport.Append(held, routing_line);
   if (!announce(bid)) {
     // The BBS would not hear of the import and drop it as a duplicate of
@@ -204,6 +212,19 @@ bool KillHeld(const common::Host& host, const std::string& name,
   if (!held.Carries(chosen)) return false;
   CheckStep(held.Delete(), "delete", name);
   return true;
+}
+
+bool CarriedWithoutBid(const common::Host& host, const std::string& chosen) {
+  for (const std::string& name : common::PlainFiles(
+           common::Cut(host.mail_dir + common::kTakenHeldPattern))) {
+    try {
+      HeldReader held(host, name);
+      if (held.Carries(chosen) && held.Header().bid.empty()) return true;
+    } catch (const Failure&) {
+      // Unreadable: the release step says so.
+    }
+  }
+  return false;
 }
 
 bool CarriesChosen(const common::Host& host, const std::string& name,

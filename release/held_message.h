@@ -47,6 +47,10 @@ std::optional<std::string> ReleaseHeld(
     const std::string& chosen, const std::string& routing_line,
     const std::function<bool(const std::string& bid)>& announce);
 
+// Whether a taken held message (mail\*.H7P) that carries `chosen` has an
+// empty BID. One that cannot be read counts as none: the question goes on.
+bool CarriedWithoutBid(const common::Host& host, const std::string& chosen);
+
 // When the held message `name` carries `chosen`, deletes it and gives true.
 // Throws Failure.
 bool KillHeld(const common::Host& host, const std::string& name,

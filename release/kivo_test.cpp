@@ -337,6 +337,36 @@ TEST(KivoTest, BesideTheBbsOnLinux) {
 // The BBS on Linux does not call a PG program again at level 0: the first
 // question asks for level 1, and the replies at level L are about the file
 // at L - 1.
+// Beside the BBS on Linux a bulletin held before it got a BID comes back
+// without the bare " $" and without "FI  -", either of which makes that BBS
+// drop it; the question says so. The SYS notice opens the dialogue, and is
+// not said again before the next question.
+TEST(KivoTest, WithoutBidBesideTheBbsOnLinux) {
+  BbsTree tree;
+  const dos::Environment env = tree.LinuxEnv();
+  const common::Host host = common::ResolveHost(env);
+  tree.Write("bbs/mail/7plus/finished/A.ZIP", "a");
+  tree.Write("bbs/mail/7plus/finished/B.ZIP", "b");
+  tree.Write("bbs/mail/5F3A.H7P", Held("", "B.ZIP", host.held));
+  const auto step = [&](const std::vector<std::string>& args) {
+    std::string out;
+    dos::SetStandardOutputForTesting(&out);
+    const int code = RunKivo(args, env);
+    dos::SetStandardOutputForTesting(nullptr);
+    return Result{code, out};
+  };
+  Result got = step({"N0SYS-0", "1", "3752", "0", "N\r"});
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.out, CrLf({"A message that carries it has no BID: it comes "
+                           "back under a new one",
+                           "Release the file \"B.ZIP\"?  (Y/N/K/Q)"}));
+  got = step({"N0SYS-0", "2", "3752", "0", "Y\r"});
+  EXPECT_EQ(got.code, 3);
+  EXPECT_EQ(got.out, CrLf({"PG KIVO"}));
+  EXPECT_EQ(tree.Read("bbs/mail/mail.in").find("SB ALL @ WW < N0CALL\r\n"),
+            0u);
+}
+
 TEST(KivoTest, LevelsBesideTheBbsOnLinux) {
   struct Case {
     const char* what;
