@@ -53,9 +53,9 @@ Host LinuxHost(const FbbConf& conf, const RecordLayout& layout) {
   const std::string sysop = conf.Value("sysop").value_or("");
   const std::size_t start = sysop.find_first_not_of(" \t");
   if (start != std::string::npos) {
-    host.sysop = Cut(sysop.substr(start, sysop.find_first_of(" \t", start) -
-                                             start),
-                     layout.recipient_width - 1);
+    host.sysop =
+        Cut(sysop.substr(start, sysop.find_first_of(" \t", start) - start),
+            layout.recipient_width - 1);
   }
   host.layout = layout;
   host.held = HeldLayoutFor(layout, false);

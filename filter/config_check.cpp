@@ -558,8 +558,7 @@ void CheckCounters(const std::string& home, const Settings& s, Report& r) {
 void CheckAlarmFile(const common::Host& host, Report& r) {
   CheckPresent("Import file for the alarm", host.import_file,
                "made by the alarm", r);
-  r.Note("the alarm of a missing configuration is addressed to " +
-         host.sysop +
+  r.Note("the alarm of a missing configuration is addressed to " + host.sysop +
          (host.kind == common::HostKind::kLinux
               ? " (the sysop that fbb.conf names)"
               : ""));
@@ -580,12 +579,13 @@ void CheckSysopRecipient(const common::Host& host, const Settings& s,
   while (!rest.empty()) {
     const std::string_view item = common::Before(rest, ',');
     if (common::Upper(item) == "SYSOP") {
-      r.Note("line 9 sends reports to SYSOP, which is nobody's callsign on "
-             "this BBS: they show only in its list of all messages. fbb.conf "
-             "names the sysop " +
-             host.sysop +
-             "; name that callsign in line 9 for the reports to arrive "
-             "among the sysop's new messages");
+      r.Note(
+          "line 9 sends reports to SYSOP, which is nobody's callsign on "
+          "this BBS: they show only in its list of all messages. fbb.conf "
+          "names the sysop " +
+          host.sysop +
+          "; name that callsign in line 9 for the reports to arrive "
+          "among the sysop's new messages");
       return;
     }
     rest.remove_prefix(std::min(rest.size(), item.size() + 1));

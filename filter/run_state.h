@@ -40,6 +40,9 @@ struct RunState {
   bool record_number_given = false;    // argument 5 is not empty
   std::string record_argument;         // argument 5 as given
   std::string bbs_home;
+  // Beside the BBS on Linux the verdict log's lines end in LF alone, as the
+  // tools there (cut, awk) expect; CR LF under the DOS layout.
+  bool lf_line_ends = false;
   std::string config_name;
   dos::Multitaskers multitaskers;
   // Where the run tells what it finds and decides, and through which every

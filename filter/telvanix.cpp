@@ -142,8 +142,10 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
   try {
     if (state.outcome.config_path.empty()) {
       dos::File file;
+      const common::Host host = common::ResolveHost(env);
+      state.lf_line_ends = host.kind == common::HostKind::kLinux;
       std::optional<std::string> config =
-          OpenFound(common::ResolveHost(env).home, state.config_name, &file);
+          OpenFound(host.home, state.config_name, &file);
       if (!config) return;
       state.outcome.config_path = *config;
       state.outcome.log = LogSettingsFromLines(ReadConfigText(file));
@@ -164,7 +166,8 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
     entry.reason = state.outcome.reason;
     entry.wrote = state.outcome.wrote;
     // A log that cannot be written is no verdict.
-    (void)AppendToLog(log, entry, *state.effects);
+    (void)AppendToLog(log, entry, state.lf_line_ends ? "\n" : "\r\n",
+                      *state.effects);
   } catch (const dos::Fatal&) {
     // The same: the verdict stands.
   }
@@ -243,6 +246,7 @@ int Judge(RunState& state, const dos::Environment& env) {
   try {
     const common::Host host = common::ResolveHost(env);
     state.bbs_home = host.home;
+    state.lf_line_ends = host.kind == common::HostKind::kLinux;
     return Filter(state, host);
   } catch (const dos::Fatal& error) {
     state.outcome.rule = kRuleRuntimeError;

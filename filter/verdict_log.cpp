@@ -168,9 +168,9 @@ std::vector<std::string> SplitLogLine(std::string_view line) {
 }
 
 bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry,
-                 Effects& effects) {
+                 std::string_view line_end, Effects& effects) {
   if (settings.path.empty()) return false;
-  const std::string line = FormatLogLine(entry) + "\r\n";
+  const std::string line = FormatLogLine(entry) + std::string(line_end);
   std::unique_ptr<Output> out;
   // Under the append rule and the lock of every shared file the suite
   // appends to, never through a link: the line holds remote text.

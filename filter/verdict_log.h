@@ -104,7 +104,9 @@ std::string FormatLogLine(const VerdictEntry& entry);
 // that is not one.
 std::vector<std::string> SplitLogLine(std::string_view line);
 
-// Appends the line and CR LF to the log whole or not at all, under the append
+// Appends the line and `line_end` (CR LF under the DOS layout, LF alone
+// beside the BBS on Linux; the summary reads both) to the log whole or not at
+// all, under the append
 // rule of the other shared files (common::OpenForAppend, AppendWhole: the
 // file's lock, a write that falls short taken back), so that runs at the same
 // time never mix or glue their lines; a log that is a link is not written
@@ -113,6 +115,7 @@ std::vector<std::string> SplitLogLine(std::string_view line);
 // becomes the older file. Returns false, and changes nothing else, when the
 // log cannot be opened or written. The changes go through `effects`.
 bool AppendToLog(const LogSettings& settings, const VerdictEntry& entry,
+                 std::string_view line_end = "\r\n",
                  Effects& effects = RealEffects());
 
 }  // namespace filter

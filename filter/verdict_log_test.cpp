@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "dos/time.h"
 #include "filter/testing/filter_run.h"
@@ -308,6 +311,34 @@ TEST_F(VerdictLogRun, LinesFollowEachOther) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(SplitLogLine(log[0])[9], "word");
   EXPECT_EQ(SplitLogLine(log[1])[9], "pass");
+}
+
+// Beside the BBS on Linux the lines end in LF alone, so that cut and awk
+// see no CR in the last column; the summary reads them as it reads CR LF.
+TEST_F(VerdictLogRun, LinesEndInLfBesideTheBbsOnLinux) {
+  const dos::Environment env = tree_.LinuxEnv();
+  tree_.MakeDir("bbs/filter");
+  V config(35);
+  for (const auto& [n, text] :
+       With(filter_testing::kBaseConfig,
+            {{11, "/bbs/mail/mail.in"}, {35, "/bbs/data/verdict.log"}})) {
+    config[n - 1] = text;
+  }
+  tree_.Write("bbs/filter/M_FILTER.CFG", testing_bbs::CrLf(config));
+  tree_.Write("bbs/mail/temp.01", testing_bbs::CrLf(kRouted));
+  ASSERT_EQ(chdir(tree_.Host("bbs/filter").c_str()), 0);
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(RunTelvanix({"./m_filter", "/bbs/mail/temp.01", "B", "N0CALL",
+                           "ALL", "0"},
+                          env),
+              0);
+  }
+  const std::string log = tree_.Read("bbs/data/verdict.log");
+  EXPECT_EQ(log.find('\r'), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  console_.clear();
+  RunTelvanix({"./m_filter", "--log"}, env);
+  EXPECT_NE(console_.find("2 messages"), std::string::npos) << console_;
 }
 
 // A file error ends the run with its own code, and the log says so; the

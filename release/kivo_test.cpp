@@ -363,8 +363,7 @@ TEST(KivoTest, WithoutBidBesideTheBbsOnLinux) {
   got = step({"N0SYS-0", "2", "3752", "0", "Y\r"});
   EXPECT_EQ(got.code, 3);
   EXPECT_EQ(got.out, CrLf({"PG KIVO"}));
-  EXPECT_EQ(tree.Read("bbs/mail/mail.in").find("SB ALL @ WW < N0CALL\r\n"),
-            0u);
+  EXPECT_EQ(tree.Read("bbs/mail/mail.in").find("SB ALL @ WW < N0CALL\r\n"), 0u);
 }
 
 TEST(KivoTest, LevelsBesideTheBbsOnLinux) {
