@@ -20,6 +20,7 @@ constexpr char kDefaultData[] = "/var/ax25/fbb";
 constexpr char kDefaultMessages[] = "/var/ax25/fbb/mail";
 constexpr char kDefaultPg[] = "/usr/lib/x86_64-linux-gnu/fbb/pg";
 constexpr char kDefaultTool[] = "/usr/lib/x86_64-linux-gnu/fbb/tool";
+constexpr char kDefaultFilter[] = "/usr/lib/x86_64-linux-gnu/fbb/filter";
 
 // A directory of the configuration as a directory path of the suite: any
 // trailing slashes replaced by one backslash.
@@ -49,6 +50,7 @@ Host LinuxHost(const FbbConf& conf, const RecordLayout& layout) {
       Cut(conf.Value("import").value_or(host.mail_dir + "mail.in"));
   host.pg_dir = AsDirectory(conf.Value("pg").value_or(kDefaultPg));
   host.tool_dir = AsDirectory(conf.Value("tdir").value_or(kDefaultTool));
+  host.filter_dir = AsDirectory(conf.Value("fdir").value_or(kDefaultFilter));
   // The first word of the value, cut to a callsign's width.
   const std::string sysop = conf.Value("sysop").value_or("");
   const std::size_t start = sysop.find_first_not_of(" \t");

@@ -82,6 +82,8 @@ struct Host {
   std::string env_import_file;
   std::string pg_dir;    // PG programs (empty under the DOS layout)
   std::string tool_dir;  // where CRON.SYS commands run (empty under DOS)
+  // Where the BBS runs its message filter, m_filter (empty under DOS).
+  std::string filter_dir;
   // Whom the filter's alarm goes to: "SYSOP" under the DOS layout; beside
   // the BBS on Linux the callsign its fbb.conf names as sysop (the key
   // "sysop"), since "SYSOP" is nobody's callsign there and the alarm would

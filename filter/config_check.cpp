@@ -422,6 +422,28 @@ std::optional<Settings> CheckConfiguration(const common::Host& host,
   return s;
 }
 
+// Beside the BBS on Linux, when `name` is found nowhere from here but the
+// BBS's filter (m_filter in its filter directory) has its configuration:
+// that configuration's name, with the filter directory made current, as the
+// BBS makes it for its filter. Empty otherwise, nothing changed.
+std::string FilterConfigurationFor(const common::Host& host,
+                                   const std::string& name) {
+  if (host.kind != common::HostKind::kLinux || host.filter_dir.empty()) {
+    return "";
+  }
+  const std::string filter_name = ConfigurationName("m_filter");
+  if (dos::EqualFold(name, filter_name) || FindFile(host.home, name)) return "";
+  const std::string dir = host.filter_dir.substr(0, host.filter_dir.size() - 1);
+  std::string saved;
+  if (dos::GetCurrentDirectory(&saved) != dos::kOk ||
+      dos::ChangeDirectory(dir) != dos::kOk) {
+    return "";
+  }
+  if (FindFile(host.home, filter_name)) return filter_name;
+  (void)dos::ChangeDirectory(saved);  // back where the check started
+  return "";
+}
+
 // ---- Files and lists -------------------------------------------------------
 
 // The counts and the warnings are those of the filter's own loaders.
@@ -708,11 +730,25 @@ int RunConfigCheck(const std::string& program_path,
   r.Line("TELVANIX configuration check");
   r.Line("BBS home (FBB): " + host.home);
   ShowLayout(choice, r);
+  std::string name = ConfigurationName(common::Cut(program_path, 80));
+  const std::string filter_name = FilterConfigurationFor(host, name);
+  if (!filter_name.empty()) {
+    // Run under another name (telvanix) from elsewhere: the run the BBS
+    // makes reads the BBS's filter's configuration, from its directory.
+    // Named as the host names them: the directory is a host path.
+    const std::string dir =
+        host.filter_dir.substr(0, host.filter_dir.size() - 1);
+    r.Note(name + " is found nowhere, but the BBS's filter " + dir +
+           "/m_filter reads " + dir + "/" + filter_name +
+           ": that one is checked, from " + dir +
+           ", as the BBS runs its filter");
+    name = filter_name;
+    (void)dos::GetCurrentDirectory(&current);
+  }
   r.Line("Current directory: " + current);
   r.Line(RecordSizeLine(host));
   try {
-    std::optional<Settings> settings = CheckConfiguration(
-        host, ConfigurationName(common::Cut(program_path, 80)), r);
+    std::optional<Settings> settings = CheckConfiguration(host, name, r);
     if (settings) {
       CheckFiles(host, *settings, r);
       CheckSysopRecipient(host, *settings, r);

@@ -176,6 +176,33 @@ TEST_F(ConfigCheck, TheConfigurationNameFollowsTheProgramName) {
             std::string::npos);
 }
 
+// Run as the installed telvanix from any directory beside the BBS on
+// Linux, the check finds no telvanix.CFG; it checks the configuration of
+// the BBS's filter instead, from the filter's directory, and says so.
+TEST_F(ConfigCheck, InstalledNameChecksTheBbsFiltersConfiguration) {
+  const dos::Environment env = tree_.DebianEnv();
+  V lines(34);
+  for (const auto& [n, text] : Sound()) lines[n - 1] = text;
+  lines[10] = "/bbs/mail/mail.in";
+  tree_.Write("usr/lib/x86_64-linux-gnu/fbb/filter/M_FILTER.CFG",
+              testing_bbs::CrLf(lines));
+  console_.clear();
+  RunTelvanix({"/usr/bin/telvanix", "--check"}, env);
+  EXPECT_NE(
+      console_.find("note: telvanix.CFG is found nowhere, but the BBS's "
+                    "filter /usr/lib/x86_64-linux-gnu/fbb/filter/m_filter "
+                    "reads /usr/lib/x86_64-linux-gnu/fbb/filter/"
+                    "m_filter.CFG: that one is checked"),
+      std::string::npos)
+      << console_;
+  EXPECT_NE(console_.find("m_filter.CFG: found as m_filter.CFG"),
+            std::string::npos)
+      << console_;
+  EXPECT_EQ(console_.find("every filter run alarms the sysop"),
+            std::string::npos)
+      << console_;
+}
+
 // The check shows the size of the message directory's records, and warns
 // of a directory that another layout wrote: fields read at the wrong place.
 // Beside the BBS on Linux the size is the machine's build (8-byte long: 222
