@@ -75,22 +75,47 @@ HeldHeader ReadHeldHeader(TextReader& reader, const HeldLayout& layout) {
   return header;
 }
 
-std::string MendHeldText(const HeldLayout& layout, std::string_view text) {
-  if (layout.text_overrun == 0) return std::string(text);
+namespace {
+
+// The leading zero bytes of `text` under a layout with a text overrun.
+std::size_t LeadingZeros(const HeldLayout& layout, std::string_view text) {
+  if (layout.text_overrun == 0) return 0;
   std::size_t zeros = 0;
   while (zeros < text.size() && text[zeros] == '\0') ++zeros;
+  return zeros;
+}
+
+// Whether the leading zeros stand for the " go_7+." of a start line.
+bool StartLineLost(const HeldLayout& layout, std::string_view text,
+                   std::size_t zeros) {
+  return zeros == layout.text_overrun &&
+         layout.text_overrun == kSevenPlusStart.size() &&
+         IsRestOfSevenPlusStart(text.substr(zeros));
+}
+
+}  // namespace
+
+std::string MendHeldText(const HeldLayout& layout, std::string_view text) {
+  if (layout.text_overrun == 0) return std::string(text);
+  const std::size_t zeros = LeadingZeros(layout, text);
   std::string_view rest = text.substr(zeros);
-  if (zeros == layout.text_overrun &&
-      layout.text_overrun == kSevenPlusStart.size() &&
-      IsRestOfSevenPlusStart(rest)) {
+  if (StartLineLost(layout, text, zeros)) {
     return std::string(kSevenPlusStart) + std::string(rest);
   }
   return std::string(rest);
 }
 
+std::size_t LostHeldBytes(const HeldLayout& layout, std::string_view text) {
+  const std::size_t zeros = LeadingZeros(layout, text);
+  return StartLineLost(layout, text, zeros) ? 0 : zeros;
+}
+
 bool HeldBodyReader::NextLine(std::string* line) {
   if (!reader_.ReadLine(line, kShortStringMax, LongLine::kDrop)) return false;
-  if (first_) *line = Cut(MendHeldText(layout_, *line));
+  if (first_) {
+    lost_bytes_ = LostHeldBytes(layout_, *line);
+    *line = Cut(MendHeldText(layout_, *line));
+  }
   first_ = false;
   return true;
 }

@@ -40,6 +40,12 @@ HeldHeader ReadHeldHeader(TextReader& reader,
 // before they copy it into a part file or the import file.
 std::string MendHeldText(const HeldLayout& layout, std::string_view text);
 
+// How many bytes at the start of `text` (a held message's text, as the file
+// holds it) the BBS overwrote and MendHeldText cannot put back: the leading
+// zero bytes of a layout with a text overrun, unless they stood for a 7plus
+// start line's " go_7+.". They are lost, in a release too.
+std::size_t LostHeldBytes(const HeldLayout& layout, std::string_view text);
+
 // Reads a held message's body line by line from where ReadHeldHeader left
 // the reader: each line keeps its first kShortStringMax characters (the rest
 // is dropped), and the first line comes mended by MendHeldText, so that what
@@ -53,11 +59,14 @@ class HeldBodyReader {
 
   // The next line of the body into `*line`; false at the end of the text.
   bool NextLine(std::string* line);
+  // LostHeldBytes of the first line, once it was read.
+  std::size_t lost_bytes() const { return lost_bytes_; }
 
  private:
   TextReader& reader_;
   HeldLayout layout_;
   bool first_ = true;
+  std::size_t lost_bytes_ = 0;
 };
 
 }  // namespace common

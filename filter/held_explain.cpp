@@ -71,6 +71,7 @@ HeldInput ReadHeldInput(std::string_view bytes) {
   held.text = common::MendHeldText(layout, body);
   held.start_line_mended =
       body.starts_with('\0') && held.text.starts_with(" go_7+.");
+  held.lost_bytes = common::LostHeldBytes(layout, body);
   return held;
 }
 
@@ -96,6 +97,11 @@ int RunHeldExplain(const std::vector<std::string>& args,
   if (held.start_line_mended) {
     dos::ConsoleLine(
         "  the start line \" go_7+.\" that the BBS overwrote is put back");
+  }
+  if (held.lost_bytes > 0) {
+    dos::ConsoleLine("  the BBS wrote zero bytes over the first " +
+                     std::to_string(held.lost_bytes) +
+                     " bytes of its text: they are lost, in a release too");
   }
   dos::ConsoleLine(
       "  judged as it came in, with today's configuration and "

@@ -22,6 +22,7 @@ struct HeldInput {
   common::RecordFields fields;     // type, from, to, @ field, BID, title
   std::string text;                // the body, its start line mended
   bool start_line_mended = false;  // " go_7+." put back
+  std::size_t lost_bytes = 0;      // overwritten by the BBS, not put back
 };
 
 // A held message file by its extension: .hld as the BBS writes it, .H7P

@@ -189,6 +189,9 @@ TEST_F(HeldExplain, HeldFileOfTheBbsOnLinux) {
            "  title \"Bulletin accepted\"\n",
            "line 1: TELVANIX.WRD entry 1 \"ACCEPT\"",
            "Exit code 3: the BBS holds the message",
+           // The BBS's header overran the first bytes of the first line.
+           "  the BBS wrote zero bytes over the first 7 bytes of its text: "
+           "they are lost, in a release too\n",
        }) {
     EXPECT_NE(console_.find(s), std::string::npos) << s << "\n" << console_;
   }

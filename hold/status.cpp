@@ -46,6 +46,7 @@ struct Held {
   common::HeldHeader header;
   std::vector<std::string> start_lines;  // as they stand in the body
   int error = 0;  // the DOS error that kept it from being read
+  std::size_t lost_bytes = 0;  // of its text, overwritten by the BBS
 };
 
 std::vector<std::string> Words(std::string_view s) {
@@ -118,6 +119,7 @@ Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
     while (body.NextLine(&line)) {
       if (common::IsStartLine(line)) held.start_lines.push_back(line);
     }
+    held.lost_bytes = body.lost_bytes();
   } catch (const dos::Fatal& e) {
     held.error = e.code();
   }
@@ -385,6 +387,11 @@ void AddHeldLines(const Held& h, const std::vector<dos::FindEntry>& finished,
     why = WhyTakenWaits(h, finished, assemblies, !carried.empty());
   }
   out->push_back("    " + what + "; " + why);
+  if (h.lost_bytes > 0) {
+    out->push_back("    the BBS wrote zero bytes over the first " +
+                   std::to_string(h.lost_bytes) +
+                   " bytes of its text: they are lost, in a release too");
+  }
   if (ext != common::kWaitingExtension)
     out->push_back("    " + Erasing(h.time, now, limit));
 }

@@ -194,6 +194,12 @@ TEST_F(Status, BesideTheBbsOnLinux) {
       "bbs/mail/6B29AC66.R7P",
       testing_bbs::HeldFile({'B', 'H', "WW", "N0DEF", "ALL", "T0", "Old tool"},
                             text, linux_layout));
+  // Held for the sysop: the header's overrun took the first 7 bytes of a
+  // text that no start line can give back.
+  tree_.Write(
+      "bbs/mail/6B29AC67.hld",
+      testing_bbs::HeldFile({'P', 'N', "", "N0DEF", "N0SYS", "", "Note"},
+                            "Dear sysop, hello\r\n", linux_layout));
   tree_.Write("bbs/mail/7plus/finished/TOOL.ZIP", "tool");
   const auto before = Snapshot(tree_);
   EXPECT_EQ(RunTansik({"--status"}, env), 0);
@@ -205,6 +211,11 @@ TEST_F(Status, BesideTheBbsOnLinux) {
            "TOOL.ZIP\n",
            "  6B29AC66.R7P: B from N0DEF to ALL, BID T0, \"Old tool\"\n"
            "    TOOL.ZIP part 1 of 1; released, kept until the age pass",
+           "  6B29AC67.hld: P from N0DEF to N0SYS, BID (none), \"Note\"\n"
+           "    no 7plus part; held for the sysop: tansik leaves it in the "
+           "BBS's hold list\n"
+           "    the BBS wrote zero bytes over the first 7 bytes of its text: "
+           "they are lost, in a release too\n",
        }) {
     EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
                                                        << console_;
