@@ -105,11 +105,13 @@ common::HeldHeader WriteReimport(const common::Host& host, HeldReader& held,
   };
   const common::HeldHeader header = held.Header();
   // Beside the BBS on Linux a bare " $" (a message held before the BBS gave
-  // it a BID) makes the BBS drop the import: it comes back without one and
-  // gets a new BID there.
-  const bool with_bid =
-      !(header.bid.empty() && host.kind == common::HostKind::kLinux);
-  line(common::HeaderLine({header, /*with_route=*/true, with_bid}));
+  // it a BID) or a bare " @ " (a bulletin entered without an @ area) makes
+  // the BBS drop the import: the field is left out, and the BBS gives the
+  // message a new BID (and its own area) there.
+  const bool linux = host.kind == common::HostKind::kLinux;
+  const bool with_route = !(header.route.empty() && linux);
+  const bool with_bid = !(header.bid.empty() && linux);
+  line(common::HeaderLine({header, with_route, with_bid}));
   line(header.title);
   line(routing_line);
   std::string text;

@@ -338,16 +338,23 @@ TEST(KivoTest, BesideTheBbsOnLinux) {
 // question asks for level 1, and the replies at level L are about the file
 // at L - 1.
 // Beside the BBS on Linux a bulletin held before it got a BID comes back
-// without the bare " $" and without "FI  -", either of which makes that BBS
-// drop it; the question says so. The SYS notice opens the dialogue, and is
-// not said again before the next question.
+// without the bare " $" (and the bare " @ " of one entered without an area)
+// and without "FI  -", each of which makes that BBS drop it; the question says
+// so. The SYS notice opens the dialogue, and is not said again before the next
+// question.
 TEST(KivoTest, WithoutBidBesideTheBbsOnLinux) {
   BbsTree tree;
   const dos::Environment env = tree.LinuxEnv();
   const common::Host host = common::ResolveHost(env);
   tree.Write("bbs/mail/7plus/finished/A.ZIP", "a");
   tree.Write("bbs/mail/7plus/finished/B.ZIP", "b");
-  tree.Write("bbs/mail/5F3A.H7P", Held("", "B.ZIP", host.held));
+  // Entered over telnet as "SB ALL": no @ area either.
+  tree.Write("bbs/mail/5F3A.H7P",
+             testing_bbs::HeldFile(
+                 {'B', '\0', "", "N0CALL", "ALL", "", "Files"},
+                 CrLf({" go_7+. 001 of 001 B.ZIP 0000100 1234 (7PLUS)", "data",
+                       " stop_7+."}),
+                 host.held));
   const auto step = [&](const std::vector<std::string>& args) {
     std::string out;
     dos::SetStandardOutputForTesting(&out);
@@ -363,7 +370,8 @@ TEST(KivoTest, WithoutBidBesideTheBbsOnLinux) {
   got = step({"N0SYS-0", "2", "3752", "0", "Y\r"});
   EXPECT_EQ(got.code, 3);
   EXPECT_EQ(got.out, CrLf({"PG KIVO"}));
-  EXPECT_EQ(tree.Read("bbs/mail/mail.in").find("SB ALL @ WW < N0CALL\r\n"), 0u);
+  EXPECT_EQ(tree.Read("bbs/mail/mail.in").find("SB ALL < N0CALL\r\nFiles\r\n"),
+            0u);
 }
 
 TEST(KivoTest, LevelsBesideTheBbsOnLinux) {

@@ -58,8 +58,12 @@ case_a_reader_cannot_hold_up_the_filter() {
   second_user || { skip "needs root to act as a second user"; return 0; }
   filter_tree
   local held=() f
+  # One process per lock (setpriv executes it), so that killing it lets go;
+  # bounded, and its output kept off the test's.
   for f in FBB FBB/mail.in FBB/VERDICT.LOG; do
-    as_other flock -s "$f" sleep 60 &
+    as_other perl -e 'use Fcntl qw(:flock O_RDONLY);
+      sysopen(my $fh, $ARGV[0], O_RDONLY) or die; flock($fh, LOCK_SH) or die;
+      sleep 30' "$f" >/dev/null 2>&1 &
     held+=($!)
     wait_for_lock "$f"
   done

@@ -8,16 +8,19 @@
 #     at the full hour, in its tool directory, with standard output unusable,
 #   kivo as the PG program PGDIR/kivo,
 # nothing set but the filter's M_FILTER.CFG, the daemon started as
-# FBB_START says (start_bbs.sh: debian by default, or hand). Two 7plus
-# bulletins, each with its start line first in the text, are imported; the
-# BBS holds them (the header overruns the first 7 bytes of the text) and at
-# the full hour tansik collects both parts and the stand-in decoder
-# assembles both files. Then the sysop logs in over the telnet port twice:
+# FBB_START says (start_bbs.sh: debian by default, or hand). A user enters a
+# 7plus bulletin over the telnet port, which the BBS holds before it gives
+# it a BID; two 7plus bulletins, each with its start line first in the
+# text, are imported; the BBS holds them (the header overruns the first 7
+# bytes of the text) and at the full hour tansik collects the three parts
+# and the stand-in decoder assembles the files. Then the sysop logs in over
+# the telnet port twice:
 #   without SYS: PG KIVO, Y: the BBS refuses "FI BID -" and drops the
 #     re-import as a duplicate; the held message is kept as .R7P;
 #   with SYS (the challenge answered): PG KIVO, Y: the BBS runs "FI BID -"
 #     and "PG KIVO", takes the re-import under its BID, and the filter lets
-#     it pass.
+#     it pass; then the telnet user's bulletin: kivo says it has no BID,
+#     re-imports it without one, and the BBS takes it in under a new BID.
 # The whole test runs in a private network namespace where the machine
 # allows one. Ends with "N passed, N failed"; a missing BBS fails.
 set -u
@@ -96,15 +99,41 @@ mail=$FBB_MESSAGES
 dirmes=$FBB_DATA/dirmes.sys
 log=$root/daemon.log
 
+add_sysop N0SYS SECRET
+
+# --- a telnet user's 7plus bulletin, before the imports ---------------------
+session_open poster telnet
+session_wait poster 'Callsign :' 1 20 || give_up "poster: no login prompt"
+session_send poster N0SYS
+session_wait poster 'Password :' 1 20 || give_up "poster: no password prompt"
+session_send poster SECRET
+session_wait poster 'H for help\) >' 1 20 || give_up "poster: no BBS prompt: $(session_text poster | tail -3)"
+session_send poster "SB ALL"
+session_wait poster 'Enter the title' 1 20 || give_up "poster: no title prompt: $(session_text poster | tail -3)"
+session_send poster "ZNOBID.ZIP part 1 of 1"
+session_wait poster 'Enter the text' 1 20 || give_up "poster: no text prompt: $(session_text poster | tail -3)"
+session_send poster " go_7+. 001 of 001 ZNOBID.ZIP 0012345 4A5F (7PLUS v2.1)"
+session_send poster "sx0123456789abcdef ZNOBID.ZIP line 1"
+session_send poster " stop_7+. (ZNOBID.P01/01)"
+session_send poster "/EX"
+session_wait poster 'H for help\) >' 2 20 || give_up "poster: the bulletin was not taken: $(session_text poster | tail -3)"
+session_close poster
+
 bash "$here/import_mail.sh" "$root" "$files/mail.in" 30 || give_up "the BBS did not take its import file"
 held_files() { ls "$mail"/*.hld 2>/dev/null; }
 for _ in $(seq 1 80); do # at most 20 s
-  (($(held_files | wc -l) >= 2)) && break
+  (($(held_files | wc -l) >= 3)) && break
   sleep 0.25
 done
 mapfile -t held < <(held_files)
-((${#held[@]} == 2)) && ok "the BBS held both 7plus bulletins (filter code 3)" ||
-  give_up "want two held files, found ${#held[@]} (see $log)"
+((${#held[@]} == 3)) && ok "the BBS held the three 7plus bulletins (filter code 3)" ||
+  give_up "want three held files, found ${#held[@]} (see $log)"
+nobid=
+for h in "${held[@]}"; do
+  grep -qa 'ZNOBID.ZIP' "$h" && nobid=$h
+done
+[[ -n $nobid ]] && ok "the telnet user's bulletin is held as ${nobid##*/}" ||
+  ko "the telnet user's bulletin is not among the held files"
 overrun=$(rec_value held_text_overrun)
 ((overrun > 0)) &&
   cmp -s <(head -c $(($(rec_value held_header_size) + overrun)) "${held[0]}" | tail -c "$overrun") \
@@ -112,12 +141,10 @@ overrun=$(rec_value held_text_overrun)
   ok "the BBS wrote zero bytes over the first 7 bytes of the held text" ||
   ko "the held text does not begin with 7 zero bytes"
 
-add_sysop N0SYS SECRET
-
 # --- tansik at the full hour (at most 90 s) --------------------------------
 finished=$mail/7plus/finished
 for _ in $(seq 1 360); do
-  [[ -f $finished/PROG.ZIP && -f $finished/TOOL.ZIP ]] && break
+  [[ -f $finished/PROG.ZIP && -f $finished/TOOL.ZIP && -f $finished/ZNOBID.ZIP ]] && break
   sleep 0.25
 done
 mapfile -t runs < <(command_runs "cd $FBB_ROOT/tool/ ; $work/tansik ")
@@ -126,7 +153,7 @@ printf '  run: %s\n' "${runs[@]}"
   ko "CRON.SYS ran tansik ${#runs[@]} times, want 2"
 [[ ${runs[*]} != *"=> "[1-9]* ]] && ok "tansik ended with exit code 0 each time" ||
   ko "tansik's exit codes: ${runs[*]}"
-for f in PROG TOOL; do
+for f in PROG TOOL ZNOBID; do
   want=" go_7+. 001 of 001 $f.ZIP 0012345 4A5F (7PLUS v2.1)"
   [[ $(head -n 1 "$finished/$f.ZIP" 2>/dev/null | tr -d '\r') == "$want" ]] &&
     ok "the decoder assembled $f.ZIP from the part, its start line whole" ||
@@ -135,7 +162,7 @@ done
 grep -q " -k -y ../PROG >> $FBB_DATA/TANSIK.RES\$" "$STAND_IN_LOG" 2>/dev/null && ok "the decoder's results go to TANSIK.RES in the data directory" ||
   ko "decoder log: $(cat "$STAND_IN_LOG" 2>&1)"
 mapfile -t taken < <(ls "$mail"/*.H7P 2>/dev/null)
-((${#taken[@]} == 2)) && ok "both held messages are marked taken (.H7P)" ||
+((${#taken[@]} == 3)) && ok "the three held messages are marked taken (.H7P)" ||
   ko "taken held messages: ${taken[*]}"
 grep -q 'Runtime error' "$log" && ko "a program wrote a runtime error: $(grep -m1 'Runtime error' "$log")"
 
@@ -218,6 +245,23 @@ sys_answer sysop || give_up "the SYS challenge could not be read"
 session_wait sysop 'Ok' 2 20 && ok "SYS: the challenge answered" || ko "SYS: no Ok"
 session_wait sysop 'H for help\) >' 2 20
 release sysop TOOL.ZIP
+# The telnet user's bulletin, which the BBS held before it had a BID: the
+# dialogue offers it last.
+before=$(session_text sysop | grep -c 'Release the file "ZNOBID.ZIP"')
+session_send sysop "PG KIVO"
+session_wait sysop 'Release the file "ZNOBID.ZIP"\?' $((before + 1)) 20 ||
+  give_up "kivo did not offer ZNOBID.ZIP: $(session_text sysop | tail -5)"
+session_text sysop | grep -q 'A message that carries it has no BID' &&
+  ok "kivo tells that the telnet user's bulletin has no BID" ||
+  ko "no notice of the missing BID: $(session_text sysop | tail -5)"
+session_send sysop Y
+session_wait sysop 'No files to release!' 1 20 ||
+  give_up "the BBS did not run PG KIVO after the third release: $(session_text sysop | tail -5)"
+end=$((SECONDS + 20))
+until prompt_after sysop 'No files to release!'; do
+  ((SECONDS < end)) || give_up "no BBS prompt after the third release"
+  sleep 0.2
+done
 session_send sysop B
 if session_text sysop | sed -n '/Release the file "TOOL.ZIP"/,$p' | grep -q 'not a valid command'; then
   ko "with SYS: the BBS refused a line of kivo"
@@ -246,7 +290,30 @@ if [[ -n $i ]]; then
 else
   ko "with SYS: no record with BID 22_N0ABC"
 fi
-last_filter=$(command_runs "cd $FBB_FDIR/ ; ./m_filter " | tail -n 1)
+last_filter=$(command_runs "cd $FBB_FDIR/ ; ./m_filter " | grep ' B N0ABC ALL ' | tail -n 1)
 [[ $last_filter == *" B N0ABC ALL 0 => 0" ]] &&
   ok "the filter let the released bulletin pass" || ko "last filter run: '$last_filter'"
+# title_record TITLE: the index of the dirmes.sys record with this title.
+title_record() {
+  local i n
+  n=$(rec_count "$dirmes")
+  for ((i = 1; i < n; i++)); do
+    rec_read "$dirmes" "$i"
+    [[ ${REC[title]} == "$1" ]] && echo "$i" && return
+  done
+}
+for _ in $(seq 1 120); do # at most 30 s: the BBS polls its import file once a minute
+  [[ -n $(title_record "ZNOBID.ZIP part 1 of 1") ]] && break
+  sleep 0.25
+done
+i=$(title_record "ZNOBID.ZIP part 1 of 1")
+if [[ -n $i ]]; then
+  rec_read "$dirmes" "$i"
+  [[ -n ${REC[bid]} && ${REC[type]}/${REC[from]}/${REC[to]} == B/N0SYS/ALL &&
+    ${REC[status]} != [KAH] ]] &&
+    ok "the bulletin held without a BID is back in the message list: number ${REC[number]}, BID ${REC[bid]}" ||
+    ko "the bulletin held without a BID: $(rec_line)"
+else
+  ko "the bulletin held without a BID did not come back (no record titled ZNOBID.ZIP part 1 of 1)"
+fi
 session_close sysop

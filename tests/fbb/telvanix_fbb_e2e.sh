@@ -308,3 +308,31 @@ if reports_written; then
 else
   skip "sysop report from INSPCT: this build's filter writes no reports"
 fi
+# --- the alarm of a missing configuration: beside this BBS it goes to the
+# sysop that fbb.conf names (N0SYS), so that it shows among the sysop's new
+# messages; "SYSOP" is nobody's callsign here.
+rm -f "$FBB_FDIR/M_FILTER.CFG" "$FBB_FDIR/m_filter.cfg"
+printf 'SP N0SYS < N0ABC\nAfter the configuration went\nhello\nthere\n/EX\n' >"$files/alarm.in"
+bash "$here/import_mail.sh" "$root" "$files/alarm.in" 30 || give_up "the BBS did not take the second import file"
+alarm_record() {
+  local i n
+  n=$(rec_count "$dirmes")
+  for ((i = 1; i < n; i++)); do
+    rec_read "$dirmes" "$i"
+    [[ ${REC[from]} == INSPCT && ${REC[title]} == "FATAL ERROR!  CORRECT IMMEDIATELY!" ]] &&
+      echo "$i" && return
+  done
+}
+for _ in $(seq 1 160); do # at most 40 s: the BBS takes the alarm at its next look
+  [[ -n $(alarm_record) ]] && break
+  sleep 0.25
+done
+i=$(alarm_record)
+if [[ -n $i ]]; then
+  rec_read "$dirmes" "$i"
+  [[ ${REC[type]}/${REC[to]} == P/N0SYS ]] &&
+    ok "the missing configuration's alarm reached the sysop N0SYS: number ${REC[number]}, status ${REC[status]}" ||
+    ko "the alarm: $(rec_line)"
+else
+  ko "no alarm from INSPCT in the message list"
+fi
