@@ -435,6 +435,42 @@ TEST_F(FilterRun, TitleTests) {
   EXPECT_NE(console_.find("Runtime error 100"), std::string::npos);
 }
 
+// A list of many byte values and many first bytes, past the 12 KB after
+// which the search builds its automaton: only part of the root's children
+// get a dense row, and the build must still merge each node's failure
+// node's words before the node takes them. " TWIN " holds IN (entry 25),
+// as a plain search finds; the fault gave no word at all.
+TEST_F(FilterRun, WordAfterTwelveKilobytesWithAManyByteList) {
+  const std::string pool = "0123456789!#$%&()*+,-./:;<=>?@[]^_{|}~" + [] {
+    std::string high;
+    for (int c = 0x80; c <= 0xFE; ++c) high += static_cast<char>(c);
+    return high;
+  }();
+  std::vector<std::string> list = {"TWINS"};
+  for (int i = 0; i < 22; ++i) {
+    std::string entry(1, static_cast<char>(0x80 + 5 * i));  // its own first
+    for (int j = 1; j < 15; ++j) entry += pool[(i * 15 + j * 7) % pool.size()];
+    list.push_back(entry);
+  }
+  list.push_back("WINNER");
+  list.push_back("IN");
+  tree_.Lines("TELVANIX.WRD", list);
+  filter_testing::Lines text(
+      260, "Hello world, this is a test message of the club.");
+  tree_.Record(1, {"WW", "N0CALL", "ALL", "BID1", "My twin"});
+  EXPECT_EQ(
+      RunMessage(With(kBase, {{22, "1"}}), text, "B", "N0CALL", "ALL", "1"), 11)
+      << "in the title";
+  text.push_back("TWIN");
+  EXPECT_EQ(RunMessage(kBase, text), 11) << "in the text";
+  console_.clear();
+  EXPECT_EQ(
+      Run({"--explain", "\\FBB\\MAIL\\M_012345.MES", "B", "N0CALL", "ALL"}),
+      11);
+  EXPECT_NE(console_.find("TELVANIX.WRD entry 25 \"IN\""), std::string::npos)
+      << console_;
+}
+
 TEST_F(FilterRun, MissingMessageIsARuntimeError) {
   tree_.Config(kBase);
   EXPECT_EQ(Run({"\\FBB\\MAIL\\NONE.MES", "B", "N0CALL", "ALL", "0"}), 2);
@@ -581,8 +617,8 @@ TEST_F(FilterRun, BesideTheBbsStartedByDebiansStartScript) {
     // The alarm goes to the sysop that fbb.conf names: on this BBS "SYSOP"
     // is nobody's callsign.
     if (!c.config) {
-      EXPECT_EQ(tree_.Read("bbs/mail/mail.in").rfind("SP N0SYS < INSPCT\r\n", 0),
-                0u)
+      EXPECT_EQ(
+          tree_.Read("bbs/mail/mail.in").rfind("SP N0SYS < INSPCT\r\n", 0), 0u)
           << c.what;
     }
   }

@@ -283,14 +283,19 @@ void WordMatcher::Build(const std::vector<std::string>& words) {
   std::uint32_t* const queue = order.data();
   std::size_t tail = 0;
   std::uint32_t plain_states = 1;
+  // The queue stays in order of depth whatever the dense rows: first the
+  // root's children that keep their children on a list, then the
+  // grandchildren below the dense rows. A node's failure node then has its
+  // own words merged before the node takes them.
   for (std::uint32_t k = 0; k < classes; ++k) {
     const std::uint32_t child = root_row[k];
     if (child == kStart) continue;
     plain_states += first[child] == kNone;
-    if (links[child].dense == 0) {
-      queue[tail++] = child;  // its children on a list, as deeper nodes'
-      continue;
-    }
+    if (links[child].dense == 0) queue[tail++] = child;
+  }
+  for (std::uint32_t k = 0; k < classes; ++k) {
+    const std::uint32_t child = root_row[k];
+    if (child == kStart || links[child].dense == 0) continue;
     std::uint32_t* const row = dense + links[child].dense * classes;
     for (std::uint32_t j = 0; j < classes; ++j) {
       const std::uint32_t grandchild = row[j];

@@ -395,6 +395,51 @@ TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
   }
 }
 
+// Lists of up to 250 entries (TELVANIX.WRD's most) over every byte value,
+// with many first bytes, searched line by line with one matcher past each
+// point where the search changes its engine (the automaton after 12 KB of
+// searched text, the pair walk after 32 KB walked), each line against a
+// plain search per word, in the line and in its squeezed form.
+TEST(FindListedInLine, AgreesWithPlainSearchPastEverySwitch) {
+  std::mt19937 random(250);
+  std::string every_byte;
+  for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
+  const std::string text_bytes =
+      every_byte + "ABCDEFGHIJKLMNOPQRSTUVWXYZ      ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const ByteMarks no_marks{};
+  for (int list = 0; list < 12; ++list) {
+    std::uniform_int_distribution<int> count(150, 250);
+    std::vector<std::string> words, squeezed;
+    for (int i = count(random); i > 0; --i) {
+      // Most entries begin with a byte of their own; some with letters, so
+      // that the letters the lines hold meet deep chains too.
+      std::string word = filter_testing::RandomText(
+          random, i % 3 == 0 ? "TWINSER" : every_byte, 1, 15);
+      words.push_back(common::Upper(word));
+      squeezed.push_back(Extrapolate(
+          filter_testing::RandomText(random, "ABCDEFGHTWINS", 1, 8)));
+    }
+    // As the scan makes them: the short search first.
+    WordMatcher w(words), s(squeezed);
+    std::size_t searched = 0;
+    for (int t = 0; searched < 48 * 1024; ++t) {
+      std::string line = filter_testing::RandomText(random, text_bytes, 0, 120);
+      // Now and then a listed entry inside the line.
+      if (t % 7 == 0) {
+        line.insert(line.size() / 2, words[random() % words.size()]);
+      }
+      searched += line.size() + 2;
+      const std::string padded = " " + common::Upper(line) + " ";
+      const LineHits got = FindListedInLine(line, &w, &s, no_marks);
+      EXPECT_EQ(got.word, FirstByPlainSearch(words, padded))
+          << "list " << list << ", after " << searched << " bytes";
+      EXPECT_EQ(got.squeezed, FirstByPlainSearch(squeezed, Extrapolate(padded)))
+          << "list " << list << ", after " << searched << " bytes";
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 // Lists whose shape the trie's build treats apart: words sharing their
 // first one or two letters, prefixes of each other, repeats, empty entries,
 // one-letter words and bytes 0 and 255.

@@ -131,6 +131,22 @@ def matcher_seeds():
           b"AB\nBC\nABCD\nCDA\nDAB\nBCA\nA B\n\n XABCDABX ZZA BZZ ")
     write("word_matcher_fuzz", "squeezed",
           b"CASINO\nFREMONEY\n\n c-a-s-i-n-o  f.r.e.e   m o n e y \x82\x82 ")
+    # The list that once made the automaton miss a word after 12 KB: many
+    # byte values and many first bytes, then TWINS ... WINNER, IN.
+    pool = b"0123456789!#$%&()*+,-./:;<=>?@[]^_{|}~" + bytes(range(0x80, 0xFF))
+    many = [b"TWINS"]
+    for i in range(22):
+        many.append(bytes([0x80 + 5 * i]) +
+                    bytes(pool[(i * 15 + j * 7) % len(pool)] for j in range(1, 15)))
+    many += [b"WINNER", b"IN"]
+    write("word_matcher_fuzz", "many_bytes",
+          b"\n".join(many) + b"\n\n" + b" HELLO WORLD, THIS IS THE CLUB. TWIN ")
+    # 250 entries over every byte value but the line feed.
+    every = bytes(b for b in range(256) if b != 0x0A)
+    entries = [bytes(every[(k * 37 + j * 11) % len(every)] for j in range(1 + k % 15))
+               for k in range(250)]
+    write("word_matcher_fuzz", "every_byte_250",
+          b"\n".join(entries) + b"\n\n" + every[:200])
 
 
 def feeder_seeds():

@@ -98,6 +98,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
 
+  // As the scan makes them (the short search, the automaton after 12 KB of
+  // searched text, the pair walk after 32 KB walked): the line, at least
+  // 256 bytes of it, searched again and again past each switch.
+  {
+    std::string line = text;
+    while (!line.empty() && line.size() < 256) line += ' ' + text;
+    std::string padded_line = " ";
+    for (char c : line) padded_line += c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    padded_line += ' ';
+    const int line_word = PlainFirst(words, padded_line);
+    const int line_squeezed =
+        PlainFirst(words, filter::Extrapolate(padded_line));
+    filter::WordMatcher w(words), s(words);
+    for (std::size_t searched = 0; !line.empty() && searched < 48 * 1024;
+         searched += line.size() + 2) {
+      hits = filter::FindListedInLine(line, &w, &s, filter::ByteMarks{});
+      Expect(hits.word == line_word, "switching word", hits.word, line_word);
+      Expect(hits.squeezed == line_squeezed, "switching squeezed",
+             hits.squeezed, line_squeezed);
+    }
+  }
+
   // The same line walked for both lists as one automaton of pairs, from
   // the first byte, with room for few pairs, so that the walk also runs out
   // of room and goes on apart; twice, the second time on the steps kept.
