@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the files of the filter benchmark into a BBS home directory.
 
   bench_data.py HOME SIZE_BYTES:NAME [SIZE_BYTES:NAME ...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long the BBS waits for the message filter, set against grep, ugrep and
 # ripgrep looking for the same words in the same file.
 #

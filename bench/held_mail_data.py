@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a mail directory of held messages for the hold processor benchmark.
 
   held_mail_data.py FBBREC MAIL_DIR COUNT

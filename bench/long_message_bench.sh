@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The memory the hold processor and the release command take for one held
 # message of about 1 GB whose 7plus part starts at its top: tansik copies the
 # part into the part store, kivo re-imports the message into mail.in. Shows

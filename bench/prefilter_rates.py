@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How much of a bulletin a literal prefilter in front of the word search
 would let through, on the benchmark's own words and text.
 

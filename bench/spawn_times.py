@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times whole processes, the way the BBS meets them: from the start of the
 program to the end of its wait.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long a run of the hold processor takes over a busy BBS's mail
 # directory, and how much memory it needs, for 1,000 and 10,000 held
 # messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter's word test on the lines of a message: the one-pass automaton
 // against the plain way, a search of the line for each word in turn.
 //

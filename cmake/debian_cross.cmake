@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the cross builds for Debian's ARM architectures share; the toolchain
 # file of each sets SUITE_TRIPLET (the GNU triplet of its cross compiler),
 # CMAKE_SYSTEM_PROCESSOR, SUITE_DEB_ARCH and SUITE_QEMU first.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # GoogleTest for a cross build: Debian's package googletest ships its
 # sources, built here with the target's compiler; they name their targets
 # GTest::gtest and GTest::gtest_main, as find_package(GTest) does natively.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for Debian's arm64 with its cross compiler
 # (crossbuild-essential-arm64), its programs run through qemu-aarch64.
 set(SUITE_TRIPLET aarch64-linux-gnu)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for Debian's armhf with its cross compiler
 # (crossbuild-essential-armhf), its programs run through qemu-arm.
 set(SUITE_TRIPLET arm-linux-gnueabihf)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line arguments a program was started with.
 #ifndef COMMON_ARGUMENTS_H_
 #define COMMON_ARGUMENTS_H_

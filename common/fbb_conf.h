@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file of the BBS on Linux (fbb.conf): lines "key = value",
 // comments starting with '#'.
 #ifndef COMMON_FBB_CONF_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 256-byte header of a held message file (*.hld, *.H7P), and the start
 // of its text as the BBS meant it.
 #ifndef COMMON_HELD_HEADER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names that the hold processor and the release command share in the
 // hold area: the held messages in the mail directory (Host::mail_dir) on
 // their way, and the part store and finished directory below it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the BBS keeps its files and how its records are laid out. Resolved
 // once at the start of a run (ResolveHost) and handed to the code that needs
 // it. The programs write no path below the BBS and no record offset anywhere

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form of every message the suite appends to a BBS import file: a header
 // line, a title line, the body and "/EX", each line ended by CR LF.
 #ifndef COMMON_IMPORT_MESSAGE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of a message as the BBS keeps them, under one set of names
 // wherever they travel: its record in dirmes.sys, the header of a held
 // message, and the header line of a message appended to the import file.

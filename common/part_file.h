@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 7plus part files: the name a start line gives its part file, and opening
 // that file for appending.
 #ifndef COMMON_PART_FILE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending lines to a file opened with OpenForAppend in pieces of a fixed
 // size, so that copying a message of any length takes the same small memory;
 // what was written can be taken back, so that nothing half-written stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one rule for the names that a directory search gives the hold
 // processor and the release command: only a plain name, one that names a
 // file in the searched directory, is taken.

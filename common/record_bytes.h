@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a message directory record and of a held message file as the
 // BBS writes them, formed and read on a RecordLayout / HeldLayout. Used where
 // such files are made or inspected outside the BBS: the record tool fbbrec

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changing a few bytes of a record in place, in a file that the BBS owns.
 #ifndef COMMON_RECORD_PATCH_H_
 #define COMMON_RECORD_PATCH_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The release marker: the five bytes "KIVO " at bytes 17 to 21 of a message
 // text. The release command's routing line puts it there as the first line
 // of a released message; the filter lets a message that carries it pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short strings: every line, field, path and argument has a maximum width,
 // applied where the value is formed.
 #ifndef COMMON_SHORT_STRING_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/short_string.h"
 
 #include <gtest/gtest.h>

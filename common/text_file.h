@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading text files: lines end at CR LF, LF or a lone CR; the text ends at
 // the physical end of the file or at a Ctrl-Z byte.
 #ifndef COMMON_TEXT_FILE_H_

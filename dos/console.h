@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text screen that the programs write to directly: the process's standard
 // error. A failed write (no terminal, a closed descriptor) is dropped.
 #ifndef DOS_CONSOLE_H_

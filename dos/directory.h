@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Directory services with DOS semantics: rename, erase, attributes, make,
 // change and get the current directory, and find first / find next.
 #ifndef DOS_DIRECTORY_H_

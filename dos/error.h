@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS error numbers and the one table that maps host errors onto them.
 #ifndef DOS_ERROR_H_
 #define DOS_ERROR_H_

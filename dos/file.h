@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-level files with DOS semantics. Every call returns a DOS error number
 // (kOk on success) that the caller must look at; nothing prompts or aborts.
 #ifndef DOS_FILE_H_

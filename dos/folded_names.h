@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of recently searched host directories, by their a-to-z folded
 // form, for the lookup of a name that does not exist as written.
 //

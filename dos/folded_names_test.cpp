@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept listings behind case-insensitive lookups: the layer's own changes
 // and other programs' changes both show in the next lookup.
 #include "dos/folded_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error table, the console and the clock.
 #include <errno.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multitasker detection. The answers are what the DOS software interrupts
 // return; on Linux there is no multitasker, and the answers say so. The
 // decoding of the answers is ordinary code, tested with what each system

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS path syntax and its resolution onto the host file system.
 //
 // A DOS path is the string a program built: "\FBB\MAIL\X.P01", "C:\FBB\..",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asking what a change to the file system would meet, without making it: the
 // sysop's explain mode and configuration check foresee a run's writes with
 // these.

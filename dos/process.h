@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Environment and child programs.
 #ifndef DOS_PROCESS_H_
 #define DOS_PROCESS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock and file times: host local time, as DOS keeps it.
 #ifndef DOS_TIME_H_
 #define DOS_TIME_H_

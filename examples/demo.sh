@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the four programs on a copy of the sample BBS tree, the way the BBS
 # would, and shows a sysop what happens at each step of a message's life.
 #

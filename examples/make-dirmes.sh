@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the sample message directory (dirmes.sys) from messages.txt:
 #   bash examples/make-dirmes.sh OUTPUT
 # The file holds records of the DOS layout: record 0 carries the highest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GESTOLA.CFG: the name of the file that the feeder keeps supplied.
 #ifndef FEEDER_CONFIG_H_
 #define FEEDER_CONFIG_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbered successors of the watched file and their move down by one.
 #ifndef FEEDER_GENERATIONS_H_
 #define FEEDER_GENERATIONS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gestola, the queue feeder: when the file named in GESTOLA.CFG is gone, its
 // numbered generations move down by one.
 #ifndef FEEDER_GESTOLA_H_

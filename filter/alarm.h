@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm for a missing configuration: two tones and a fatal-error message
 // to the sysop in the BBS import file.
 #ifndef FILTER_ALARM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter's own texts: the banner on the console and the lines that name
 // the multitasker it runs under.
 #ifndef FILTER_BANNER_H_

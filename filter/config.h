@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the filter's configuration file and its first word list.
 #ifndef FILTER_CONFIG_H_
 #define FILTER_CONFIG_H_

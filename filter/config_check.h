@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sysop's configuration check, "telvanix --check": how the filter, started
 // the same way in the same directory, reads its configuration and its lists.
 #ifndef FILTER_CONFIG_CHECK_H_

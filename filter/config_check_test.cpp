@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration check, run as "telvanix --check" in-process against a
 // fresh BBS tree.
 #include "filter/config_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 34 lines of the filter's configuration, in one table: the number, the
 // name, the form, the width, the fallback and the setting each fills. The
 // configuration reader and the sysop's check both read it.

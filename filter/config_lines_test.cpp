@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of the configuration lines, as the reader and the check use it.
 #include "filter/config_lines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic counters: five small files in the BBS home, one whole number
 // each, that count the scanned messages by kind.
 #ifndef FILTER_COUNTERS_H_

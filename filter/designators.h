@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Continent designators of hierarchical BBS addresses brought to one form:
 // the full table turns every long form (".NOAM") into its short form (".NA"),
 // the short table turns ".SA", ".NA" and ".AS" into their long forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message's record in the BBS message directory: its title, BID, @ field
 // and addressee. The filter reads the fields it knows and leaves every other
 // byte as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The changes a filter run makes to files, behind one small interface: a
 // real run makes them, the sysop's explain mode records them. Everything that
 // decides a change (which file opens, which is missing, which refuses, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter's fixed exit codes. Every other verdict is a code that the sysop
 // chose in the configuration, one for each kind of rejection.
 #ifndef FILTER_EXIT_CODES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sysop's explain mode, "telvanix --explain FILE TYPE FROM TO [RECORD]":
 // the verdict a filter run would give on a message and why, from a run that
 // writes nothing.

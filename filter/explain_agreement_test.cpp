@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explain mode against real runs: on each message and configuration,
 // `--explain` changes no byte of the tree, ends with the exit code of the
 // real run that follows it, and names exactly the files that run changes.

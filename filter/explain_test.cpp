@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explain mode: the verdict and its reasons, with nothing written.
 #include "filter/explain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filter/held_explain.h"
 
 #include "common/held_header.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explain mode on a held message ("telvanix --explain mail\X.hld"): the
 // held copy the BBS keeps of a message its filter stopped, turned back into
 // what the filter saw when the message came in: the arguments from the held

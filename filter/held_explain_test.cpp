@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explain mode on held messages of both layouts, also one that Debian's
 // BBS wrote itself.
 #include "filter/held_explain.h"

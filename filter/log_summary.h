@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sysop's view of the verdict log, "telvanix --log [DAYS]": messages per
 // verdict per day for the last days, and the rules and the listed entries
 // that decided most, in the log's terms beside the report's.

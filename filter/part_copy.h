@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 7plus part copy: everything from the first start line of a message
 // ("go_7+." or "go_text.") to its end, into a part file of the destination
 // directory, or into an import message appended to the destination file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 7plus part copy, alone and through whole filter runs.
 #include "filter/part_copy.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message text reader: the message file read in blocks of 5120 bytes and
 // cut into lines of at most 80 characters, with long lines broken at a
 // space. With the rewrite on, the rewritten message is written into a ".TEL"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording side of the filter's effects: every decision is asked of the
 // file system as in a real run (the same opens, the append rule's own reading
 // of the file), and where a real run would write, the change is recorded

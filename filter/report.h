@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sysop report: why a message was rejected or looks suspicious, posted
 // as a private message from INSPCT into the BBS import file, one message per
 // recipient of ReportTo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sysop report: its pieces, and whole reports as the filter posts them.
 #include "filter/report.h"
 

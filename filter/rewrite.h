@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message rewrite: what of each line reaches the rewritten message, the
 // line held back before the routing lines, and the strip test.
 #ifndef FILTER_REWRITE_H_

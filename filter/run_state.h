@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state of one filter run: the command line, the verdict under way and
 // what the scan found.
 #ifndef FILTER_RUN_STATE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message scan: one pass over the lines of the message that collects
 // what the verdict needs, feeds the rewrite and the part copy, and ends with
 // the title tests and the traffic counters.

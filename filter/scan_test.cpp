@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan's per-line tests through whole runs: each looks at a line only
 // where the bytes or the first letter it needs are there, so the rows put
 // those texts in either letter case, in part, and at the edges of the line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter's settings, read by line number from its configuration file,
 // and the word lists that go with them.
 #ifndef FILTER_SETTINGS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the first listed word of a word list in a short text, with a
 // search that costs next to nothing to set up.
 #ifndef FILTER_SHORT_SEARCH_H_

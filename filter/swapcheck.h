@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address swap check: a bulletin whose "To:" line names another area
 // than its @ field, where either area is protected in noswapp.lst, may have
 // had its @ field swapped on the way, unless its addressee is listed in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message filter: run once per incoming message; the exit code is the
 // verdict.
 #ifndef FILTER_TELVANIX_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole filter runs, in-process, against a fresh BBS tree.
 #include "filter/telvanix.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a filter run finds and decides, told as it goes: to nobody in a run
 // for the BBS, to the sysop's explanation with --explain.
 #ifndef FILTER_TRACE_H_

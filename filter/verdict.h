@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verdict ladder: the scan's results turned into one exit code, in a
 // fixed order of tests, with the sysop reports on the way.
 #ifndef FILTER_VERDICT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verdict log: one line per message the filter judges, appended to a
 // file the sysop names on line 35 of the configuration. A configuration of
 // 34 lines has no log. The log is bounded: the line that takes it to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The white-pages step: a white-pages update from another station whose @
 // field begins with an area listed in wpkill.lst is redirected to the BBS's
 // own callsign in the message directory, and the run ends with exit code 1.

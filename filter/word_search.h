@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the first listed word of a word list in a line, and the squeezed
 // form of a text that the word tests share.
 #ifndef FILTER_WORD_SEARCH_H_

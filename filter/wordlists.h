@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two further lists in the BBS home: realbad.wrd (squeezed words) and
 // strip.lst (line beginnings left out of the rewritten message).
 #ifndef FILTER_WORDLISTS_H_

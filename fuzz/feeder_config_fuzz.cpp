@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The queue feeder over a fuzzed GESTOLA.CFG. Where the configuration names
 // a file, three generations of it are laid out first. After each run: an
 // exit code the feeder documents, and every queued text still present

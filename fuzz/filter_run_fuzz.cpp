@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole filter run, in-process, over a fuzzed message, configuration,
 // word lists and message directory. After each run: no run-time error but
 // the one a short or missing directory record gives, the message still

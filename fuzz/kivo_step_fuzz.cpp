@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One step of the release command, in-process, over fuzzed arguments,
 // finished files, two held messages and an import file already there. After
 // each step: an exit code the BBS knows, every line of standard output a line

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs each fuzz target for a given time on its seeds and on what earlier
 # runs found:
 #   fuzz/run.sh SECONDS [TARGET...]      SECONDS for each target

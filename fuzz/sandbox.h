@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The throw-away tree a fuzz target runs in, kept the same for every input.
 #ifndef FUZZ_SANDBOX_H_
 #define FUZZ_SANDBOX_H_

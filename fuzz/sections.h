@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting one fuzz input into the files of a run: sections separated by a
 // line "--8<--", so that seeds stay readable and a fuzzer that finds the
 // separator can move bytes between files.

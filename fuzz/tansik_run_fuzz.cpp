@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole hold processor run, in-process, over two fuzzed held messages,
 // run twice. After each run: no run-time error, each held message still
 // there with its bytes unchanged, under its own name or renamed processed

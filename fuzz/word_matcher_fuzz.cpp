@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word matcher against a plain search for each entry of the list, in
 // list order. Input: the words, one a line, up to the first empty line; the
 // rest is the text (a padded line as the scan passes it).

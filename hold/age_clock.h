@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The age clock: seconds since 1 January 1992, 00:00:00, by the program's own
 // calendar rule, on which the age test compares the current time with a
 // file's last-write time.

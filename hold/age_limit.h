@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The age limit argument of the hold processor.
 #ifndef HOLD_AGE_LIMIT_H_
 #define HOLD_AGE_LIMIT_H_

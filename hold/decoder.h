@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pass 2's work on one first part: the outside 7PLUS decoder assembles the
 // file into the finished directory.
 #ifndef HOLD_DECODER_H_

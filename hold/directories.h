@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directories of a run of the hold processor: the mail directory with
 // its held messages, the part directory and the finished directory (the
 // names they share with the release command are in common/hold_area.h);

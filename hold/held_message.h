@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pass 1's work on one held message: list it, copy its 7plus part into the
 // part directory, and mark it processed as ".H7P".
 #ifndef HOLD_HELD_MESSAGE_H_

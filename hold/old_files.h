@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passes 3 and 4: processed held messages and collected parts older than the
 // age limit are erased.
 #ifndef HOLD_OLD_FILES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four passes of a run over the hold area, in their order. Each pass
 // visits the plain names its search finds (common/plain_name.h); a file that
 // fails is passed over with one console line and the pass goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file that a pass cannot deal with is passed over with one console line,
 // and the run goes on with the next file and the later passes: one file that
 // stays in the way must not stop the hold area's work run after run.

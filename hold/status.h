@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "tansik --status [DAYS]": the hold area at a glance, changing nothing: the
 // files being assembled with their parts present and missing and when the
 // age pass erases them, the finished files waiting for PG KIVO with the held

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "tansik --status": the hold area at a glance, changing nothing.
 #include "hold/status.h"
 

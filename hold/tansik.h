@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tansik, the 7plus hold processor: lists the messages the BBS has held,
 // collects their 7plus parts, has the outside decoder assemble every file
 // whose first part is present, and erases what is older than the age limit.

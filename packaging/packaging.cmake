@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (cpack -G DEB in the build directory): the programs and
 # man pages that the install rules name, the copyright file, the change log,
 # the manual and the sample configuration. Its dependencies are worked out by dpkg-shlibdeps from the programs

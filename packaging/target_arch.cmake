@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by cpack as it runs: the package's architecture becomes the host
 # architecture of the Debian tools it starts, dpkg-shlibdeps above all, which
 # then looks for the libraries of that architecture (multiarch).

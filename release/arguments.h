@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arguments with which the BBS starts a PG program: the caller's call
 // (not read), the call level, the user's flags, a word that only tells that
 // the BBS started the program, and the user's reply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One step of the dialogue over the finished files, after the sysop test:
 // ask about a file, skip to the next, release or kill the file at the level.
 #ifndef RELEASE_DIALOGUE_H_

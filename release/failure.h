@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file operation of a release or kill that failed. The run ends at once with
 // one line that says what failed and exit code 0, so that the dialogue ends
 // instead of offering the same step again; whatever the run imported or

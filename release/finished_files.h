@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists that each step searches afresh: the finished files offered for
 // release, and the held messages that the hold processor has taken. Only
 // plain names are listed (common/plain_name.h).

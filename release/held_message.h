@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Release or kill of one held message that the hold processor has taken
 // (mail\*.H7P): a message carries a finished file when a line of its body is
 // a 7plus or text start line that names the file (common::LineCarries).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivo, the release command: a PG program of the BBS that offers each file of
 // the finished directory for release, skip, kill or quit, one step per run.
 #ifndef RELEASE_KIVO_H_

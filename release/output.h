@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What kivo writes to standard output. After exit code 3 the BBS runs every
 // line of it as a command of the sysop, so each call writes exactly one line.
 #ifndef RELEASE_OUTPUT_H_

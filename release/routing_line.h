@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routing line that heads a released message's text. It puts "KIVO " at
 // bytes 17 to 21 of the text, where the filter looks for it to let the
 // message pass.

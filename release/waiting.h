@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the release command tells the sysop before its question: how many
 // finished files wait for a decision.
 #ifndef RELEASE_WAITING_H_

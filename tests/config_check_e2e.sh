@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The configuration check of the built filter, installed as Debian's BBS
 # calls it (FDIR/m_filter beside m_filter.cfg), with DOSROOT unset so that
 # paths are host paths, as at a real station.

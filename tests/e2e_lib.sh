@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the end-to-end scripts; sourced, not run.
 #
 # A script defines one function per case, named case_*, and ends with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tools/ensure-deps against stand-ins for dpkg-query, apt-get and cmake, so
 # that nothing is installed: what it installs, how it waits while another
 # process holds the package manager's lock, and what a user without root is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sample BBS tree of examples/: its configuration passes the check with
 # only the warnings its notes explain, and the demo runs the life cycle on it.
 # Usage: examples_e2e.sh EXAMPLES_DIR TELVANIX TANSIK KIVO GESTOLA STAND_IN

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the fault cases (a read-only place, a full file system, a run
 # killed at a chosen point, a write that fails part way); sourced after
 # e2e_lib.sh. The script sets kill_point to the path of the kill-point

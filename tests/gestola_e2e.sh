@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end cases of the queue feeder.
 # Usage: gestola_e2e.sh PATH_TO_GESTOLA
 set -u

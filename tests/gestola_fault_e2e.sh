@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fault cases of the queue feeder: a read-only queue, files that vanish or
 # are cut short between runs, a run killed at each rename and run again. No
 # queued text is ever lost or doubled.

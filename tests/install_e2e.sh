@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a scratch prefix, and the Debian package that
 # cpack -G DEB builds: both hold the programs and their man pages, the
 # package's documents, and nothing else (no test program). The package needs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end cases of the release command: the built program run step by
 # step as the BBS runs a PG program, judged by its standard output, its exit
 # code and the files it leaves; and a released message run through the built

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fault cases of the release command: a read-only place, a full disk, files
 # that vanish or are cut short between two steps, and a release killed at
 # each file operation and then run again. In every case the step ends with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The life cycle of a held bulletin through the four built programs, as the
 # BBS (DOS layout, home \FBB\) would drive them: the filter rejects it, the
 # BBS holds it, the hold processor collects its part and has the decoder (a

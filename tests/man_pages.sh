@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man pages render without a single warning, with groff at its strictest
 # and through man as a reader (and lintian) would.
 # Usage: man_pages.sh DIRECTORY_OF_PAGES

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Another local user beside the BBS: one who may only read its files and
 # holds locks on them, one who plants links, FIFOs and escape sequences. No
 # run waits on such a lock, writes or erases through such a link, hangs on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs that overlap on one hold area, as a busy host starts them: CRON.SYS
 # starting tansik again while a decode still runs, two sysops releasing the
 # same file, the age pass while a release is under way. Over many trials no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Many runs of the message filter at once, as the BBS starts one for every
 # message that arrives while the others still run: each report reaches the
 # import file whole, each 7plus part its part file whole, and the traffic

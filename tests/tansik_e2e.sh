@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end cases of the 7plus hold processor, with the stand-in decoder
 # in place of 7PLUS.EXE.
 # Usage: tansik_e2e.sh PATH_TO_TANSIK PATH_TO_STAND_IN_DECODER

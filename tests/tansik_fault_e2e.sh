@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fault cases of the 7plus hold processor: a read-only place, a full disk,
 # held messages that vanish or are cut short between runs, and runs killed
 # at each file operation and then run again. In every case each held message

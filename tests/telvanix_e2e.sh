@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end cases of the message filter: the built program as the BBS runs
 # it, one process per message, judged by its exit code, its console and the
 # files it leaves.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fault cases of the message filter: what it leaves when a place is
 # read-only, the disk is full, a file vanishes or is cut short between
 # runs, or the run is killed at a chosen point and then run again. In every

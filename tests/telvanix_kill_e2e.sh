@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The message filter killed (SIGKILL, as by the BBS's timeout, a crash or a
 # power cut) in the middle of rewriting a large message, then run again on
 # the same message, as the BBS would.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configuration and messages shared by the filter's end-to-end scripts;
 # sourced after e2e_lib.sh.
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The verdict log beside the BBS: many filter runs at once each write their
 # line whole, also while the log is moved aside at its limit; a log the run's
 # user may not write leaves the verdict as it was.

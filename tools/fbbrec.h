@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fbbrec, the record tool: writes and reads message directory records
 // (dirmes.sys) and held message files in the BBS's layouts, for scripts that
 // make sample trees or check what the BBS wrote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A throw-away directory that DOSROOT points at for the life of a test, with
 // helpers to lay host files into it and read them back.
 #ifndef DOS_TESTING_TEMP_TREE_H_

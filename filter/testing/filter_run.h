@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole filter runs, in-process, against a fresh BBS tree, as the BBS starts
 // them: shared by the tests of the filter's steps.
 #ifndef FILTER_TESTING_FILTER_RUN_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the word search tests hold the searches against: a plain search for
 // each listed word in turn, on random texts.
 #ifndef FILTER_TESTING_WORD_ORACLE_H_

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bbs_records.sh - reads the binary records of Debian's FBB BBS (xfbbd):
 # the message directory dirmes.sys and the header of a held message *.hld.
 #

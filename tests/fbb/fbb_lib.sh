@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fbb_lib.sh - what the tests against the real BBS share; sourced, not run.
 # Defines ok, ko, skip, give_up and needs_bbs, and a trap that stops the
 # daemon started in $root (stop_bbs.sh), keeps the scratch tree $work when a

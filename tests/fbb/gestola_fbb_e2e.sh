@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # gestola_fbb_e2e.sh PATH_TO_GESTOLA - the queue feeder beside the real BBS.
 # Starts Debian's FBB daemon (xfbbd) in a scratch tree with one CRON.SYS line,
 # "X /path/gestola", which the daemon runs at its start in its tool directory,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # import_mail.sh ROOT FILE [TIMEOUT_S] - hands FILE, messages in the BBS's
 # import form, to the daemon of ROOT as its import file, in one step (a
 # rename), and waits until the daemon has taken it: it deletes the file after

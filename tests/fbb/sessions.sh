@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # sessions.sh - scripted sessions with a BBS of start_bbs.sh: its console
 # (xfbbC) and its telnet port. Sourced, not run; needs fbb_lib.sh (give_up)
 # and $root's env.sh read. Every wait is bounded.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # start_bbs.sh ROOT - builds a self-contained tree of Debian's FBB BBS (package
 # fbb, daemon xfbbd) in ROOT and starts the daemon headless, with one telnet
 # port that nobody uses and no AX.25 ports. ROOT must not exist or be empty;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # stop_bbs.sh ROOT - stops the daemon that start_bbs.sh started in ROOT, by the
 # PID in ROOT/xfbbd.pid only: SIGTERM, then SIGKILL to it and its process
 # group after 15 s. Safe to call twice.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tansik_kivo_fbb_e2e.sh TANSIK KIVO TELVANIX STAND_IN_DECODER - the hold
 # processor and the release command beside the real BBS. Starts Debian's FBB
 # daemon (xfbbd) in a scratch tree, its clock six times faster and set to a

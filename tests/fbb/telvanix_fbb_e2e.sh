@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # telvanix_fbb_e2e.sh PATH_TO_TELVANIX - the message filter beside the real
 # BBS. Starts Debian's FBB daemon (xfbbd, package fbb) in a scratch tree, its
 # clock six times faster (package faketime), with telvanix installed as its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library preloaded (LD_PRELOAD) into a program under test that ends the
 // program with SIGKILL just before its Nth call of one file operation, as a
 // power cut or an operator's kill -9 would at that point. KILL_POINT names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library preloaded (LD_PRELOAD) into a program under test that makes the
 // disk fail under one file, the way a disk that fills up or goes bad does:
 // WRITE_FAULT="NAME:BYTES:ERROR" lets BYTES bytes of writes to the files
