@@ -35,8 +35,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/TELVANIX.CFG.md
               ${sample}/telvanix.txt ${sample}/system/CRON.SYS
         DESTINATION ${doc_dir}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/debian/M_FILTER.CFG
-              ${PROJECT_SOURCE_DIR}/examples/debian/TELVANIX.WRD
         DESTINATION ${doc_dir}/examples/debian)
+# The same word list as the DOS sample's: one file, and a link to it.
+install(CODE "file(CREATE_LINK ../TELVANIX.WRD
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${doc_dir}/examples/debian/TELVANIX.WRD\"
+  SYMBOLIC)")
 
 set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${SUITE_VERSION})
@@ -58,7 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SUITE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS fbb)
+# It serves the BBS and is of no use without it.
+set(CPACK_DEBIAN_PACKAGE_ENHANCES fbb)
 # A cross build packages for its target (arm64, armhf): the package's
 # architecture, and dpkg-shlibdeps told the target's, so that it takes the
 # dependencies from the target's runtime (packaging/target_arch.cmake).

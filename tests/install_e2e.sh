@@ -4,7 +4,8 @@
 # cpack -G DEB builds: both hold the programs and their man pages, the
 # package's documents, and nothing else (no test program). The package needs
 # only the C library (the C++ runtime is linked in), and lintian finds no
-# error in it (lintian is installed by tools/ensure-deps).
+# error, warning or hardening note in it, pedantic and experimental tags
+# included (lintian is installed by tools/ensure-deps).
 # Usage: install_e2e.sh BUILD_DIR PROGRAM...
 set -u
 build=$(realpath "$1")
@@ -13,7 +14,8 @@ programs=("$@")
 source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 source "$(dirname "$0")/e2e_lib.sh"
 
-# The files a prefix must hold, one per line, sorted.
+# The files a prefix must hold, one per line, sorted; the word list of the
+# Debian start is a link to the DOS sample's, which is the same.
 expected_files() {
   local p page f
   for p in "${programs[@]}"; do
@@ -28,7 +30,7 @@ expected_files() {
   done
   for f in TELVANIX.CFG.md TELVANIX.CFG TELVANIX.WRD GESTOLA.CFG realbad.wrd \
     strip.lst wpkill.lst noswapp.lst permit.to telvanix.txt CRON.SYS \
-    debian/M_FILTER.CFG debian/TELVANIX.WRD; do
+    debian/M_FILTER.CFG; do
     echo "share/doc/fbb-mail-guard/examples/$f"
   done
 }
@@ -48,6 +50,8 @@ case_prefix_holds_exactly_the_programs_and_pages() {
   got=$(cd prefix && find . -type f | sed 's|^\./||' | sort)
   want=$(expected_files | sort)
   [[ $got == "$want" ]] || fail "installed:"$'\n'"$got"$'\n'"wanted:"$'\n'"$want"
+  [[ $(readlink prefix/share/doc/fbb-mail-guard/examples/debian/TELVANIX.WRD) == ../TELVANIX.WRD ]] ||
+    fail "examples/debian/TELVANIX.WRD is no link to ../TELVANIX.WRD"
   for page in prefix/share/man/man1/*.gz; do
     expect_reproducible_gzip "$page"
     [[ -z $(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ]] ||
@@ -71,7 +75,8 @@ case_package_files_and_dependencies() {
   make_package
   local got want dep
   got=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
-  want=$(expected_files | sed 's|^|./usr/|' | sort)
+  want=$({ expected_files; echo share/doc/fbb-mail-guard/examples/debian/TELVANIX.WRD; } |
+    sed 's|^|./usr/|' | sort)
   [[ $got == "$want" ]] || fail "packaged:"$'\n'"$got"$'\n'"wanted:"$'\n'"$want"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g')
@@ -96,15 +101,19 @@ case_package_files_and_dependencies() {
     tar -xO ./usr/share/doc/fbb-mail-guard/changelog.gz | zcat | head -1)
   [[ $entry == "fbb-mail-guard ($version) "* ]] ||
     fail "the change log begins '$entry', not with version $version"
+  # It serves the BBS: it enhances it.
+  [[ $(dpkg-deb -f "$deb" Enhances) == fbb && -z $(dpkg-deb -f "$deb" Suggests) ]] ||
+    fail "Enhances '$(dpkg-deb -f "$deb" Enhances)', Suggests '$(dpkg-deb -f "$deb" Suggests)'"
 }
 
 case_lintian_reports_no_error() {
   command -v lintian >/dev/null || fail "lintian is not installed"
   make_package
   local report status
-  report=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null)
+  report=$(lintian --pedantic -I -E --tag-display-limit 0 "$deb" 2>/dev/null)
   status=$?
-  ((status == 0)) && ! grep -q '^E:' <<<"$report" ||
+  ((status == 0)) &&
+    ! grep -qE '^[EW]:|hardening-|binary-has-unneeded-section|duplicate-files' <<<"$report" ||
     fail "lintian (exit code $status): $report"
 }
 
