@@ -11,10 +11,16 @@ set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 out=${1:?usage: make-dirmes.sh OUTPUT}
 table="$here/messages.txt"
-fbbrec=${FBBREC:-$here/../build/tools/fbbrec}
+# The test command's build, else the demo's.
+fbbrec=${FBBREC:-}
+if [[ -z $fbbrec ]]; then
+  for fbbrec in "$here/../build/tools/fbbrec" "$here/../build-demo/tools/fbbrec"; do
+    [[ -x $fbbrec ]] && break
+  done
+fi
 if [[ ! -x $fbbrec ]]; then
   echo "make-dirmes: no record tool at $fbbrec: build it" \
-    "(cmake --build build --target fbbrec) or set FBBREC" >&2
+    "(./suite demo, or cmake --build build --target fbbrec) or set FBBREC" >&2
   exit 1
 fi
 

@@ -36,6 +36,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/TELVANIX.CFG.md
         DESTINATION ${doc_dir}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/debian/M_FILTER.CFG
         DESTINATION ${doc_dir}/examples/debian)
+# The wrapper that gives a 7plus decoder tansik's arguments (tansik.md).
+install(FILES ${PROJECT_SOURCE_DIR}/examples/7plus-tansik
+        DESTINATION ${doc_dir}/examples)
 # The same word list as the DOS sample's: one file, and a link to it.
 install(CODE "file(CREATE_LINK ../TELVANIX.WRD
   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${doc_dir}/examples/debian/TELVANIX.WRD\"

@@ -30,7 +30,7 @@ expected_files() {
   done
   for f in TELVANIX.CFG.md TELVANIX.CFG TELVANIX.WRD GESTOLA.CFG realbad.wrd \
     strip.lst wpkill.lst noswapp.lst permit.to telvanix.txt CRON.SYS \
-    debian/M_FILTER.CFG; do
+    debian/M_FILTER.CFG 7plus-tansik; do
     echo "share/doc/fbb-mail-guard/examples/$f"
   done
 }
