@@ -6,6 +6,10 @@
 #ifndef COMMON_HOLD_AREA_H_
 #define COMMON_HOLD_AREA_H_
 
+#include <string>
+
+#include "dos/file.h"
+
 namespace common {
 
 // Held messages as the BBS writes them, waiting for the hold processor.
@@ -37,6 +41,14 @@ constexpr char kAnyPartPattern[] = "*.P*";
 // or kill step hold while they change the hold area, so that one run at a
 // time collects, assembles, erases or releases (dos::LockFile).
 constexpr char kHoldAreaLockName[] = "HOLD.LCK";
+
+// The hold area's lock file in the part store `part_dir` (ending in a
+// backslash).
+std::string HoldAreaLockPath(const std::string& part_dir);
+
+// Takes the hold area's lock into `lock`, waiting as dos::LockFile::Take
+// does; gives its DOS error (33 when another run keeps it past the wait).
+int LockHoldArea(const std::string& part_dir, dos::LockFile& lock);
 
 }  // namespace common
 

@@ -109,8 +109,7 @@ bool PrepareHoldArea(const HoldArea& area) {
 }
 
 bool TakeHoldArea(const HoldArea& area, dos::LockFile& lock) {
-  const int rc =
-      lock.Take(common::Cut(area.part_dir + common::kHoldAreaLockName));
+  const int rc = common::LockHoldArea(area.part_dir, lock);
   if (rc == dos::kOk) return true;
   dos::ConsoleLine(rc == dos::kLockViolation
                        ? "Another run is at work on the hold area: this run "

@@ -129,14 +129,12 @@ bool ReleaseCarriers(const common::Host& host,
 // said, when another keeps it past the wait; throws Failure when it cannot be
 // taken at all.
 bool TakeHoldArea(const common::Host& host, dos::LockFile& lock) {
-  const std::string path =
-      common::Cut(host.part_dir + common::kHoldAreaLockName);
-  const int rc = lock.Take(path);
+  const int rc = common::LockHoldArea(host.part_dir, lock);
   if (rc == dos::kLockViolation) {
     WriteLine(kBusy);
     return false;
   }
-  CheckStep(rc, "lock", path);
+  CheckStep(rc, "lock", common::HoldAreaLockPath(host.part_dir));
   return true;
 }
 
