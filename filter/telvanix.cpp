@@ -6,8 +6,10 @@
 #include "common/arguments.h"
 #include "common/host.h"
 #include "common/short_string.h"
+#include "common/usage.h"
 #include "dos/error.h"
 #include "dos/multitasker.h"
+#include "dos/path.h"
 #include "dos/time.h"
 #include "filter/alarm.h"
 #include "filter/banner.h"
@@ -205,6 +207,29 @@ int RunTelvanix(const std::vector<std::string>& args,
   if (Argument(args, 1).empty()) {
     PrintBanner(state.multitaskers);
     return kBannerShown;
+  }
+  // --help, --version, an option it does not know: answered before anything
+  // of the BBS is looked at. The BBS never names a message beginning "-".
+  if (const common::Asked asked =
+          common::AskedOf(Argument(args, 1), {"--check", "--explain", "--log"});
+      asked != common::Asked::kNothing) {
+    const std::string name(dos::LastComponent(common::Argument(args, 0)));
+    const std::string config = ConfigurationName(common::Argument(args, 0));
+    return common::AnswerAsked(
+        asked,
+        {"usage: " + name +
+             " MESSAGE TYPE FROM TO [RECORD]   judge a message, "
+             "as the BBS starts it",
+         "       " + name + " --check   show how the configuration is read",
+         "       " + name +
+             " --explain MESSAGE TYPE FROM TO [RECORD] | HELD-FILE   tell "
+             "why, changing nothing",
+         "       " + name + " --log [DAYS]   sum up the verdict log",
+         "       " + name + " --help | --version",
+         "The configuration " + config +
+             " is looked for in the current directory, the BBS home, \\TPK\\ "
+             "and \\. See telvanix(1)."},
+        name, kVersion);
   }
   // The sysop's configuration check; the BBS never names such a message.
   if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);

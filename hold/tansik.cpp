@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/arguments.h"
 #include "common/host.h"
+#include "common/usage.h"
 #include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/file.h"
@@ -21,12 +23,28 @@ namespace hold {
 namespace {
 
 constexpr int kDone = 0;
+constexpr char kVersion[] = "1.1";
 
 }  // namespace
 
 int RunTansik(const std::vector<std::string>& args,
               const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
+  // --help, --version, an option it does not know: answered touching
+  // nothing. CRON.SYS starts it with the decoder's path, never with "-".
+  if (const common::Asked asked =
+          common::AskedOf(common::Argument(args, 0), {"--status"});
+      asked != common::Asked::kNothing) {
+    return common::AnswerAsked(
+        asked,
+        {"usage: tansik DECODER DAYS   collect, assemble and age the held "
+         "7plus parts (from CRON.SYS)",
+         "       tansik --status [DAYS]   show the hold area, changing nothing",
+         "       tansik --help | --version",
+         "The BBS's files are found from FBB, or beside the BBS on Linux from "
+         "its fbb.conf. See tansik(1)."},
+        "tansik", kVersion);
+  }
   // The sysop's look at the hold area; CRON.SYS never starts it so.
   if (!args.empty() && args[0] == "--status") return RunStatus(args, env);
   if (args.size() < 2 || args[1].empty()) {

@@ -4,7 +4,6 @@
 # the manual and the sample configuration. Its dependencies are worked out by dpkg-shlibdeps from the programs
 # themselves: the C and C++ runtime.
 
-set(SUITE_VERSION 1.0.0)
 set(SUITE_PACKAGE fbb-mail-guard)
 set(SUITE_MAINTAINER
     "FBB mail guard maintainers <maintainers@users.noreply.c-seed-c4738991.example>"

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/arguments.h"
 #include "common/host.h"
+#include "common/usage.h"
 #include "dos/console.h"
 #include "dos/error.h"
 #include "dos/process.h"
@@ -20,6 +22,7 @@ namespace release {
 
 namespace {
 
+constexpr char kVersionNumber[] = "1.1";
 constexpr char kBanner[] = "KIVO version 1.1";
 constexpr char kRefusal[] =
     "Sorry,  you must have Sysop status to use the KIVO command";
@@ -42,6 +45,19 @@ void WriteRefusal() {
 int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
   ResetOutput();
+  // --help, --version, an option it does not know: answered touching
+  // nothing. The BBS starts it with the user's callsign, never with "-".
+  if (const common::Asked asked =
+          common::AskedOf(common::Argument(args, 0), {});
+      asked != common::Asked::kNothing) {
+    return common::AnswerAsked(
+        asked,
+        {"usage: kivo CALL LEVEL FLAGS RECORD [REPLY]   one step of the "
+         "release dialogue, as the BBS starts it for PG KIVO",
+         "       kivo --help | --version",
+         "A sysop runs it from the BBS: PG KIVO. See kivo(1)."},
+        "kivo", kVersionNumber);
+  }
   const PgArguments pg = ReadArguments(args);
   if (!pg.from_bbs) {
     WriteUsage();

@@ -35,10 +35,10 @@ case_pages_render_without_warnings() {
 # program:folder:files with its named exit codes (constexpr int kName = N;
 # in the files given, outside the tests).
 readonly programs=(
-  "telvanix:filter:filter/exit_codes.h filter/explain.h"
-  "tansik:hold:hold/tansik.cpp"
-  "kivo:release:release/dialogue.h"
-  "gestola:feeder:feeder/gestola.cpp"
+  "telvanix:filter:filter/exit_codes.h filter/explain.h common/usage.h"
+  "tansik:hold:hold/tansik.cpp common/usage.h"
+  "kivo:release:release/dialogue.h common/usage.h"
+  "gestola:feeder:feeder/gestola.cpp common/usage.h"
 )
 
 # The long options a program's folder compares its arguments with.
