@@ -123,13 +123,18 @@ case_without_root_one_line_names_the_packages() {
   stand_ins
   printf '%s\n' g++ >installed
   local as=()
+  local script=$ensure_deps
   if ((EUID == 0)); then
     as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    # A copy nobody can reach: the checkout may lie below a private home.
+    chmod 755 "$tree"
+    cp "$ensure_deps" "$tree/ensure-deps" && chmod 755 "$tree/ensure-deps"
+    script=$tree/ensure-deps
   elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
     echo "SKIP: this user has sudo without a password, and cannot drop it"
     return 0
   fi
-  ensure "${as[@]}" "$ensure_deps" demo
+  ensure "${as[@]}" "$script" demo
   expect_code 1
   expect_calls ""
   [[ -z $out && $err == "ensure-deps: needs root or sudo to install the missing packages; as root, run: apt-get install cmake make" ]] ||

@@ -52,6 +52,18 @@ read_only_dir() {
 preloaded() {
   local library=$1
   shift
+  # LD_PRELOAD splits its list at blanks and colons: a library below a path
+  # that holds one (a clone in "~/my work") is passed by a link without.
+  # The link lies in a directory of this run's own, made new.
+  if [[ $library == *[[:space:]:]* ]]; then
+    local links status
+    links=$(mktemp -d /tmp/suite-preload.XXXXXX) || return 1
+    ln -s "$library" "$links/${library##*/}"
+    preloaded "$links/${library##*/}" "$@"
+    status=$?
+    rm -rf "$links"
+    return "$status"
+  fi
   if [[ -n ${SUITE_EMULATOR:-} ]]; then
     QEMU_SET_ENV="LD_PRELOAD=$library" "$@"
   else

@@ -86,15 +86,23 @@ case_unwritable_log_leaves_the_verdict() {
   spam_bulletin FBB/mail/S.MES
   chmod -R a+rwX "$tree"
   chmod 755 FBB/LOGS
+  # A copy of the filter nobody can reach: the checkout may lie below a
+  # private home. Under the emulator the program is a script naming the
+  # build's binary, and stays as it is.
+  local filter=$telvanix
+  if [[ -z ${SUITE_EMULATOR:-} ]]; then
+    cp "$telvanix" "$tree/telvanix" && chmod 755 "$tree/telvanix"
+    filter=$tree/telvanix
+  fi
   local want_report
   run setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env FBB='\FBB' "$telvanix" '\FBB\mail\S.MES' B N0CALL ALL 0
+    env FBB='\FBB' "$filter" '\FBB\mail\S.MES' B N0CALL ALL 0
   expect_code 4
   expect_missing FBB/LOGS/VERDICT.LOG
   # The same with a log it may write: only the log differs.
   chmod 777 FBB/LOGS
   run setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env FBB='\FBB' "$telvanix" '\FBB\mail\S.MES' B N0CALL ALL 0
+    env FBB='\FBB' "$filter" '\FBB\mail\S.MES' B N0CALL ALL 0
   expect_code 4
   [[ $(awk -F'\t' '{print $9, $10}' FBB/LOGS/VERDICT.LOG) == "4 word" ]] ||
     fail "log: $(cat -v FBB/LOGS/VERDICT.LOG)"
