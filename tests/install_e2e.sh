@@ -112,8 +112,12 @@ case_lintian_reports_no_error() {
   local report status
   report=$(lintian --pedantic -I -E --tag-display-limit 0 "$deb" 2>/dev/null)
   status=$?
-  ((status == 0)) &&
-    ! grep -qE '^[EW]:|hardening-|binary-has-unneeded-section|duplicate-files' <<<"$report" ||
+  # A build with the sanitizers leaves the hardening flags out (they check
+  # the same things their own way): its package is no package to ship.
+  local refused='^[EW]:|hardening-|binary-has-unneeded-section|duplicate-files'
+  grep -q '^SUITE_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" &&
+    refused='^[EW]:|binary-has-unneeded-section|duplicate-files'
+  ((status == 0)) && ! grep -qE "$refused" <<<"$report" ||
     fail "lintian (exit code $status): $report"
 }
 
