@@ -125,9 +125,13 @@ case_read_only_mail_directory_keeps_the_held_messages() {
   release_setup
   read_only_dir FBB/mail || { skip "no read-only directory here"; return 0; }
   release_step
-  local error=150
-  ((EUID == 0)) || error=5
-  expect_failure_line "*** Cannot lock \\FBB\\mail\\7plus\\HOLD.LCK: error $error" "read-only mail"
+  if ((EUID == 0)); then
+    # A read-only mount, the part store with it: no lock file can be made.
+    expect_failure_line "*** Cannot lock \\FBB\\mail\\7plus\\HOLD.LCK: error 150" "read-only mail"
+  else
+    # The part store below stays writable: the checks stop the step.
+    expect_failure_line "*** Cannot delete H1.H7P: error 5" "read-only mail"
+  fi
 }
 
 # What a release needs is checked before the first message is imported: one

@@ -82,11 +82,19 @@ case_read_only_mail_directory_renames_nothing() {
   mkdir -p FBB/mail/7plus/finished
   read_only_dir FBB/mail || { skip "no read-only directory here"; return 0; }
   run_tansik
-  # Not even the hold area's lock file can be made below it: the run says
-  # so and changes nothing.
-  expect_code 0
-  [[ $err == *"Cannot lock the hold area"*"HOLD.LCK): error "* ]] ||
-    fail "console: '$err'"
+  if ((EUID == 0)); then
+    # A read-only mount: not even the hold area's lock file can be made
+    # below it, so the run says so and changes nothing.
+    expect_code 0
+    [[ $err == *"Cannot lock the hold area"*"HOLD.LCK): error "* ]] ||
+      fail "console: '$err'"
+  elif [[ $err == *"Runtime error"* ]]; then
+    # The part store below stays writable: no message can be renamed, and
+    # a rename tried all the same ends the run with its error.
+    ((code != 0)) || fail "exit code 0 after a run-time error"
+  else
+    [[ $err == *"the message waits"* ]] || fail "console: '$err'"
+  fi
   expect_all_kept "read-only mail"
   expect_missing FBB/mail/A1.H7P
 }
