@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/usage.h"
 #include "dos/console.h"
 #include "fuzz/sandbox.h"
 #include "fuzz/sections.h"
@@ -194,7 +195,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   dos::SetStandardOutputForTesting(&out);
   const int code = release::RunKivo(args, tree.Env());
   dos::SetStandardOutputForTesting(nullptr);
-  CheckOutput(code, out);
+  // A first argument beginning with "-", which the BBS never passes, asks
+  // for the usage or the version, or is an option kivo does not know: exit
+  // code 0 or 64, and nothing of the BBS touched (CheckFiles).
+  if (!args.empty() && args[0].starts_with('-')) {
+    if (code != 0 && code != common::kUsageError) {
+      Finding("exit code " + std::to_string(code) + " for an option", out);
+    }
+  } else {
+    CheckOutput(code, out);
+  }
   CheckFiles(tree, code, args, s, out);
   return 0;
 }
