@@ -388,17 +388,17 @@ int File::ReadNote(std::string_view suffix, std::string* text) const {
       OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return errno == ENOENT ? kFileNotFound : FromErrno(errno, kAccessDenied);
-  int rc = KeepFile(fd, /*writing=*/false);
+  bool regular = false;
+  int rc = KeepFile(fd, /*writing=*/false, &regular);
   if (rc != kOk) return rc;
+  File note;
+  note.fd_ = fd;
+  note.regular_ = regular;
+  // A note holds one number: a few bytes are all that is ever read of it.
   char buf[64];
-  for (;;) {
-    const ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) rc = FromErrno(errno, kReadError);
-    if (r <= 0 || text->size() > 256) break;
-    text->append(buf, static_cast<std::size_t>(r));
-  }
-  ::close(fd);
+  std::size_t got = 0;
+  rc = note.Read(buf, sizeof buf, &got);
+  text->assign(buf, got);
   return rc;
 }
 
@@ -451,10 +451,10 @@ int LockFile::Take(const std::string& dos_path) {
   const int fd = OpenRetrying(
       host.path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return OpenError(errno, host);
-  int rc = KeepFile(fd, /*writing=*/true);
+  bool regular = false;
+  int rc = KeepFile(fd, /*writing=*/true, &regular);
   if (rc != kOk) return rc;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!regular) {  // a device would take no lock
     ::close(fd);
     return kAccessDenied;
   }

@@ -101,14 +101,11 @@ bool ReleaseCarriers(const common::Host& host,
   const std::string routing_line = RoutingLine(dos::Now());
   std::size_t released = 0;
   try {
-    // Each "FI" line reaches the BBS before the held copy goes. Beside the
-    // BBS on Linux a message without a BID needs none: that BBS answers
-    // "FI  -" with an error and then drops the re-import.
+    // Each "FI" line reaches the BBS before the held copy goes; a BID the
+    // re-import leaves out needs none (ReimportsField).
     const auto announce = [&host](const std::string& bid) {
-      const bool needs_line =
-          !(bid.empty() && host.kind == common::HostKind::kLinux);
       if (std::optional<std::string> forget = ForgetBidLine(bid);
-          forget && needs_line) {
+          forget && ReimportsField(host, bid)) {
         return WriteLine(*forget);
       }
       return !OutputFailed();

@@ -105,14 +105,9 @@ common::HeldHeader WriteReimport(const common::Host& host, HeldReader& held,
     CheckStep(writer.Line(common::ImportSafe(text)), "write", import_name);
   };
   const common::HeldHeader header = held.Header();
-  // Beside the BBS on Linux a bare " $" (a message held before the BBS gave
-  // it a BID) or a bare " @ " (a bulletin entered without an @ area) makes
-  // the BBS drop the import: the field is left out, and the BBS gives the
-  // message a new BID (and its own area) there.
-  const bool linux = host.kind == common::HostKind::kLinux;
-  const bool with_route = !(header.route.empty() && linux);
-  const bool with_bid = !(header.bid.empty() && linux);
-  line(common::HeaderLine({header, with_route, with_bid}));
+  // A field left out gets the BBS's own: a new BID, its default area.
+  line(common::HeaderLine({header, ReimportsField(host, header.route),
+                           ReimportsField(host, header.bid)}));
   line(header.title);
   line(routing_line);
   std::string text;
@@ -175,6 +170,10 @@ class Reimport {
 };
 
 }  // namespace
+
+bool ReimportsField(const common::Host& host, std::string_view value) {
+  return !value.empty() || host.kind != common::HostKind::kLinux;
+}
 
 std::string KeptName(const std::string& name) {
   return common::Cut(common::WithExtension(name, common::kKeptExtension));

@@ -8,10 +8,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/host.h"
 
 namespace release {
+
+// Whether a re-import writes the header field `value` (the route, the BID)
+// when it is empty, and a BID its "FI" line: under the DOS layout always;
+// beside the BBS on Linux an empty one is left out, since that BBS drops an
+// import with a bare " @ " or " $" (a bulletin entered over telnet, held
+// before it got a BID or without an area) and answers "FI  -" with an error.
+bool ReimportsField(const common::Host& host, std::string_view value);
 
 // The name a released held message is kept under beside the BBS on Linux:
 // `name` up to its first dot, then "." and kKeptExtension.
