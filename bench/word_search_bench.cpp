@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/short_string.h"
+#include "dos/upper_case.h"
 #include "filter/config.h"
 #include "filter/word_search.h"
 
@@ -51,7 +52,7 @@ bool LoadMessage(const char* path) {
       raw_bytes += line.size() + 2;
       raw_lines.push_back(line);
     }
-    std::string padded = " " + common::Upper(line) + " ";
+    std::string padded = " " + dos::Upper(line) + " ";
     if (padded.size() > kPaddedWidth) padded.resize(kPaddedWidth);
     padded_bytes += padded.size();
     padded_lines.push_back(std::move(padded));
@@ -76,7 +77,7 @@ void BM_WordMatcher(benchmark::State& state) {
 // Both lists and the marks in one pass over each line, as the scan calls it.
 void BM_FindListedInLine(benchmark::State& state) {
   filter::WordMatcher matcher(words);
-  filter::WordMatcher squeezed(squeezed_words);
+  filter::WordMatcher extrapolated(squeezed_words);
   filter::ByteMarks marks{};
   marks['Q'] = marks['q'] = 1;
   marks['{'] = 2;
@@ -84,8 +85,8 @@ void BM_FindListedInLine(benchmark::State& state) {
     int found = 0;
     for (const std::string& line : raw_lines) {
       filter::LineHits hits =
-          filter::FindListedInLine(line, &matcher, &squeezed, marks);
-      found += (hits.word >= 0) + (hits.squeezed >= 0) + hits.marks;
+          filter::FindListedInLine(line, &matcher, &extrapolated, marks);
+      found += (hits.word >= 0) + (hits.extrapolated >= 0) + hits.marks;
     }
     benchmark::DoNotOptimize(found);
   }
@@ -97,7 +98,7 @@ void BM_FindListedInLine(benchmark::State& state) {
 // of pairs: what the pair walk saves.
 void BM_FindListedInLineApart(benchmark::State& state) {
   filter::WordMatcher matcher(words, 0);
-  filter::WordMatcher squeezed(squeezed_words, 0);
+  filter::WordMatcher extrapolated(squeezed_words, 0);
   matcher.SetPairLimits({UINT64_MAX, 0});
   filter::ByteMarks marks{};
   marks['Q'] = marks['q'] = 1;
@@ -106,8 +107,8 @@ void BM_FindListedInLineApart(benchmark::State& state) {
     int found = 0;
     for (const std::string& line : raw_lines) {
       filter::LineHits hits =
-          filter::FindListedInLine(line, &matcher, &squeezed, marks);
-      found += (hits.word >= 0) + (hits.squeezed >= 0) + hits.marks;
+          filter::FindListedInLine(line, &matcher, &extrapolated, marks);
+      found += (hits.word >= 0) + (hits.extrapolated >= 0) + hits.marks;
     }
     benchmark::DoNotOptimize(found);
   }

@@ -4,6 +4,7 @@
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "dos/error.h"
+#include "dos/upper_case.h"
 
 namespace common {
 
@@ -23,8 +24,8 @@ std::string ImportSafe(std::string_view text) {
   for (char& c : line) {
     if (c == '\r' || c == '\n' || c == kCtrlZ || c == '\0') c = ' ';
   }
-  if (line.size() >= 3 && line[0] == '/' && UpperChar(line[1]) == 'E' &&
-      UpperChar(line[2]) == 'X') {
+  if (line.size() >= 3 && line[0] == '/' && dos::Upper(line[1]) == 'E' &&
+      dos::Upper(line[2]) == 'X') {
     line.insert(0, 1, ' ');
   }
   return line;

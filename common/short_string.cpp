@@ -3,8 +3,6 @@
 
 namespace common {
 
-std::string Upper(std::string_view s) { return dos::UpperAscii(s); }
-
 std::optional<std::int64_t> ParseInteger(std::string_view token) {
   bool negative = false;
   if (!token.empty() && (token[0] == '+' || token[0] == '-')) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos/path.h"
+#include "dos/upper_case.h"
 
 namespace common {
 
@@ -21,10 +21,6 @@ inline std::string Cut(std::string_view s,
                        std::size_t width = kShortStringMax) {
   return std::string(s.substr(0, width));
 }
-
-// Upper-cases a to z only; code page 437 letters stay as they are.
-inline char UpperChar(char c) { return dos::UpperAsciiChar(c); }
-std::string Upper(std::string_view s);
 
 // A whole token read as a number the way the programs' configuration and
 // 7plus lines write them: an optional sign, then decimal digits, or "$" and

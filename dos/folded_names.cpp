@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "dos/path.h"
+#include "dos/upper_case.h"
 
 namespace dos {
 
@@ -49,7 +50,7 @@ struct FoldHash {
   std::size_t operator()(std::string_view name) const {
     std::uint64_t h = 14695981039346656037ULL;  // FNV-1a on folded bytes
     for (char c : name) {
-      h ^= static_cast<unsigned char>(UpperAsciiChar(c));
+      h ^= static_cast<unsigned char>(Upper(c));
       h *= 1099511628211ULL;
     }
     return static_cast<std::size_t>(h);

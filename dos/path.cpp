@@ -15,6 +15,7 @@
 #include "dos/error.h"
 #include "dos/folded_names.h"
 #include "dos/process.h"
+#include "dos/upper_case.h"
 
 namespace dos {
 
@@ -136,16 +137,10 @@ std::string HostBaseName(const std::string& host_path) {
   return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
 }
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  UpperAsciiInPlace(out.data(), out.size());
-  return out;
-}
-
 bool EqualFold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAsciiChar(a[i]) != UpperAsciiChar(b[i])) return false;
+    if (Upper(a[i]) != Upper(b[i])) return false;
   }
   return true;
 }
@@ -159,8 +154,7 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
   std::size_t star = std::string_view::npos, star_n = 0;
   while (n < name.size()) {
     if (p < pattern.size() &&
-        (pattern[p] == '?' ||
-         UpperAsciiChar(pattern[p]) == UpperAsciiChar(name[n]))) {
+        (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

@@ -40,13 +40,6 @@ ParsedPath ParsePath(std::string_view dos_path);
 // either kind, all of it when there is none. "\FBB\MAIL\M.MES" gives "M.MES".
 std::string_view LastComponent(std::string_view dos_path);
 
-// Upper-cases a to z only; every other byte is kept.
-inline char UpperAsciiChar(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-std::string UpperAscii(std::string_view s);
-// The same in place, on `n` bytes at `s`.
-inline void UpperAsciiInPlace(char* s, std::size_t n);
 // True when the two names are equal with a to z folded.
 bool EqualFold(std::string_view a, std::string_view b);
 
@@ -100,44 +93,6 @@ int PathError(int host_errno, const HostPath& where, int fallback);
 // path below DOSROOT. A directory outside DOSROOT is written with ".."
 // components so that resolving the result leads back to it.
 std::string ToDosForm(const std::string& host_dir);
-
-namespace path_detail {
-
-// Upper-cases the sizeof(Word) bytes at `at`: a byte gets 0x20 taken off when
-// it lies in a to z, found with sums that cannot carry into the next byte.
-template <typename Word>
-inline void UpperWord(char* at) {
-  constexpr Word kOnes = static_cast<Word>(0x0101010101010101ULL);
-  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
-  Word word;
-  std::memcpy(&word, at, sizeof word);
-  const Word low7 = word & ~kHigh;
-  const Word from_a = low7 + (0x80 - 'a') * kOnes;
-  const Word past_z = low7 + (0x80 - 'z' - 1) * kOnes;
-  const Word lower = from_a & ~past_z & ~word & kHigh;
-  word ^= lower >> 2;
-  std::memcpy(at, &word, sizeof word);
-}
-
-}  // namespace path_detail
-
-// Kept here so that a caller upper-casing many short names, such as the
-// entries of a word list, makes no call for each.
-inline void UpperAsciiInPlace(char* s, std::size_t n) {
-  // Eight bytes at a time, four for a shorter text. What is left at the end
-  // is done with the last eight (or four) bytes once more: a byte already
-  // upper case stays as it is, so the overlap changes nothing.
-  if (n >= 8) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) path_detail::UpperWord<std::uint64_t>(s + i);
-    if (i < n) path_detail::UpperWord<std::uint64_t>(s + n - 8);
-  } else if (n >= 4) {
-    path_detail::UpperWord<std::uint32_t>(s);
-    path_detail::UpperWord<std::uint32_t>(s + n - 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) s[i] = UpperAsciiChar(s[i]);
-  }
-}
 
 }  // namespace dos
 

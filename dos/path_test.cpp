@@ -91,32 +91,10 @@ TEST(DosHostPathTest, SplitsOffTheLastComponent) {
 
 TEST(DosCaseFoldTest, FoldsOnlyAToZ) {
   // 0x84 and 0x8E are a-umlaut and A-umlaut in code page 437.
-  EXPECT_EQ(UpperAscii("mail.in \x84z{"), "MAIL.IN \x84Z{");
   EXPECT_TRUE(EqualFold("File.P01", "FILE.p01"));
   EXPECT_FALSE(EqualFold("\x84", "\x8E"));
   EXPECT_FALSE(EqualFold("@", "`"));  // differ by 0x20 but are no letters
   EXPECT_FALSE(EqualFold("FILE", "FILE1"));
-}
-
-TEST(DosCaseFoldTest, EightAtATimeAgreesWithOneByOne) {
-  // Every byte value at every place of texts from 0 to 24 bytes, with the
-  // letters' neighbours ('@', '[', '`', '{') and their high-bit twins
-  // around them.
-  std::string all_bytes;
-  for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
-  const std::string all = all_bytes;
-  const std::string edges = "@AZ[`az{\xC0\xC1\xDA\xDB\xE0\xE1\xFA\xFB";
-  for (std::size_t len = 0; len <= 24; ++len) {
-    for (std::size_t start = 0; start + len <= all.size(); ++start) {
-      for (const std::string* from : {&all, &edges}) {
-        if (start + len > from->size()) continue;
-        const std::string text = from->substr(start, len);
-        std::string want = text;
-        for (char& c : want) c = UpperAsciiChar(c);
-        ASSERT_EQ(UpperAscii(text), want) << "at " << start << ", " << len;
-      }
-    }
-  }
 }
 
 TEST(DosWildcardMatchTest, MatchesNameAndExtensionApart) {
@@ -263,8 +241,7 @@ TEST(DosResolveTest, FollowsDosRootAsItChanges) {
        "other/bbs/X.TXT"},
       {"an absolute one seen before", "bbs", true, "other", "bbs/X.TXT"},
       {"with a trailing slash", "second/", true, "", "second/X.TXT"},
-      {"through a link, found where it leads", "link", true, "",
-       "bbs/X.TXT"},
+      {"through a link, found where it leads", "link", true, "", "bbs/X.TXT"},
   };
   testing::TempTree tree;
   tree.Write("bbs/X.TXT", "bbs");

@@ -6,6 +6,7 @@
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/path.h"
+#include "dos/upper_case.h"
 
 namespace filter {
 
@@ -107,7 +108,7 @@ std::string_view Unquoted(std::string_view line) {
 
 std::string WordEntry(std::string_view line) {
   std::string entry(Unquoted(line));
-  dos::UpperAsciiInPlace(entry.data(), entry.size());
+  dos::Upper(entry.data(), entry.size());
   return entry;
 }
 
@@ -144,7 +145,7 @@ std::vector<std::string> ReadWordFile(dos::File& file, ListNotes* notes) {
     std::string& entry = words.size() < kWordEntries
                              ? words.emplace_back(text)
                              : words.back().assign(text);
-    dos::UpperAsciiInPlace(entry.data(), entry.size());
+    dos::Upper(entry.data(), entry.size());
   }
   dos::Check(file.Close());
   if (notes != nullptr && entries > kWordEntries) {

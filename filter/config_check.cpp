@@ -18,6 +18,7 @@
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/path.h"
+#include "dos/upper_case.h"
 #include "filter/config.h"
 #include "filter/counters.h"
 #include "filter/effects.h"
@@ -411,7 +412,7 @@ std::optional<Settings> CheckConfiguration(const common::Host& host,
   }
   r.Line(name + ": found as " + *path);
   Settings s = ReadSettings(*path);
-  s.own_call = common::Upper(s.own_call);  // as the filter compares it
+  s.own_call = dos::Upper(s.own_call);  // as the filter compares it
   if (lines->size() > kLogConfigLine) {
     r.Note("the file has " + Num(lines->size()) + " lines; those after line " +
            Num(kLogConfigLine) + " are not read");
@@ -601,7 +602,7 @@ void CheckSysopRecipient(const common::Host& host, const Settings& s,
   std::string_view rest = s.report_to;
   while (!rest.empty()) {
     const std::string_view item = common::Before(rest, ',');
-    if (common::Upper(item) == "SYSOP") {
+    if (dos::Upper(item) == "SYSOP") {
       r.Note(
           "line 9 sends reports to SYSOP, which is nobody's callsign on "
           "this BBS: they show only in its list of all messages. fbb.conf "

@@ -41,7 +41,7 @@ constexpr RuleTerm kTerms[] = {
     {kRuleReleased, "released by the sysop (PG KIVO): the release marker", ""},
     {kRuleWord, "a TELVANIX.WRD word (exit code of line 1)",
      "\"Line picked up by the Inspector:\" and the line, marked"},
-    {kRuleSqueezedWord,
+    {kRuleExtrapolatedWord,
      "a realbad.wrd word in the squeezed text (exit code of line 2)",
      "\"Extrapolated violation from:\""},
     {kRuleFewLines, "too few text lines (exit code of line 3)",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/short_string.h"
+#include "dos/upper_case.h"
 #include "filter/telvanix.h"
 #include "tests/fixture/bbs_tree.h"
 
@@ -134,7 +135,7 @@ TEST(Rewrite, StripTest) {
     lists.strip_loaded = true;
     MessageReader reader("\\M.MES", {});
     Rewrite rewrite(settings, lists, reader);
-    std::string upper = common::Upper(c.line);
+    std::string upper = dos::Upper(c.line);
     bool body = c.body_started;
     EXPECT_EQ(rewrite.StripTest(c.line, upper, &body), c.stripped) << c.what;
     EXPECT_EQ(body, c.body_after) << c.what;

@@ -7,8 +7,10 @@
 #include "common/part_file.h"
 #include "common/release_marker.h"
 #include "common/short_string.h"
+#include "dos/upper_case.h"
 #include "filter/counters.h"
 #include "filter/designators.h"
+#include "filter/extrapolate.h"
 #include "filter/swapcheck.h"
 
 namespace filter {
@@ -132,7 +134,7 @@ void Scan::Pad() {
   // P is a space, the line upper-cased and a space; U is the middle of it.
   padded_.resize(line_.size() + 2);
   padded_.front() = ' ';
-  UpperInto(line_, padded_.data() + 1);
+  dos::Upper(line_, padded_.data() + 1);
   padded_.back() = ' ';
   if (padded_.size() > kPaddedWidth) padded_.resize(kPaddedWidth);
   upper_ = std::string_view(padded_).substr(1, line_.size());
@@ -178,13 +180,13 @@ void Scan::ScanLine() {
     if (HasMarks(marks_, kBidCheckMarks)) BidCheckRequest();
     if (HasMarks(marks_, kQstMarks)) Qst();
   }
-  if (hits.squeezed >= 0 && state_.clean) {
-    state_.outcome.word_found =
-        Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
-        " in line " + std::to_string(line_number_);
-    state_.trace->AtLine(
-        Entry("realbad.wrd", hits.squeezed, lists_.realbad[hits.squeezed]) +
-        " in the squeezed line");
+  if (hits.extrapolated >= 0 && state_.clean) {
+    state_.outcome.word_found = Entry("realbad.wrd", hits.extrapolated,
+                                      lists_.realbad[hits.extrapolated]) +
+                                " in line " + std::to_string(line_number_);
+    state_.trace->AtLine(Entry("realbad.wrd", hits.extrapolated,
+                               lists_.realbad[hits.extrapolated]) +
+                         " in the squeezed line");
     state_.report_text =
         common::Cut("Extrapolated violation from:  " + std::string(line_));
     state_.clean = false;
@@ -443,19 +445,19 @@ void Scan::TitleTests() {
     results_.duplicate_flag = true;
   }
   std::string title = common::Cut(record_.title(), 80);
-  std::string padded_title = " " + common::Upper(title);
+  std::string padded_title = " " + dos::Upper(title);
   int index = words_.FirstListedIn(padded_title);
   if (index >= 0) MarkWordMatch(padded_title, index, "the title");
   if (settings_.use_realbad && state_.clean) {
-    std::string squeezed = Extrapolate(title);
-    if (int bad = realbad_.FirstListedIn(squeezed); bad >= 0) {
+    std::string extrapolated = Extrapolate(title);
+    if (int bad = realbad_.FirstListedIn(extrapolated); bad >= 0) {
       state_.outcome.word_found =
           Entry("realbad.wrd", bad, lists_.realbad[bad]) + " in the title";
       state_.trace->Found(
           "the title: " + Entry("realbad.wrd", bad, lists_.realbad[bad]) +
           " in the squeezed title");
       state_.report_text =
-          common::Cut("Extrapolated violation from: " + squeezed);
+          common::Cut("Extrapolated violation from: " + extrapolated);
       state_.clean = false;
     }
   }

@@ -6,7 +6,8 @@
 #include <climits>
 #include <cstring>
 
-#include "filter/word_search.h"
+#include "dos/upper_case.h"
+#include "filter/extrapolate.h"
 
 namespace filter {
 
@@ -206,15 +207,15 @@ int ShortSearch::FirstInLine(std::string_view line) const {
   made_.resize(line.size() + 5);
   char* const out = made_.data();
   out[0] = ' ';
-  UpperInto(line, out + 1);
+  dos::Upper(line, out + 1);
   std::memcpy(out + line.size() + 1, " \0\0\0", 4);
   return FirstInMade(line.size() + 2);
 }
 
-int ShortSearch::FirstInSqueezed(std::string_view text,
-                                 const std::uint8_t* marks,
-                                 std::uint8_t* seen) const {
-  // The squeezed text from made_[1] on, after a zero that no letter equals.
+int ShortSearch::FirstInExtrapolated(std::string_view text,
+                                     const std::uint8_t* marks,
+                                     std::uint8_t* seen) const {
+  // The extrapolated text from made_[1] on, after a zero that no letter equals.
   made_.resize(text.size() + 4);
   char* const out = made_.data();
   out[0] = 0;
@@ -225,13 +226,13 @@ int ShortSearch::FirstInSqueezed(std::string_view text,
   if (marks != nullptr) {
     for (unsigned char c : text) {
       marked |= marks[c];
-      const char u = static_cast<char>(kSqueezeLetter[c]);
+      const char u = static_cast<char>(kExtrapolatedLetter[c]);
       out[kept] = u;
       kept += (u != out[kept - 1]) & (u != 0);
     }
   } else {
     for (unsigned char c : text) {
-      const char u = static_cast<char>(kSqueezeLetter[c]);
+      const char u = static_cast<char>(kExtrapolatedLetter[c]);
       out[kept] = u;
       kept += (u != out[kept - 1]) & (u != 0);
     }

@@ -32,12 +32,12 @@ class ShortSearch {
   int FirstIn(std::string_view text) const;
   // In the padded form of `line`: a space, the line upper-cased, a space.
   int FirstInLine(std::string_view line) const;
-  // In the squeezed form of `text` (as Extrapolate gives it); with
+  // In the extrapolated form of `text` (as Extrapolate gives it); with
   // `marks`, a table of 256, also ORs the marks of the text's bytes into
   // `seen`, in the same pass.
-  int FirstInSqueezed(std::string_view text,
-                      const std::uint8_t* marks = nullptr,
-                      std::uint8_t* seen = nullptr) const;
+  int FirstInExtrapolated(std::string_view text,
+                          const std::uint8_t* marks = nullptr,
+                          std::uint8_t* seen = nullptr) const;
 
   // The list as it was given.
   std::vector<std::string> Words() const;

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "common/short_string.h"
+#include "dos/upper_case.h"
+#include "filter/extrapolate.h"
 #include "filter/testing/word_oracle.h"
 #include "filter/word_search.h"
 
@@ -47,10 +49,11 @@ TEST(ShortSearch, SqueezedAndPaddedFormsAgreeWithExtrapolate) {
     for (const std::string& around : {std::string("A"), std::string("")}) {
       const std::string text =
           around + static_cast<char>(c) + static_cast<char>(c) + around;
-      const std::string squeezed = Extrapolate(text);
-      const std::string upper = " " + common::Upper(text) + " ";
-      if (squeezed.empty()) continue;
-      EXPECT_EQ(ShortSearch({"QQ", squeezed}).FirstInSqueezed(text), 1) << c;
+      const std::string extrapolated = Extrapolate(text);
+      const std::string upper = " " + dos::Upper(text) + " ";
+      if (extrapolated.empty()) continue;
+      EXPECT_EQ(ShortSearch({"QQ", extrapolated}).FirstInExtrapolated(text), 1)
+          << c;
       EXPECT_EQ(ShortSearch({"ZZZZ", upper}).FirstInLine(text), 1) << c;
       EXPECT_EQ(ShortSearch({upper + "x"}).FirstInLine(text), -1) << c;
     }
@@ -95,36 +98,39 @@ TEST(ShortSearch, AgreesWithPlainSearchAndTheAutomaton) {
     marks['a'] = 1;
     marks[0x82] = 2;
     for (const std::string& text : texts) {
-      const std::string padded = " " + common::Upper(text) + " ";
+      const std::string padded = " " + dos::Upper(text) + " ";
       const int plain = FirstByPlainSearch(words, text);
       const int in_line = FirstByPlainSearch(words, padded);
-      const int squeezed = FirstByPlainSearch(words, Extrapolate(text));
+      const int extrapolated = FirstByPlainSearch(words, Extrapolate(text));
       EXPECT_EQ(s.FirstIn(text), plain) << text;
       EXPECT_EQ(s.FirstInLine(text), in_line) << text;
-      EXPECT_EQ(s.FirstInSqueezed(text), squeezed) << text;
+      EXPECT_EQ(s.FirstInExtrapolated(text), extrapolated) << text;
       std::uint8_t want_marks = 0;
       for (unsigned char c : text) want_marks |= marks[c];
       // Both lists, one, on matchers that switch at different points.
       const LineHits line = FindListedInLine(text, &w, &q, marks);
       EXPECT_EQ(line.word, in_line) << text;
-      EXPECT_EQ(line.squeezed, squeezed) << text;
+      EXPECT_EQ(line.extrapolated, extrapolated) << text;
       EXPECT_EQ(line.marks, want_marks) << text;
       const LineHits reference =
           FindListedInLine(text, &at_once, &at_once, marks);
       EXPECT_EQ(reference.word, in_line) << text;
-      EXPECT_EQ(reference.squeezed, squeezed) << text;
+      EXPECT_EQ(reference.extrapolated, extrapolated) << text;
       const LineHits given = FindListed(text, &q, &w);
       EXPECT_EQ(given.word, plain) << text;
-      EXPECT_EQ(given.squeezed, squeezed) << text;
-      EXPECT_EQ(FindListed(text, nullptr, &w).squeezed, squeezed) << text;
-      EXPECT_EQ(FindListedInLine(text, nullptr, &q, marks).squeezed, squeezed)
+      EXPECT_EQ(given.extrapolated, extrapolated) << text;
+      EXPECT_EQ(FindListed(text, nullptr, &w).extrapolated, extrapolated)
+          << text;
+      EXPECT_EQ(FindListedInLine(text, nullptr, &q, marks).extrapolated,
+                extrapolated)
           << text;
       EXPECT_EQ(FindListedInLine(text, &w, nullptr, marks).word, in_line)
           << text;
       EXPECT_EQ(w.FirstListedIn(text), plain) << text;
       EXPECT_EQ(FindListedInLine(text, &at_once, &q, marks).word, in_line)
           << text;
-      EXPECT_EQ(FindListedInLine(text, &q, &at_once, marks).squeezed, squeezed)
+      EXPECT_EQ(FindListedInLine(text, &q, &at_once, marks).extrapolated,
+                extrapolated)
           << text;
     }
     // A copy taken half way answers as the original.

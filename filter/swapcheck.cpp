@@ -9,6 +9,7 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/file.h"
+#include "dos/upper_case.h"
 
 namespace filter {
 
@@ -36,7 +37,7 @@ std::optional<std::string> FindInList(const std::string& bbs_home,
   std::optional<std::string> found;
   while (!found && reader.ReadLine(&line, common::kShortStringMax,
                                    common::LongLine::kDrop)) {
-    line = common::Upper(WithoutSpaces(line));
+    line = dos::Upper(WithoutSpaces(line));
     if (stop(line)) found = line;
   }
   dos::Check(file.Close());
@@ -64,7 +65,7 @@ void SwapCheck(const Settings&, RunState& state, ScanResults& results,
   // The record keeps its letter case: an area stored in lower case never
   // equals the upper-case area of the text.
   const std::string area = WithoutSpaces(record.route());
-  results.swap_at_field = common::Upper(WithoutSpaces(results.swap_at_field));
+  results.swap_at_field = dos::Upper(WithoutSpaces(results.swap_at_field));
   const std::string& text_area = results.swap_at_field;
   if (text_area == area) return;
 

@@ -11,6 +11,7 @@
 #include "dos/multitasker.h"
 #include "dos/path.h"
 #include "dos/time.h"
+#include "dos/upper_case.h"
 #include "filter/alarm.h"
 #include "filter/banner.h"
 #include "filter/config.h"
@@ -86,8 +87,8 @@ int Filter(RunState& state, const common::Host& host) {
   }
   LoadRealbad(state.bbs_home, settings, lists);
   LoadStripList(state.bbs_home, lists);
-  settings.own_call = common::Upper(settings.own_call);
-  state.sender = common::Upper(state.sender);
+  settings.own_call = dos::Upper(settings.own_call);
+  state.sender = dos::Upper(state.sender);
   if (!settings.check_own_messages && state.sender == settings.own_call) {
     lists.words.clear();
     lists.realbad.clear();

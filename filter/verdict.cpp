@@ -53,7 +53,7 @@ class Ladder {
     if (state_.report_text.find("Extrapolated violation from:") !=
         std::string::npos) {
       state_.verdict = settings_.extrapolated_exit_code;
-      Decide(kRuleSqueezedWord, state_.outcome.word_found);
+      Decide(kRuleExtrapolatedWord, state_.outcome.word_found);
       Explain(
           "a realbad.wrd word in the squeezed text (exit code of configuration "
           "line 2)");

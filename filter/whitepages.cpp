@@ -8,6 +8,7 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/file.h"
+#include "dos/upper_case.h"
 #include "filter/wordlists.h"
 
 namespace filter {
@@ -29,7 +30,7 @@ bool Listed(const std::string& bbs_home, const std::string& area) {
   bool hit = false;
   while (!hit &&
          reader.ReadLine(&line, kListLineWidth, common::LongLine::kDrop)) {
-    line = common::Upper(line);
+    line = dos::Upper(line);
     hit = line.empty() || line[0] == '*' || area.starts_with(line);
   }
   dos::Check(file.Close());
@@ -42,8 +43,8 @@ void WhitePagesStep(const Settings& settings, RunState& state,
                     DirRecord& record) {
   state.wp_kill = false;
   record.Read(state.dir_record_number);
-  const std::string area = common::Upper(record.route());
-  const std::string title = common::Upper(record.title());
+  const std::string area = dos::Upper(record.route());
+  const std::string title = dos::Upper(record.title());
   if (!title.starts_with(kUpdateTitle) || area.empty() ||
       area == settings.own_call) {
     return;

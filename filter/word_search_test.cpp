@@ -6,28 +6,13 @@
 #include <random>
 
 #include "common/short_string.h"
+#include "dos/upper_case.h"
+#include "filter/extrapolate.h"
 #include "filter/scan.h"
 #include "filter/testing/word_oracle.h"
 
 namespace filter {
 namespace {
-
-TEST(Extrapolate, SqueezesToLettersWithoutRepeats) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"c-A.a t", "CAT"},
-      {"CAAT", "CAT"},
-      {"c4t", "CT"},  // the digit goes, the letters stay apart
-      {"B.A D  w-o-r-d", "BADWORD"},
-      {"", ""},
-      {"123 !?", ""},
-      {"\x82t\x82\x82", "\x82T\x82"},  // accented letters count as letters
-      {"\xA6\xA7", "\xA6"},            // 167 and above do not
-  };
-  for (const Case& c : cases) EXPECT_EQ(Extrapolate(c.in), c.out) << c.in;
-}
 
 TEST(WordMatcher, FirstInListOrderWinsOverFirstInLine) {
   WordMatcher m({"ZEBRA", "APPLE", "PLE", "E"}, 0);
@@ -84,8 +69,8 @@ namespace {
 // search of its squeezed form give apart.
 TEST(FindListed, AgreesWithSeparateSearches) {
   const std::vector<std::string> words = {"CAT", " DOG ", "A.B", "ZZ", "Q"};
-  const std::vector<std::string> squeezed = {"CAT", "DOG", "ABAB", "XY"};
-  WordMatcher w(words, 0), s(squeezed, 0);
+  const std::vector<std::string> extrapolated = {"CAT", "DOG", "ABAB", "XY"};
+  WordMatcher w(words, 0), s(extrapolated, 0);
   std::mt19937 random(99);
   const std::string alphabet = "aAbBcCdDgGoOtTqQxXyYzZ .-4\x82";
   for (int i = 0; i < 2000; ++i) {
@@ -98,7 +83,7 @@ TEST(FindListed, AgreesWithSeparateSearches) {
     text += ' ';
     LineHits both = FindListed(text, &w, &s);
     EXPECT_EQ(both.word, w.FirstListedIn(text)) << text;
-    EXPECT_EQ(both.squeezed, s.FirstListedIn(Extrapolate(text))) << text;
+    EXPECT_EQ(both.extrapolated, s.FirstListedIn(Extrapolate(text))) << text;
     EXPECT_EQ(FindListed(text, nullptr, &s).word, -1);
   }
 }
@@ -133,11 +118,12 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
     for (int t = 0; t < 30; ++t) {
       const std::string text = " " + pick(0, 30) + " ";
       const int plain = FirstByPlainSearch(words, text);
-      const int squeezed = FirstByPlainSearch(words, Extrapolate(text));
+      const int extrapolated = FirstByPlainSearch(words, Extrapolate(text));
       LineHits both = FindListed(text, &m, &m);
       EXPECT_EQ(both.word, plain) << text;
-      EXPECT_EQ(both.squeezed, squeezed) << text;
-      EXPECT_EQ(FindListed(text, nullptr, &m).squeezed, squeezed) << text;
+      EXPECT_EQ(both.extrapolated, extrapolated) << text;
+      EXPECT_EQ(FindListed(text, nullptr, &m).extrapolated, extrapolated)
+          << text;
       EXPECT_EQ(m.FirstListedIn(text), plain) << text;
     }
   }
@@ -178,11 +164,12 @@ TEST(FindListed, AnswersDoNotDependOnEarlierSearches) {
       const LineHits hits = FindListed(texts[t], &backward, &backward);
       const LineHits again = FindListed(texts[t], &copy, &copy);
       EXPECT_EQ(hits.word, FirstByPlainSearch(words, texts[t])) << texts[t];
-      EXPECT_EQ(hits.squeezed, FirstByPlainSearch(words, Extrapolate(texts[t])))
+      EXPECT_EQ(hits.extrapolated,
+                FirstByPlainSearch(words, Extrapolate(texts[t])))
           << texts[t];
       for (const LineHits& other : {first_seen[t], again}) {
         EXPECT_EQ(other.word, hits.word) << texts[t];
-        EXPECT_EQ(other.squeezed, hits.squeezed) << texts[t];
+        EXPECT_EQ(other.extrapolated, hits.extrapolated) << texts[t];
       }
     }
   }
@@ -201,17 +188,17 @@ TEST(FindListedInLine, AgreesWithThePaddedUpperCaseLine) {
   marks['q'] = marks['Q'] = 1;
   marks['{'] = 2;
   for (int list = 0; list < 100; ++list) {
-    std::vector<std::string> words, squeezed;
+    std::vector<std::string> words, extrapolated;
     for (int i = std::uniform_int_distribution<int>(1, 8)(random); i > 0; --i) {
-      words.push_back(common::Upper(pick(1, 4)));
-      squeezed.push_back(Extrapolate(pick(1, 5)));
+      words.push_back(dos::Upper(pick(1, 4)));
+      extrapolated.push_back(Extrapolate(pick(1, 5)));
     }
     // Some lists with lower-case letters, which no upper-cased line holds.
     if (list % 5 == 0) words.push_back(pick(1, 3));
-    WordMatcher w(words, 0), s(squeezed, 0);
+    WordMatcher w(words, 0), s(extrapolated, 0);
     for (int t = 0; t < 20; ++t) {
       const std::string line = pick(0, 30);
-      const std::string padded = " " + common::Upper(line) + " ";
+      const std::string padded = " " + dos::Upper(line) + " ";
       std::uint8_t want_marks = 0;
       for (unsigned char c : line) want_marks |= marks[c];
       const WordMatcher* none = nullptr;
@@ -222,27 +209,9 @@ TEST(FindListedInLine, AgreesWithThePaddedUpperCaseLine) {
           const LineHits want = FindListed(padded, ww, ss);
           const LineHits got = FindListedInLine(line, ww, ss, marks);
           EXPECT_EQ(got.word, want.word) << line;
-          EXPECT_EQ(got.squeezed, want.squeezed) << line;
+          EXPECT_EQ(got.extrapolated, want.extrapolated) << line;
           EXPECT_EQ(got.marks, want_marks) << line;
         }
-      }
-    }
-  }
-}
-
-// Every byte, at every place of texts shorter and longer than eight.
-TEST(UpperInto, AgreesWithUpperCharForEveryByte) {
-  const std::string sample = "aZ{`@\x80\xE1z0q}mA~";
-  for (int c = 0; c < 256; ++c) {
-    for (std::size_t size = 1; size <= sample.size(); ++size) {
-      for (std::size_t at = 0; at < size; ++at) {
-        std::string text = sample.substr(0, size);
-        text[at] = static_cast<char>(c);
-        std::string out(text.size(), '?');
-        UpperInto(text, out.data());
-        std::string want;
-        for (char t : text) want += common::UpperChar(t);
-        EXPECT_EQ(out, want) << "byte " << c << " at " << at << " of " << size;
       }
     }
   }
@@ -279,21 +248,21 @@ TEST(FindListedInLine, PairWalkAgreesWithTheWalksApart) {
   marks['{'] = 2;
   for (const Case& c : cases) {
     for (int list = 0; list < 60; ++list) {
-      std::vector<std::string> words, squeezed, other;
+      std::vector<std::string> words, extrapolated, other;
       for (int i = std::uniform_int_distribution<int>(1, 8)(random); i > 0;
            --i) {
-        words.push_back(common::Upper(pick(1, 4)));
+        words.push_back(dos::Upper(pick(1, 4)));
         // No empty entries: the plain search would find them everywhere.
-        for (auto* list : {&squeezed, &other}) {
+        for (auto* list : {&extrapolated, &other}) {
           const std::string entry = Extrapolate(pick(1, 5));
           if (!entry.empty()) list->push_back(entry);
         }
       }
-      WordMatcher w(words, 0), s(squeezed, 0), o(other, 0);
+      WordMatcher w(words, 0), s(extrapolated, 0), o(other, 0);
       w.SetPairLimits(c.limits);
       for (int t = 0; t < 40; ++t) {
         const std::string line = pick(0, 40);
-        const std::string padded = " " + common::Upper(line) + " ";
+        const std::string padded = " " + dos::Upper(line) + " ";
         std::uint8_t want_marks = 0;
         for (unsigned char b : line) want_marks |= marks[b];
         // Now and then the other squeezed list, or a copy of the words.
@@ -303,8 +272,9 @@ TEST(FindListedInLine, PairWalkAgreesWithTheWalksApart) {
         const LineHits got = FindListedInLine(line, wp, sp, marks);
         EXPECT_EQ(got.word, FirstByPlainSearch(words, padded))
             << c.what << ": " << line;
-        EXPECT_EQ(got.squeezed, FirstByPlainSearch(sp == &o ? other : squeezed,
-                                                   Extrapolate(line)))
+        EXPECT_EQ(got.extrapolated,
+                  FirstByPlainSearch(sp == &o ? other : extrapolated,
+                                     Extrapolate(line)))
             << c.what << ": " << line;
         EXPECT_EQ(got.marks, want_marks) << c.what << ": " << line;
       }
@@ -324,12 +294,12 @@ namespace {
 TEST(FindListedInLine, PairWalkFindsWordsAcrossTheMiddle) {
   const std::vector<std::string> words = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", " LEAD",
                                           "TAIL ", "QQQQQQQQQQQQ"};
-  const std::vector<std::string> squeezed = {"CATSDOGSMICE", "BIRDSONG"};
+  const std::vector<std::string> extrapolated = {"CATSDOGSMICE", "BIRDSONG"};
   struct Case {
     const char* what;
     const char* line;
     int word;
-    int squeezed;
+    int extrapolated;
   } cases[] = {
       {"a long word across the middle",
        "..........abcdefghijklmnopqrstuvwxyz..........", 0, -1},
@@ -344,13 +314,13 @@ TEST(FindListedInLine, PairWalkFindsWordsAcrossTheMiddle) {
       {"nothing", "........................................", -1, -1},
   };
   for (const Case& c : cases) {
-    WordMatcher w(words, 0), s(squeezed, 0);
+    WordMatcher w(words, 0), s(extrapolated, 0);
     w.SetPairLimits({0, 1 << 14});
     // Twice: the steps worked out, then the steps kept.
     for (int round = 0; round < 2; ++round) {
       const LineHits hits = FindListedInLine(c.line, &w, &s, ByteMarks{});
       EXPECT_EQ(hits.word, c.word) << c.what;
-      EXPECT_EQ(hits.squeezed, c.squeezed) << c.what;
+      EXPECT_EQ(hits.extrapolated, c.extrapolated) << c.what;
     }
   }
 }
@@ -388,10 +358,10 @@ TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
       WordMatcher m = built;
       const std::string text = " " + pick(0, 80) + " ";
       const int plain = FirstByPlainSearch(words, text);
-      const int squeezed = FirstByPlainSearch(words, Extrapolate(text));
+      const int extrapolated = FirstByPlainSearch(words, Extrapolate(text));
       const LineHits both = FindListed(text, &m, &m);
       EXPECT_EQ(both.word, plain) << c.what << ": " << text;
-      EXPECT_EQ(both.squeezed, squeezed) << c.what << ": " << text;
+      EXPECT_EQ(both.extrapolated, extrapolated) << c.what << ": " << text;
     }
   }
 }
@@ -410,18 +380,18 @@ TEST(FindListedInLine, AgreesWithPlainSearchPastEverySwitch) {
   const ByteMarks no_marks{};
   for (int list = 0; list < 12; ++list) {
     std::uniform_int_distribution<int> count(150, 250);
-    std::vector<std::string> words, squeezed;
+    std::vector<std::string> words, extrapolated;
     for (int i = count(random); i > 0; --i) {
       // Most entries begin with a byte of their own; some with letters, so
       // that the letters the lines hold meet deep chains too.
       std::string word = filter_testing::RandomText(
           random, i % 3 == 0 ? "TWINSER" : every_byte, 1, 15);
-      words.push_back(common::Upper(word));
-      squeezed.push_back(Extrapolate(
+      words.push_back(dos::Upper(word));
+      extrapolated.push_back(Extrapolate(
           filter_testing::RandomText(random, "ABCDEFGHTWINS", 1, 8)));
     }
     // As the scan makes them: the short search first.
-    WordMatcher w(words), s(squeezed);
+    WordMatcher w(words), s(extrapolated);
     std::size_t searched = 0;
     for (int t = 0; searched < 48 * 1024; ++t) {
       std::string line = filter_testing::RandomText(random, text_bytes, 0, 120);
@@ -430,11 +400,12 @@ TEST(FindListedInLine, AgreesWithPlainSearchPastEverySwitch) {
         line.insert(line.size() / 2, words[random() % words.size()]);
       }
       searched += line.size() + 2;
-      const std::string padded = " " + common::Upper(line) + " ";
+      const std::string padded = " " + dos::Upper(line) + " ";
       const LineHits got = FindListedInLine(line, &w, &s, no_marks);
       EXPECT_EQ(got.word, FirstByPlainSearch(words, padded))
           << "list " << list << ", after " << searched << " bytes";
-      EXPECT_EQ(got.squeezed, FirstByPlainSearch(squeezed, Extrapolate(padded)))
+      EXPECT_EQ(got.extrapolated,
+                FirstByPlainSearch(extrapolated, Extrapolate(padded)))
           << "list " << list << ", after " << searched << " bytes";
       if (::testing::Test::HasFailure()) return;
     }
@@ -481,7 +452,7 @@ TEST(WordMatcher, ListShapesAgreeWithOneSearchPerWord) {
     for (const std::string& text : c.texts) {
       EXPECT_EQ(m.FirstListedIn(text), plain(c.words, text))
           << c.what << ": " << text;
-      EXPECT_EQ(FindListed(text, nullptr, &m).squeezed,
+      EXPECT_EQ(FindListed(text, nullptr, &m).extrapolated,
                 plain(c.words, Extrapolate(text)))
           << c.what << ": " << text;
     }

@@ -7,6 +7,8 @@
 #include "common/text_file.h"
 #include "dos/error.h"
 #include "dos/file.h"
+#include "dos/upper_case.h"
+#include "filter/extrapolate.h"
 #include "filter/word_search.h"
 
 namespace filter {
@@ -80,7 +82,7 @@ void LoadStripList(const std::string& bbs_home, WordLists& lists,
                          " characters: the rest is not read");
       }
     }
-    const std::string upper = common::Upper(line);
+    const std::string upper = dos::Upper(line);
     std::string entry = common::Cut(upper, kStripWidth);
     if (notes != nullptr && entry.size() < upper.size()) {
       notes->push_back(Quoted(upper) + " is longer than " +

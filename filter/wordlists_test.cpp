@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/host.h"
+#include "filter/extrapolate.h"
 #include "filter/scan.h"
 #include "filter/word_search.h"
 #include "tests/fixture/bbs_tree.h"
@@ -22,9 +23,10 @@ TEST(LoadRealbad, Cases) {
   V forty_after_blanks = {"", "1234", "-- .."};
   forty_after_blanks.insert(forty_after_blanks.end(), fifty.begin(),
                             fifty.end());
-  V squeezed_fifty;
-  for (const std::string& w : fifty) squeezed_fifty.push_back(Extrapolate(w));
-  V first_forty(squeezed_fifty.begin(), squeezed_fifty.begin() + 40);
+  V extrapolated_fifty;
+  for (const std::string& w : fifty)
+    extrapolated_fifty.push_back(Extrapolate(w));
+  V first_forty(extrapolated_fifty.begin(), extrapolated_fifty.begin() + 40);
   struct Case {
     const char* what;
     bool file;

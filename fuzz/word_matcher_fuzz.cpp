@@ -10,20 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/extrapolate.h"
+#include "filter/testing/word_oracle.h"
 #include "filter/word_search.h"
 
 namespace {
 
 constexpr std::size_t kMaxWords = 250;
-
-int PlainFirst(const std::vector<std::string>& words, std::string_view text) {
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!words[i].empty() && text.find(words[i]) != std::string_view::npos) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
 
 void Expect(bool ok, const char* what, int got, int want) {
   if (ok) return;
@@ -49,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   // The automaton, made at once.
   filter::WordMatcher matcher(words, 0);
-  int want = PlainFirst(words, text);
+  int want = filter_testing::FirstByPlainSearch(words, text);
   int got = matcher.FirstListedIn(text);
   Expect(got == want, "FirstListedIn", got, want);
 
@@ -57,12 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // words searched in the squeezed line.
   filter::LineHits hits = filter::FindListed(text, &matcher, &matcher);
   Expect(hits.word == want, "FindListed word", hits.word, want);
-  int squeezed = PlainFirst(words, filter::Extrapolate(text));
-  Expect(hits.squeezed == squeezed, "FindListed squeezed", hits.squeezed,
-         squeezed);
+  int extrapolated =
+      filter_testing::FirstByPlainSearch(words, filter::Extrapolate(text));
+  Expect(hits.extrapolated == extrapolated, "FindListed extrapolated",
+         hits.extrapolated, extrapolated);
   hits = filter::FindListed(text, nullptr, &matcher);
-  Expect(hits.word == -1 && hits.squeezed == squeezed, "FindListed one list",
-         hits.squeezed, squeezed);
+  Expect(hits.word == -1 && hits.extrapolated == extrapolated,
+         "FindListed one list", hits.extrapolated, extrapolated);
 
   // The line as read, upper-cased and padded by the walk itself, on a fresh
   // matcher whose steps are all still to be worked out.
@@ -70,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string padded = " ";
   for (char c : text) padded += c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
   padded += ' ';
-  const int in_line = PlainFirst(words, padded);
+  const int in_line = filter_testing::FirstByPlainSearch(words, padded);
   hits = filter::FindListedInLine(text, &fresh, &fresh, filter::ByteMarks{});
   Expect(hits.word == in_line, "FindListedInLine word", hits.word, in_line);
-  Expect(hits.squeezed == squeezed, "FindListedInLine squeezed", hits.squeezed,
-         squeezed);
+  Expect(hits.extrapolated == extrapolated, "FindListedInLine squeezed",
+         hits.extrapolated, extrapolated);
 
   // The search a short message gets, before any automaton is made, and the
   // switch to it: a matcher that makes it after its first search, another
@@ -85,17 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       hits = filter::FindListedInLine(text, &w, &s, filter::ByteMarks{});
       Expect(hits.word == in_line, "short FindListedInLine word", hits.word,
              in_line);
-      Expect(hits.squeezed == squeezed, "short FindListedInLine squeezed",
-             hits.squeezed, squeezed);
+      Expect(hits.extrapolated == extrapolated,
+             "short FindListedInLine squeezed", hits.extrapolated,
+             extrapolated);
       hits = filter::FindListed(text, &s, &w);
       Expect(hits.word == want, "short FindListed word", hits.word, want);
-      Expect(hits.squeezed == squeezed, "short FindListed squeezed",
-             hits.squeezed, squeezed);
+      Expect(hits.extrapolated == extrapolated, "short FindListed squeezed",
+             hits.extrapolated, extrapolated);
       const int first = w.FirstListedIn(text);
       Expect(first == want, "short FirstListedIn", first, want);
       hits = filter::FindListed(text, nullptr, &w);
-      Expect(hits.squeezed == squeezed, "short FindListed one list",
-             hits.squeezed, squeezed);
+      Expect(hits.extrapolated == extrapolated, "short FindListed one list",
+             hits.extrapolated, extrapolated);
     }
   }
 
@@ -108,16 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::string padded_line = " ";
     for (char c : line) padded_line += c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
     padded_line += ' ';
-    const int line_word = PlainFirst(words, padded_line);
-    const int line_squeezed =
-        PlainFirst(words, filter::Extrapolate(padded_line));
+    const int line_word =
+        filter_testing::FirstByPlainSearch(words, padded_line);
+    const int line_squeezed = filter_testing::FirstByPlainSearch(
+        words, filter::Extrapolate(padded_line));
     filter::WordMatcher w(words), s(words);
     for (std::size_t searched = 0; !line.empty() && searched < 48 * 1024;
          searched += line.size() + 2) {
       hits = filter::FindListedInLine(line, &w, &s, filter::ByteMarks{});
       Expect(hits.word == line_word, "switching word", hits.word, line_word);
-      Expect(hits.squeezed == line_squeezed, "switching squeezed",
-             hits.squeezed, line_squeezed);
+      Expect(hits.extrapolated == line_squeezed, "switching squeezed",
+             hits.extrapolated, line_squeezed);
     }
   }
 
@@ -129,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (int round = 0; round < 2; ++round) {
     hits = filter::FindListedInLine(text, &paired, &fresh, filter::ByteMarks{});
     Expect(hits.word == in_line, "pair walk word", hits.word, in_line);
-    Expect(hits.squeezed == squeezed, "pair walk squeezed", hits.squeezed,
-           squeezed);
+    Expect(hits.extrapolated == extrapolated, "pair walk squeezed",
+           hits.extrapolated, extrapolated);
   }
   return 0;
 }

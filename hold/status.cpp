@@ -16,6 +16,7 @@
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/path.h"
+#include "dos/upper_case.h"
 #include "hold/age_clock.h"
 #include "hold/age_limit.h"
 #include "hold/directories.h"
@@ -46,7 +47,7 @@ struct Held {
   std::int64_t time = 0;
   common::HeldHeader header;
   std::vector<std::string> start_lines;  // as they stand in the body
-  int error = 0;  // the DOS error that kept it from being read
+  int error = 0;               // the DOS error that kept it from being read
   std::size_t lost_bytes = 0;  // of its text, overwritten by the BBS
 };
 
@@ -82,7 +83,7 @@ int PartNumber(std::string_view name) {
   }
   int n = 0;
   for (char c : name.substr(dot + 2)) {
-    const char u = dos::UpperAsciiChar(c);
+    const char u = dos::Upper(c);
     if (u >= '0' && u <= '9') {
       n = n * 16 + (u - '0');
     } else if (u >= 'A' && u <= 'F') {
@@ -207,8 +208,8 @@ std::optional<std::int16_t> CronAgeLimit(const common::Host& host,
   for (const std::string& place : places) {
     for (const std::string& line : ReadLines(place)) {
       const std::vector<std::string> words = Words(line);
-      if (words.size() < 3 || dos::UpperAscii(words[0]) != "X") continue;
-      const std::string program = dos::UpperAscii(dos::LastComponent(words[1]));
+      if (words.size() < 3 || dos::Upper(words[0]) != "X") continue;
+      const std::string program = dos::Upper(dos::LastComponent(words[1]));
       if (!program.starts_with("TANSIK")) continue;
       return AgeLimit(words.back());
     }
@@ -235,7 +236,7 @@ Assemblies ReadPartStore(const HoldArea& area) {
     const std::vector<std::string> first =
         ReadLines(common::Cut(area.part_dir + e.name), 1);
     if (!first.empty()) part.start = ReadStartLine(first[0]);
-    Assembly& a = assemblies[dos::UpperAscii(common::Before(e.name, '.'))];
+    Assembly& a = assemblies[dos::Upper(common::Before(e.name, '.'))];
     if (part.start && part.start->total > a.total) {
       a.total = part.start->total;
       a.file_name = part.start->file_name;
@@ -298,7 +299,7 @@ std::vector<Held> ReadHeldMessages(const HoldArea& area) {
 
 std::string Extension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
-  return dos::UpperAscii(dot == std::string::npos ? "" : name.substr(dot + 1));
+  return dos::Upper(dot == std::string::npos ? "" : name.substr(dot + 1));
 }
 
 // The release command's rule: a taken message carries a finished file when
