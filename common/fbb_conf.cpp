@@ -95,7 +95,7 @@ std::optional<FbbConf> FbbConf::Read(const std::string& path) {
   while (reader.ReadLine(&line, &scratch, kLineMax, LongLine::kDrop)) {
     conf.AddLine(line);
   }
-  file.Close();
+  (void)file.Close();  // opened for reading only: nothing to lose
   return conf;
 }
 

@@ -48,7 +48,8 @@ std::string HoldAreaLockPath(const std::string& part_dir);
 
 // Takes the hold area's lock into `lock`, waiting as dos::LockFile::Take
 // does; gives its DOS error (33 when another run keeps it past the wait).
-int LockHoldArea(const std::string& part_dir, dos::LockFile& lock);
+[[nodiscard]] int LockHoldArea(const std::string& part_dir,
+                               dos::LockFile& lock);
 
 }  // namespace common
 

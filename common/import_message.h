@@ -43,11 +43,13 @@ std::string ImportSafe(std::string_view text);
 class ImportWriter {
  public:
   explicit ImportWriter(dos::File& file) : file_(file) {}
-  int Header(const ImportHeader& header) { return Line(HeaderLine(header)); }
+  [[nodiscard]] int Header(const ImportHeader& header) {
+    return Line(HeaderLine(header));
+  }
   int Line(std::string_view text);
   // Adds "/EX" and writes the message. When the write fails, the file is cut
   // back to where the message began; returns the DOS error of the write.
-  int End();
+  [[nodiscard]] int End();
 
  private:
   dos::File& file_;

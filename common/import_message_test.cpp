@@ -81,8 +81,10 @@ TEST(ImportWriterTest, TheMessageReachesTheFileWholeAtItsEnd) {
   dos::File file;
   ASSERT_EQ(OpenForAppend("MAIL.IN", &file, true), dos::kOk);
   ImportWriter writer(file);
-  writer.Header(Header('P', "SYSOP", std::nullopt, "INSPCT", std::nullopt));
-  writer.Line("half of a report");
+  EXPECT_EQ(
+      writer.Header(Header('P', "SYSOP", std::nullopt, "INSPCT", std::nullopt)),
+      dos::kOk);
+  EXPECT_EQ(writer.Line("half of a report"), dos::kOk);
   EXPECT_EQ(tree.Read("MAIL.IN"), "SP A < B\r\nt\r\n/EX\r\n");
   EXPECT_EQ(writer.End(), dos::kOk);
   EXPECT_EQ(tree.Read("MAIL.IN"),

@@ -48,8 +48,8 @@ bool IsSevenPlusPartName(std::string_view name);
 // remote station's start line, and the part must not reach a file outside
 // the part directory. A part goes in with AppendWhole. `*created` (when
 // given) tells whether the file was created.
-int OpenPartFile(const std::string& path, dos::File* file,
-                 bool* created = nullptr);
+[[nodiscard]] int OpenPartFile(const std::string& path, dos::File* file,
+                               bool* created = nullptr);
 
 }  // namespace common
 

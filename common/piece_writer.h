@@ -32,13 +32,13 @@ class PieceWriter {
   PieceWriter& operator=(const PieceWriter&) = delete;
 
   // Starts a text. Returns kOk.
-  int Begin();
+  [[nodiscard]] int Begin();
   // Adds `text` and CR LF; writes a piece when one is full. After a failed
   // write every later call returns the same error.
-  int Line(std::string_view text);
+  [[nodiscard]] int Line(std::string_view text);
   // Writes what is left and ends the text. A failed write takes out what
   // was written of it. Returns the DOS error.
-  int Flush();
+  [[nodiscard]] int Flush();
   // Takes the whole text out of the file again, also after a Flush that
   // succeeded, when nothing has been appended behind it since: a text of
   // another run that follows is never cut away.
@@ -49,11 +49,11 @@ class PieceWriter {
   std::int64_t end() const { return end_; }
 
  private:
-  int Add(std::string_view bytes);
+  [[nodiscard]] int Add(std::string_view bytes);
   int WritePiece();
   void Unlock();
   // Erases the torn-text note this writer made, if any.
-  int ForgetNote();
+  [[nodiscard]] int ForgetNote();
 
   dos::File& file_;
   std::string piece_;

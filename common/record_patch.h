@@ -17,8 +17,8 @@ namespace common {
 // DOS error of the write, kOk when it went through; the error stands even
 // when the old bytes are back, as the change was not made. Only when writing
 // the old bytes back fails as well may the record hold a mix.
-int PatchRecord(dos::File& file, std::int64_t offset, std::string_view bytes,
-                std::string_view old);
+[[nodiscard]] int PatchRecord(dos::File& file, std::int64_t offset,
+                              std::string_view bytes, std::string_view old);
 
 }  // namespace common
 

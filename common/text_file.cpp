@@ -90,7 +90,6 @@ bool TextReader::Fill() {
 
 int TextReader::GetByte() {
   if (!Fill()) return -1;
-  ++consumed_;
   return static_cast<unsigned char>(buffer_[pos_++]);
 }
 
@@ -121,7 +120,6 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
       const std::size_t take = mode == LongLine::kSplit ? std::min(n, room) : n;
       line->append(run, std::min(take, room));
       pos_ += take;
-      consumed_ += static_cast<std::int64_t>(take);
       // Where the run stopped before its end, ran to the end of the buffer
       // or filled a piece, the loop looks again; else what follows is a
       // line end or the end mark, taken here.
@@ -134,7 +132,7 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
     const int c = GetByte();
     if (c == '\n') break;
     if (c == '\r') {
-      if (PeekByte() == '\n') GetByte();
+      if (PeekByte() == '\n') (void)GetByte();  // the LF of a CR LF
       break;
     }
   }
@@ -165,7 +163,6 @@ bool TextReader::ReadLine(std::string_view* line, std::string* scratch,
       if (whole) {
         *line = std::string_view(run, std::min(n, limit));
         pos_ += used;
-        consumed_ += static_cast<std::int64_t>(used);
         return true;
       }
     }
@@ -230,7 +227,8 @@ int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
     const int unlocked = file->Unlock();
     if (rc == dos::kOk) rc = unlocked;
   }
-  if (rc != dos::kOk) file->Close();
+  // The error that failed the open is the one to report, not the close's.
+  if (rc != dos::kOk) (void)file->Close();
   return rc;
 }
 

@@ -44,13 +44,12 @@ class TextReader {
                 LongLine mode);
   // One byte as it stands, or -1 at the physical end of the file. Ctrl-Z and
   // line ends are not interpreted.
-  int GetByte();
+  [[nodiscard]] int GetByte();
   // The next byte without taking it, or -1.
-  int PeekByte();
+  [[nodiscard]] int PeekByte();
   // True when no more text can be read (physical end or Ctrl-Z).
   bool AtEnd();
   // Bytes taken so far, counted from where the reader started.
-  std::int64_t consumed() const { return consumed_; }
 
  private:
   bool Fill();
@@ -59,7 +58,6 @@ class TextReader {
   char buffer_[4096];
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
-  std::int64_t consumed_ = 0;
   bool eof_ = false;
 };
 
@@ -81,9 +79,9 @@ std::optional<std::vector<std::string>> ReadTextLines(
 // `create_missing` is set, never truncating one that another run created a
 // moment before; `*created` tells whether this call made it. Returns the DOS
 // error of the open, or of the create when one was tried.
-int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
-                  bool* created = nullptr,
-                  dos::Links links = dos::Links::kFollow);
+[[nodiscard]] int OpenForAppend(const std::string& path, dos::File* file,
+                                bool create_missing, bool* created = nullptr,
+                                dos::Links links = dos::Links::kFollow);
 
 // Appends `text` whole to a file opened with OpenForAppend, in one write,
 // holding the file's lock: the Ctrl-Z rule is applied again first (another
@@ -93,7 +91,7 @@ int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
 // taken back: another of the suite's runs appends under the same lock, so
 // nothing of its text lies behind ours when the cut is made. Returns the DOS
 // error of the write, or of the lock.
-int AppendWhole(dos::File& file, std::string_view text);
+[[nodiscard]] int AppendWhole(dos::File& file, std::string_view text);
 
 // The note that a text appended in pieces (PieceWriter) keeps beside its
 // file while it is under way: where the text began. A run killed between two
@@ -106,20 +104,21 @@ constexpr std::string_view kTornNoteSuffix = ".CUT";
 // file has a note (kTornNoteSuffix), cuts it back to where the note says that
 // text began and erases the note. To be called holding the file's lock;
 // OpenForAppend, AppendWhole and PieceWriter do. Returns the DOS error.
-int MendTornText(dos::File& file);
+[[nodiscard]] int MendTornText(dos::File& file);
 
 // The Ctrl-Z rule of OpenForAppend on an open file, to be called holding its
 // lock: cuts the file at the first Ctrl-Z of its last 128 bytes and leaves
 // the position at the end.
-int CutAtEndMark(dos::File& file);
+[[nodiscard]] int CutAtEndMark(dos::File& file);
 
 // The append rule's answer for an open file: where new text goes (`*at`,
 // the first Ctrl-Z among the last 128 bytes, or the end) and the file's size
 // now. Reads only; a change of size is the cut OpenForAppend makes.
-int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size);
+[[nodiscard]] int AppendPoint(dos::File& file, std::int64_t* at,
+                              std::int64_t* size);
 
 // Writes `text` and CR LF.
-int WriteLine(dos::File& file, std::string_view text);
+[[nodiscard]] int WriteLine(dos::File& file, std::string_view text);
 
 }  // namespace common
 

@@ -33,8 +33,9 @@ Asked AskedOf(std::string_view arg,
 // Answers kHelp (`usage` on the standard output, exit code 0), kVersion
 // ("NAME VERSION (FBB mail guard SUITE)" on the standard output, 0) and
 // kUnknown (`usage` on the console, kUsageError). Gives the exit code.
-int AnswerAsked(Asked asked, std::initializer_list<std::string_view> usage,
-                std::string_view name, std::string_view version);
+[[nodiscard]] int AnswerAsked(Asked asked,
+                              std::initializer_list<std::string_view> usage,
+                              std::string_view name, std::string_view version);
 
 }  // namespace common
 

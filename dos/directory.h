@@ -25,7 +25,7 @@ constexpr std::uint8_t kAttrFiles = kAttrReadOnly | kAttrHidden | kAttrArchive;
 
 // Renames a file or directory. Fails with error 5 when `to` already exists
 // (DOS never moves a file onto another), with 2 or 3 when `from` is missing.
-int Rename(const std::string& from, const std::string& to);
+[[nodiscard]] int Rename(const std::string& from, const std::string& to);
 // Puts the file `from` in the place of the file `to` in one step: at every
 // moment `to` holds either its old bytes or all of `from`'s, also across a
 // crash or a power cut, so whoever looks finds the old `to` or the new one
@@ -34,29 +34,30 @@ int Rename(const std::string& from, const std::string& to);
 // it names. `to` need not exist. Refused with error 5 when `to` is read-only
 // or a directory, or `from` is not a plain file; 2 or 3 when `from` is
 // missing.
-int Replace(const std::string& from, const std::string& to);
+[[nodiscard]] int Replace(const std::string& from, const std::string& to);
 // Erases a file. A read-only file is refused with error 5, also for root.
-int Erase(const std::string& path);
+[[nodiscard]] int Erase(const std::string& path);
 // Whether Erase would erase the file now, and a rename within its directory
 // could be made: kOk, else the error either would fail with (2 or 3 when it
 // is missing, 5 when it is read-only or a directory, or its directory refuses
 // this process a change, 150 on a write-protected medium). Changes nothing.
-int CheckErasable(const std::string& path);
+[[nodiscard]] int CheckErasable(const std::string& path);
 // The attributes of an existing entry: read-only (no owner write bit),
 // hidden (name starts with a dot), directory, archive for every plain file.
-int GetAttributes(const std::string& path, std::uint8_t* attributes);
+[[nodiscard]] int GetAttributes(const std::string& path,
+                                std::uint8_t* attributes);
 // Whether the directory `path` may be worked in: kOk when it is no link, or
 // a link that, like the directory it leads to, belongs to the user this
 // program runs as or to root (as OpenSSH's StrictModes judges its files);
 // error 5 for a link that another user could have planted or points into
 // another user's directory; 2 or 3 when it is missing.
-int CheckTrustedDirectory(const std::string& path);
+[[nodiscard]] int CheckTrustedDirectory(const std::string& path);
 int MakeDirectory(const std::string& path);
-int ChangeDirectory(const std::string& path);
+[[nodiscard]] int ChangeDirectory(const std::string& path);
 // The current directory in DOS form, e.g. "C:\FBB\MAIL" (see ToDosForm).
-int GetCurrentDirectory(std::string* dos_dir);
+[[nodiscard]] int GetCurrentDirectory(std::string* dos_dir);
 // The last-write time of a file, local time truncated to two seconds.
-int GetFileTime(const std::string& path, DateTime* time);
+[[nodiscard]] int GetFileTime(const std::string& path, DateTime* time);
 
 struct FindEntry {
   std::string name;  // name and extension as stored, no directory
@@ -82,9 +83,10 @@ struct FindEntry {
 class Finder {
  public:
   // kOk and the first entry, or 2 (nothing matches), 3 (no such directory).
-  int First(const std::string& pattern, std::uint8_t attribute_mask);
+  [[nodiscard]] int First(const std::string& pattern,
+                          std::uint8_t attribute_mask);
   // kOk and the next entry, or 18 when no entry is left.
-  int Next();
+  [[nodiscard]] int Next();
   const FindEntry& entry() const { return entries_[index_]; }
 
  private:

@@ -31,7 +31,7 @@ constexpr int kGeneralFailure = 162;
 // host errors that have no DOS counterpart (callers pass kReadError or
 // kWriteError for I/O, kAccessDenied elsewhere). A device's I/O error is a
 // read error wherever the fallback is not kWriteError.
-int FromErrno(int host_errno, int fallback);
+[[nodiscard]] int FromErrno(int host_errno, int fallback);
 
 // A file error that the programs treat as fatal. Thrown below the run
 // function and caught there, where it becomes "Runtime error NNN".
@@ -54,7 +54,7 @@ std::string RuntimeErrorLine(int code);
 
 // Writes the console line RuntimeErrorLine(code) and returns
 // `code`, which the run function returns as the exit code.
-int RuntimeErrorExit(int code);
+[[nodiscard]] int RuntimeErrorExit(int code);
 
 }  // namespace dos
 

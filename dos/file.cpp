@@ -138,7 +138,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 int File::Open(const std::string& dos_path, Access access, Links links) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path);
   // Nothing to open, as resolving has just seen; opening would only say so.
   if (host.missing) return kFileNotFound;
@@ -169,7 +169,7 @@ int File::Open(const std::string& dos_path, Access access, Links links) {
 int File::OpenAppend(const std::string& dos_path, bool create, bool* created,
                      Links links) {
   if (created != nullptr) *created = false;
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path);
   int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK;
   if (links == Links::kRefuse) flags |= O_NOFOLLOW;
@@ -203,7 +203,7 @@ int File::OpenAppend(const std::string& dos_path, bool create, bool* created,
 }
 
 int File::CreateNew(const std::string& dos_path) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path);
   const int fd =
       OpenRetrying(host.path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -223,7 +223,7 @@ int File::Create(const std::string& dos_path) {
 }
 
 int File::CreateAsWritten(const std::string& dos_path) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path, LastName::kAsWritten);
   // An entry of the name is taken away, never written through: a link
   // planted there would lead the new bytes into a file elsewhere. Whoever
@@ -257,7 +257,7 @@ int File::CreateAsWritten(const std::string& dos_path) {
 }
 
 int File::CreateAt(const HostPath& host) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   struct stat st;
   const bool existed = !host.missing && stat(host.path.c_str(), &st) == 0;
   // What Open takes for writing, Create takes too.
@@ -282,7 +282,7 @@ int File::CreateAt(const HostPath& host) {
 }
 
 int File::OpenStandardOutput() {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return FromErrno(errno, kInvalidHandle);
   fd_ = fd;

@@ -38,19 +38,19 @@ class File {
   // FIFO would hold the run until a writer comes), for writing anything but
   // a directory, a FIFO or a socket. With Links::kRefuse a symbolic link is
   // error 5 as well.
-  int Open(const std::string& dos_path, Access access,
-           Links links = Links::kFollow);
+  [[nodiscard]] int Open(const std::string& dos_path, Access access,
+                         Links links = Links::kFollow);
   // Opens a file for reading and appending (what Open allows for writing):
   // every write lands at the end of the file as it is at that moment, so
   // that runs appending at the same time never write over each other. A missing
   // file is created when `create` is set, without ever truncating one that
   // another run created a moment before; `*created` (when given) tells whether
   // this call made it. The position starts at the end of the file.
-  int OpenAppend(const std::string& dos_path, bool create, bool* created,
-                 Links links = Links::kFollow);
+  [[nodiscard]] int OpenAppend(const std::string& dos_path, bool create,
+                               bool* created, Links links = Links::kFollow);
   // Creates the file (truncating an existing one) for reading and writing,
   // under the name as written when no name matches.
-  int Create(const std::string& dos_path);
+  [[nodiscard]] int Create(const std::string& dos_path);
   // Creates the file new under the name as written, also where another name
   // in its directory differs from it in letter case only; the directories on
   // the way are matched as ever. An entry of exactly that name (what a run
@@ -59,32 +59,32 @@ class File {
   // error 5. For a file that only this program writes, under a name of its
   // own making: looking for it needs no search of a directory that may hold
   // thousands of messages.
-  int CreateAsWritten(const std::string& dos_path);
+  [[nodiscard]] int CreateAsWritten(const std::string& dos_path);
   // Creates a file that does not exist yet; an existing entry of that name,
   // a symbolic link included, is error 80 (file exists) and stays as it is.
-  int CreateNew(const std::string& dos_path);
+  [[nodiscard]] int CreateNew(const std::string& dos_path);
   // Opens the process's standard output for writing, the file that a DOS
   // program reaches under an empty file name. Closing it leaves the
   // process's standard output open.
-  int OpenStandardOutput();
+  [[nodiscard]] int OpenStandardOutput();
 
   // Reads up to `n` bytes; `*got` is the number delivered, fewer than `n`
   // only at the end (0 there).
-  int Read(void* buf, std::size_t n, std::size_t* got);
+  [[nodiscard]] int Read(void* buf, std::size_t n, std::size_t* got);
   // Writes all `n` bytes; a short write is error 101 (disk full).
-  int Write(const void* buf, std::size_t n);
+  [[nodiscard]] int Write(const void* buf, std::size_t n);
   int Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Moves to an absolute byte offset (typed-record seek: record * size).
-  int Seek(std::int64_t offset);
+  [[nodiscard]] int Seek(std::int64_t offset);
   int Tell(std::int64_t* offset);
-  int Size(std::int64_t* size);
+  [[nodiscard]] int Size(std::int64_t* size);
   // Cuts the file at `size` bytes and leaves the position at the new end.
-  int Truncate(std::int64_t size);
+  [[nodiscard]] int Truncate(std::int64_t size);
   // Writes everything written so far through to the disk (DOS commit file).
-  int Commit();
+  [[nodiscard]] int Commit();
   // Closes the file; reports a failure of the final flush and close. A lock
   // held on it goes with it.
-  int Close();
+  [[nodiscard]] int Close();
   // Takes the exclusive lock on the file that the suite's programs take
   // around an update of a file that several runs write. Waits while another
   // run holds it, at most kLockWaitMilliseconds: error 33 (lock violation)
@@ -92,7 +92,7 @@ class File {
   // not held up. It is a record lock that the host grants only on a file
   // open for writing, so a user who can only read the file cannot take it
   // (a file opened for reading is not locked at all).
-  int Lock();
+  [[nodiscard]] int Lock();
   int Unlock();
 
   // A small note kept beside the file, under its host name and `suffix`:
@@ -101,16 +101,16 @@ class File {
   // left. Never through a link, never a file but a plain one. ReadNote gives
   // error 2 when there is none; WriteNote makes the note new (error 80 when
   // one is there); EraseNote erases it, kOk when there is none.
-  int ReadNote(std::string_view suffix, std::string* text) const;
+  [[nodiscard]] int ReadNote(std::string_view suffix, std::string* text) const;
   int WriteNote(std::string_view suffix, std::string_view text) const;
-  int EraseNote(std::string_view suffix) const;
+  [[nodiscard]] int EraseNote(std::string_view suffix) const;
 
   bool is_open() const { return fd_ >= 0; }
   // True when the file was opened with OpenAppend.
   bool appending() const { return appending_; }
 
  private:
-  int CreateAt(const HostPath& host);
+  [[nodiscard]] int CreateAt(const HostPath& host);
 
   int fd_ = -1;
   std::string host_path_;  // as opened; empty for the standard output
@@ -134,7 +134,7 @@ class LockFile {
   // Takes the lock of the file `dos_path`, waiting as File::Lock does:
   // error 33 when another run keeps it past the wait; error 5 when the name
   // is a link or anything but a plain file, or cannot be written.
-  int Take(const std::string& dos_path);
+  [[nodiscard]] int Take(const std::string& dos_path);
 
  private:
   int fd_ = -1;

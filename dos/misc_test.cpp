@@ -158,24 +158,6 @@ TEST(DosConsoleTest, ClosedStandardErrorIsNotReusedByFiles) {
   EXPECT_EQ(tree.Read("data.txt"), "");
 }
 
-TEST(DosTimeTest, PacksAsDosDoes) {
-  struct Case {
-    const char* comment;
-    DateTime t;
-    std::uint16_t date, time;
-  };
-  const Case kCases[] = {
-      {"the DOS epoch", {1980, 1, 1, 0, 0, 0, 0}, 0x0021, 0x0000},
-      {"last moment of a day", {1999, 12, 31, 23, 59, 59, 99}, 0x279F, 0xBF7D},
-      {"odd second halved down", {2021, 3, 4, 5, 6, 7, 0}, 0x5264, 0x28C3},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.comment);
-    EXPECT_EQ(PackDate(c.t), c.date);
-    EXPECT_EQ(PackTime(c.t), c.time);
-  }
-}
-
 TEST(DosTimeTest, HostTimesAreLocalAndEvenSeconds) {
   struct Case {
     const char* comment;

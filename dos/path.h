@@ -87,7 +87,8 @@ bool SameFile(std::string_view a, std::string_view b);
 // The DOS error for a host error met while working on `where`: FromErrno,
 // except that a missing entry whose directory is missing too is error 3
 // (path not found) rather than 2.
-int PathError(int host_errno, const HostPath& where, int fallback);
+[[nodiscard]] int PathError(int host_errno, const HostPath& where,
+                            int fallback);
 
 // The DOS form ("C:\FBB\MAIL") of a host directory: a drive letter and the
 // path below DOSROOT. A directory outside DOSROOT is written with ".."

@@ -56,8 +56,8 @@ std::optional<std::string_view> LayerVariableView(const std::string& name);
 // signal such as Ctrl-C). The child gets the environment of the current
 // EnvironmentScope. Returns 2 when the program cannot be found, 5 when
 // it cannot be run, 3 when the directory does not exist.
-int Exec(const std::string& program, const std::string& tail,
-         const std::string& dos_dir, std::uint16_t* status);
+[[nodiscard]] int Exec(const std::string& program, const std::string& tail,
+                       const std::string& dos_dir, std::uint16_t* status);
 
 }  // namespace dos
 

@@ -54,14 +54,4 @@ DateTime FromHostTime(std::int64_t unix_seconds) {
   return t;
 }
 
-std::uint16_t PackDate(const DateTime& t) {
-  return static_cast<std::uint16_t>(((t.year - 1980) << 9) | (t.month << 5) |
-                                    t.day);
-}
-
-std::uint16_t PackTime(const DateTime& t) {
-  return static_cast<std::uint16_t>((t.hour << 11) | (t.minute << 5) |
-                                    (t.second / 2));
-}
-
 }  // namespace dos

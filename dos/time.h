@@ -27,11 +27,6 @@ void SetClockForTesting(std::function<DateTime()> clock);
 // Local time of a host time stamp, seconds truncated to even values.
 DateTime FromHostTime(std::int64_t unix_seconds);
 
-// The packed DOS forms: date = (year-1980)<<9 | month<<5 | day,
-// time = hour<<11 | minute<<5 | second/2.
-std::uint16_t PackDate(const DateTime& t);
-std::uint16_t PackTime(const DateTime& t);
-
 }  // namespace dos
 
 #endif  // DOS_TIME_H_

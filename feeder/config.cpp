@@ -34,7 +34,7 @@ Config ReadConfig(const std::string& path) {
       break;
     }
   }
-  file.Close();
+  (void)file.Close();  // opened for reading only: nothing to lose
   config.watched_name = common::Cut(FirstWord(line), kLineMax);
   if (!found || config.watched_name.empty()) {
     config.status = ConfigStatus::kNoName;

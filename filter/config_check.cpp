@@ -637,7 +637,7 @@ void CheckRecordSize(const common::Host& host, Report& r) {
   if (file.Open(host.dirmes, dos::Access::kRead) != dos::kOk) return;
   std::int64_t bytes = 0;
   const int got = file.Size(&bytes);
-  file.Close();  // opened for reading only: nothing can be lost
+  (void)file.Close();  // opened for reading only: nothing can be lost
   if (got != dos::kOk) return;
   const auto size = static_cast<std::int64_t>(host.layout.record_size);
   if (bytes % size == 0) {

@@ -67,7 +67,7 @@ std::optional<std::int64_t> NextCount(const std::string& path) {
   } catch (const dos::Fatal&) {
     return std::nullopt;
   }
-  file.Close();
+  (void)file.Close();  // opened for reading only: nothing to lose
   std::optional<std::int64_t> count =
       item.size() < kItemLimit ? common::ParseInteger(item) : std::nullopt;
   return count ? *count + 1 : 1;

@@ -36,7 +36,6 @@ class Rewrite {
   // Holds back the first line that stands before the routing lines.
   void Hold(std::string_view line);
   bool pending() const { return pending_; }
-  bool held_now() const { return held_now_; }
 
   // True when the line (upper case `upper`) begins with a strip.lst entry
   // and is therefore left out. Marks the body as started.

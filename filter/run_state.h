@@ -56,6 +56,10 @@ struct RunState {
   std::int16_t verdict = 0;
   bool clean = true;
   std::string report_text;  // 255
+  // The word that made the run not clean is a realbad.wrd word in the
+  // extrapolated text or title: set by the scan beside the report text it
+  // leaves, for the verdict's exit code.
+  bool extrapolated_word = false;
   bool wp_kill = false;
   bool swap_ok = true;
   bool few_lines_report = false;  // a too-few-lines report is under way

@@ -189,6 +189,7 @@ void Scan::ScanLine() {
                          " in the squeezed line");
     state_.report_text =
         common::Cut("Extrapolated violation from:  " + std::string(line_));
+    state_.extrapolated_word = true;
     state_.clean = false;
   }
   // Each line, or the header lines by their first letter.
@@ -458,6 +459,7 @@ void Scan::TitleTests() {
           " in the squeezed title");
       state_.report_text =
           common::Cut("Extrapolated violation from: " + extrapolated);
+      state_.extrapolated_word = true;
       state_.clean = false;
     }
   }

@@ -68,7 +68,6 @@ int Filter(RunState& state, const common::Host& host) {
                       kNoConfiguration);
     ConfigurationAlarm(host.import_file, host.sysop, state.multitaskers,
                        *state.effects);
-    state.outcome.rule = kRuleNoConfiguration;
     state.outcome.reason = state.config_name + " found nowhere";
     state.outcome.wrote.push_back("alarm in " + host.import_file);
     return kNoConfiguration;

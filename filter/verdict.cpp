@@ -46,12 +46,11 @@ class Ladder {
   }
 
  private:
-  // A squeezed word gives its own exit code; a listed word keeps the one the
-  // verdict started with.
+  // A realbad.wrd word gives its own exit code; a listed word keeps the one
+  // the verdict started with, whatever the line it marked holds.
   void ExtrapolatedCode() {
     if (state_.clean) return;
-    if (state_.report_text.find("Extrapolated violation from:") !=
-        std::string::npos) {
+    if (state_.extrapolated_word) {
       state_.verdict = settings_.extrapolated_exit_code;
       Decide(kRuleExtrapolatedWord, state_.outcome.word_found);
       Explain(

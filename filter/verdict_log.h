@@ -87,7 +87,6 @@ inline constexpr char kRuleSwap[] = "swap";
 inline constexpr char kRuleSevenPlusLimit[] = "7plus-limit";
 inline constexpr char kRuleSevenPlus[] = "7plus";
 inline constexpr char kRuleBidCheck[] = "bid-check";
-inline constexpr char kRuleNoConfiguration[] = "no-config";
 inline constexpr char kRuleRuntimeError[] = "runtime-error";
 
 // The columns of a log line, in their order, separated by one tab.

@@ -43,7 +43,14 @@ void DecodeFile(const HoldArea& area, const std::string& decoder,
     return;
   }
   dos::ConsoleLine(std::to_string(status));
-  if (status == 0) dos::Erase(common::Cut(area.part_dir + found_name));
+  if (status != 0) return;
+  // An assembled file's parts go; one that cannot be erased is named, as it
+  // is decoded again on the next run.
+  const std::string part = common::Cut(area.part_dir + found_name);
+  if (const int erased = dos::Erase(part); erased != dos::kOk) {
+    dos::ConsoleLine(common::Cut("Cannot erase " + part + ": error " +
+                                 std::to_string(erased)));
+  }
 }
 
 }  // namespace hold
