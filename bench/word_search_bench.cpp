@@ -25,6 +25,7 @@
 #include "dos/upper_case.h"
 #include "filter/config.h"
 #include "filter/word_search.h"
+#include "filter/wordlists.h"
 
 namespace {
 

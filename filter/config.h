@@ -16,13 +16,6 @@
 
 namespace filter {
 
-// TELVANIX.WRD keeps at most kWordEntries words of at most kWordWidth
-// characters.
-constexpr std::size_t kWordEntries = 250;
-constexpr std::size_t kWordWidth = 15;
-// The word list, looked for as FindFile looks for the configuration.
-inline constexpr char kWordFile[] = "TELVANIX.WRD";
-
 // The configuration name that a program file name gives: its last component
 // (after the last separator of either kind), cut at its first dot, with
 // ".CFG" appended. C:\FBB\TELVANIX.EXE gives TELVANIX.CFG, ./m_filter gives
@@ -56,20 +49,6 @@ std::optional<std::int32_t> ParseNumber(std::string_view line, std::int32_t min,
 Settings ReadSettings(const std::string& path);
 // The same from lines read by ReadConfigText.
 Settings SettingsFromLines(const std::vector<std::string>& lines);
-
-// A TELVANIX.WRD line as the filter takes it, before the cut to kWordWidth:
-// the quotes around it removed (they let an entry begin or end with spaces),
-// upper case.
-std::string WordEntry(std::string_view line);
-
-// Reads TELVANIX.WRD from `path`: at most kWordEntries entries, each a
-// WordEntry cut to kWordWidth; empty entries are given up. Tells `notes`
-// of every entry cut and of entries beyond the limit.
-std::vector<std::string> ReadWordFile(const std::string& path,
-                                      ListNotes* notes = nullptr);
-// The same from a file already open (OpenFound), read from its position.
-std::vector<std::string> ReadWordFile(dos::File& file,
-                                      ListNotes* notes = nullptr);
 
 }  // namespace filter
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "filter/wordlists.h"
 #include "tests/fixture/bbs_tree.h"
 
 namespace filter {

@@ -100,4 +100,67 @@ void LoadStripList(const std::string& bbs_home, WordLists& lists,
   }
 }
 
+namespace {
+
+// The text of a word line without the quotes around it, in its letter case.
+std::string_view Unquoted(std::string_view line) {
+  if (!line.empty() && line.front() == '"' && line.back() == '"') {
+    line = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string WordEntry(std::string_view line) {
+  std::string entry(Unquoted(line));
+  dos::Upper(entry.data(), entry.size());
+  return entry;
+}
+
+std::vector<std::string> ReadWordFile(const std::string& path,
+                                      ListNotes* notes) {
+  dos::File file;
+  if (file.Open(path, dos::Access::kRead) != dos::kOk) return {};
+  return ReadWordFile(file, notes);
+}
+
+std::vector<std::string> ReadWordFile(dos::File& file, ListNotes* notes) {
+  std::vector<std::string> words;
+  words.reserve(kWordEntries);
+  common::TextReader reader(file);
+  std::string scratch;
+  std::string_view line;
+  std::size_t entries = 0;
+  while (reader.ReadLine(&line, &scratch, common::kShortStringMax,
+                         common::LongLine::kDrop)) {
+    std::string_view text = Unquoted(line);
+    // An empty line is given up; it never takes the place of a word.
+    if (text.empty()) continue;
+    ++entries;
+    if (text.size() > kWordWidth) {
+      if (notes != nullptr) {
+        const std::string entry = WordEntry(line);
+        notes->push_back("\"" + entry + "\" is longer than " +
+                         std::to_string(kWordWidth) + " characters: only \"" +
+                         entry.substr(0, kWordWidth) + "\" is looked for");
+      }
+      text = text.substr(0, kWordWidth);
+    }
+    // Made where it is kept, then upper-cased there: no copy of its own.
+    std::string& entry = words.size() < kWordEntries
+                             ? words.emplace_back(text)
+                             : words.back().assign(text);
+    dos::Upper(entry.data(), entry.size());
+  }
+  dos::Check(file.Close());
+  if (notes != nullptr && entries > kWordEntries) {
+    notes->push_back(std::to_string(entries) + " words: only " +
+                     std::to_string(kWordEntries) + " are kept, and word " +
+                     std::to_string(kWordEntries) +
+                     " is the last of the file, \"" + words.back() + "\"");
+  }
+  return words;
+}
+
 }  // namespace filter
