@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "common/line_end.h"
 #include "common/short_string.h"
 #include "dos/error.h"
 
@@ -18,73 +15,17 @@ namespace {
 // How far back from the end the append rule looks for an end-of-file mark.
 constexpr std::int64_t kEofMarkWindow = 128;
 
-bool Ends(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
-
-// The bytes of `word` that equal `byte`, marked by their high bit. The
-// lowest mark is exact; marks above it may be false, so only the lowest is
-// used.
-std::uint64_t Marks(std::uint64_t word, char byte) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
-  return (x - kOnes) & ~x & kHigh;
-}
-
-// PlainRun, written out where the text reader looks for a line's end: one
-// call fewer for every line of a word list.
-[[gnu::always_inline]] inline std::size_t RunLength(const char* run,
-                                                    std::size_t avail) {
-  std::size_t n = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time where the buffer holds them: a word of a list
-  // and its line end usually lie in the first sixteen.
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i end_mark = _mm_set1_epi8(kCtrlZ);
-  for (; n + 16 <= avail; n += 16) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + n));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                     _mm_cmpeq_epi8(v, end_mark));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return n + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-#endif
-  // Eight bytes at a time up to the eight that hold a line end or the end
-  // mark.
-  for (; n + 8 <= avail; n += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, run + n, 8);
-    const std::uint64_t marks =
-        Marks(word, '\n') | Marks(word, '\r') | Marks(word, kCtrlZ);
-    if (marks != 0) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-      return n + static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
-#else
-      break;
-#endif
-    }
-  }
-  while (n < avail && !Ends(run[n])) ++n;
-  return n;
-}
-
 }  // namespace
-
-std::size_t PlainRun(const char* run, std::size_t avail) {
-  return RunLength(run, avail);
-}
 
 bool TextReader::Fill() {
   if (pos_ < len_) return true;
   if (eof_) return false;
   std::size_t got = 0;
-  dos::Check(file_.Read(buffer_, sizeof buffer_, &got));
+  dos::Check(file_.Read(buffer_, kBufferSize, &got));
   pos_ = 0;
   len_ = got;
   // File::Read delivers less than asked only at the end.
-  if (got < sizeof buffer_) eof_ = true;
+  if (got < kBufferSize) eof_ = true;
   return got > 0;
 }
 
@@ -113,7 +54,7 @@ bool TextReader::ReadLine(std::string* line, std::size_t limit, LongLine mode) {
     // The run of plain bytes up to a line end or the end mark in one step.
     const char* run = buffer_ + pos_;
     const std::size_t avail = len_ - pos_;
-    const std::size_t n = RunLength(run, avail);
+    const std::size_t n = LineEndIn<true>(run, avail);
     if (n > 0) {
       const std::size_t room = limit - std::min(limit, line->size());
       // Split mode takes no more than fits; drop mode skips the rest.
@@ -144,7 +85,7 @@ bool TextReader::ReadLine(std::string_view* line, std::string* scratch,
   if (mode == LongLine::kDrop && Fill()) {
     const char* run = buffer_ + pos_;
     const std::size_t avail = len_ - pos_;
-    const std::size_t n = RunLength(run, avail);
+    const std::size_t n = LineEndIn<true>(run, avail);
     // The line ends in the buffer; after a CR, the byte that may be its LF
     // must lie there too, or be known not to come.
     if (n < avail && !(n == 0 && run[0] == kCtrlZ)) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/line_end.h"
 #include "dos/file.h"
 
 namespace common {
@@ -22,10 +23,6 @@ enum class LongLine {
   kDrop,   // the line keeps its first characters, the rest is skipped
   kSplit,  // the rest is delivered as the next line (C's fgets)
 };
-
-// How many of the `avail` bytes at `run` come before the first line end
-// (CR, LF) or Ctrl-Z: all of them when there is none.
-std::size_t PlainRun(const char* run, std::size_t avail);
 
 class TextReader {
  public:
@@ -49,13 +46,15 @@ class TextReader {
   [[nodiscard]] int PeekByte();
   // True when no more text can be read (physical end or Ctrl-Z).
   bool AtEnd();
-  // Bytes taken so far, counted from where the reader started.
 
  private:
   bool Fill();
 
   dos::File& file_;
-  char buffer_[4096];
+  // The line-end scan reads past the bytes read: set once, they never
+  // change a line.
+  static constexpr std::size_t kBufferSize = 4096;
+  char buffer_[kBufferSize + kLineEndSlack] = {};
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool eof_ = false;

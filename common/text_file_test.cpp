@@ -202,37 +202,6 @@ TEST(TextReaderTest, AgreesWithByteByByteOnRandomText) {
   }
 }
 
-TEST(PlainRunTest, AgreesWithAPlainLookFromEveryStart) {
-  // Bytes one bit or one step away from CR, LF and Ctrl-Z, and NUL, with
-  // now and then a real line end or end mark among them.
-  const std::string near = std::string("\x00\x09\x0B\x0C\x0E\x19\x1B\x1F", 8) +
-                           "\x8A\x8D\x9A\xFF aZ";
-  const std::string ends = "\r\n\x1a";
-  std::mt19937 random(7);
-  for (int round = 0; round < 400; ++round) {
-    const std::size_t size =
-        std::uniform_int_distribution<std::size_t>(0, 72)(random);
-    std::string bytes;
-    for (std::size_t i = 0; i < size; ++i) {
-      const bool end = std::uniform_int_distribution<int>(
-                           0, round % 4 == 0 ? 5 : 40)(random) == 0;
-      const std::string& from = end ? ends : near;
-      bytes += from[std::uniform_int_distribution<std::size_t>(
-          0, from.size() - 1)(random)];
-    }
-    for (std::size_t start = 0; start <= bytes.size(); ++start) {
-      const std::size_t avail = bytes.size() - start;
-      std::size_t want = 0;
-      while (want < avail &&
-             ends.find(bytes[start + want]) == std::string::npos) {
-        ++want;
-      }
-      ASSERT_EQ(PlainRun(bytes.data() + start, avail), want)
-          << "from " << start << " in " << testing::PrintToString(bytes);
-    }
-  }
-}
-
 TEST(TextReaderTest, StopsBeforeTheEndMarkAndCountsBytes) {
   dos::testing::TempTree tree;
   tree.Write("T.TXT",

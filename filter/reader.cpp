@@ -5,12 +5,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#elif defined(__ARM_NEON) || defined(__ARM_NEON__)
-#include <arm_neon.h>
-#endif
-
 #include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/path.h"
@@ -24,8 +18,8 @@ bool BeginsWithCapitalR(std::string_view line) {
   return line.size() >= 2 && line[0] == 'R' && line[1] == ':';
 }
 
-// Bytes readable past the data in the block buffer, for LineEndIn.
-constexpr std::size_t kSlack = kLineEndSlack;
+// Bytes readable past the data in the block buffer, for the line-end scan.
+constexpr std::size_t kSlack = common::kLineEndSlack;
 
 // Appends the `n` bytes at `p` to `line`. Kept out of line: inlined where
 // the run is known to be short, the copy becomes a string instruction whose
@@ -36,65 +30,6 @@ constexpr std::size_t kSlack = kLineEndSlack;
 }
 
 }  // namespace
-
-std::size_t LineEndInPortable(const char* p, std::size_t n) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Per byte, in its top bit: below 0x0E, where CR and LF lie with a few
-    // other control characters. The lowest mark is always a byte below
-    // 0x0E; a borrow may mark bytes above it, so each is looked at.
-    constexpr std::uint64_t kBelow = 0x0E0E0E0E0E0E0E0Eu;
-    constexpr std::uint64_t kTops = 0x8080808080808080u;
-    for (std::size_t i = 0; i < n; i += 8) {
-      std::uint64_t v;
-      std::memcpy(&v, p + i, 8);
-      for (std::uint64_t low = (v - kBelow) & ~v & kTops; low != 0;
-           low &= low - 1) {
-        const std::size_t at = i + std::countr_zero(low) / 8;
-        if (at >= n) return n;
-        if (p[at] == '\n' || p[at] == '\r') return at;
-      }
-    }
-    return n;
-  }
-  std::size_t i = 0;
-  while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
-  return i;
-}
-
-std::size_t LineEndIn(const char* p, std::size_t n) {
-#if defined(__SSE2__)
-  // Sixty-four bytes a step: most lines end within the first, so the branch
-  // out of the loop is one the processor foresees.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  auto ends = [&](const char* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
-  };
-  for (std::size_t i = 0; i < n; i += 64) {
-    const char* at = p + i;
-    const std::uint64_t mask = ends(at) | ends(at + 16) << 16 |
-                               ends(at + 32) << 32 | ends(at + 48) << 48;
-    if (mask != 0) return std::min(n, i + std::countr_zero(mask));
-  }
-  return n;
-#elif defined(__ARM_NEON) || defined(__ARM_NEON__)
-  const uint8x16_t cr = vdupq_n_u8('\r');
-  const uint8x16_t lf = vdupq_n_u8('\n');
-  for (std::size_t i = 0; i < n; i += 16) {
-    const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p + i));
-    const uint8x16_t hit = vorrq_u8(vceqq_u8(v, cr), vceqq_u8(v, lf));
-    // Four bits per byte: each 16-bit lane shifted right by 4 and narrowed.
-    const std::uint64_t mask = vget_lane_u64(
-        vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(hit), 4)), 0);
-    if (mask != 0) return std::min(n, i + std::countr_zero(mask) / 4);
-  }
-  return n;
-#else
-  return LineEndInPortable(p, n);
-#endif
-}
 
 std::string WorkingCopyName(std::string_view message_file) {
   // The extension of the file's own name goes, never a dot in a directory
@@ -181,7 +116,7 @@ std::string_view MessageReader::AssembleLine() {
     std::size_t room = kTakeLimit - line->size();
     const char* start = block_.get() + pos_;
     std::size_t avail = std::min(count_ - pos_, room);
-    std::size_t n = LineEndIn(start, avail);
+    std::size_t n = common::LineEndIn<false>(start, avail);
     AppendRun(line, start, n);
     pos_ += n;
     if (n < avail) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/line_end.h"
 #include "dos/file.h"
 #include "filter/effects.h"
 
@@ -48,16 +49,6 @@ struct ReaderOptions {
 // message itself.
 std::string WorkingCopyName(std::string_view message_file);
 
-// The offset of the first CR or LF among the `n` bytes at `p`, or n. Lines
-// are long and line ends rare, so it looks at many bytes at once and may
-// read up to kLineEndSlack bytes past the n, which must be readable.
-// LineEndIn uses the processor's vector instructions where the build has
-// them (SSE2, NEON); LineEndInPortable, eight bytes at a time in a plain
-// integer, serves everywhere else. Both give the same answer.
-constexpr std::size_t kLineEndSlack = 64;
-std::size_t LineEndIn(const char* p, std::size_t n);
-std::size_t LineEndInPortable(const char* p, std::size_t n);
-
 class MessageReader {
  public:
   MessageReader(std::string message_file, ReaderOptions options);
@@ -82,7 +73,7 @@ class MessageReader {
     if (carry_.empty() && pos_ < count_) {
       const char* start = block_.get() + pos_;
       const std::size_t avail = std::min(count_ - pos_, kTakeLimit);
-      const std::size_t n = LineEndIn(start, avail);
+      const std::size_t n = common::LineEndIn<false>(start, avail);
       if (n < avail) {
         std::size_t next = pos_ + n + 1;
         const bool line_feed =

@@ -351,40 +351,7 @@ TEST(MessageReader, LinesDoNotDependOnTheBlocksReadAtOnce) {
 }  // namespace filter
 
 namespace filter {
-namespace {
-
-// The vector search for a line end (where the build has one) and the plain
-// one give the first CR or LF, as a byte-by-byte look does, for every
-// length and start: bytes just below and above CR and LF, and high bytes,
-// tempt a wrong answer; a line end in the bytes past n must not count.
-TEST(LineEndIn, VectorAndPortableAgreeWithAPlainLook) {
-  std::mt19937 random(1310);
-  const std::string tempting = "\r\n\t\v\f\x0E\x1F\x8A\x8D\xFF a";
-  for (int round = 0; round < 400; ++round) {
-    std::string bytes(std::uniform_int_distribution<int>(0, 70)(random), 'x');
-    const int density = std::uniform_int_distribution<int>(1, 40)(random);
-    for (char& c : bytes) {
-      if (std::uniform_int_distribution<int>(0, density)(random) == 0) {
-        c = tempting[std::uniform_int_distribution<std::size_t>(
-            0, tempting.size() - 1)(random)];
-      }
-    }
-    // Past the data, bytes that a careless search would take as a line end,
-    // the first of them not one, so that such an answer differs from n.
-    std::string buffer = bytes + "y" + std::string(kLineEndSlack - 1, '\n');
-    for (std::size_t start = 0; start <= bytes.size(); ++start) {
-      const std::size_t n = bytes.size() - start;
-      const std::size_t plain = std::min(
-          n, bytes.substr(start).find_first_of(std::string_view("\r\n", 2)));
-      const char* p = buffer.data() + start;
-      EXPECT_EQ(LineEndIn(p, n), plain) << "start " << start << " n " << n;
-      EXPECT_EQ(LineEndInPortable(p, n), plain)
-          << "start " << start << " n " << n;
-    }
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 }  // namespace filter
 
 namespace filter {
