@@ -116,17 +116,28 @@ int Replace(const std::string& from, const std::string& to) {
   return kOk;
 }
 
-int Erase(const std::string& path) {
-  const HostPath host = Resolve(path);
+namespace {
+
+// The erase rule for the entry itself, found at `host`: a directory is not
+// erased, nor a read-only file (the host lets root remove one; DOS does
+// not). kOk when the entry may go as far as it is concerned.
+int EntryErasable(const HostPath& host) {
   struct stat st = host.entry;
   if (!host.found && lstat(host.path.c_str(), &st) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
-  // The host lets root remove a read-only file; DOS does not.
   if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
     return kAccessDenied;
   }
+  return kOk;
+}
+
+}  // namespace
+
+int Erase(const std::string& path) {
+  const HostPath host = Resolve(path);
+  if (const int rc = EntryErasable(host); rc != kOk) return rc;
   if (unlink(host.path.c_str()) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
@@ -136,18 +147,12 @@ int Erase(const std::string& path) {
 
 int CheckErasable(const std::string& path) {
   const HostPath host = Resolve(path);
-  struct stat st;
-  if (lstat(host.path.c_str(), &st) != 0) {
-    return PathError(errno, host, kAccessDenied);
-  }
-  if (S_ISDIR(st.st_mode)) return kAccessDenied;
-  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
-    return kAccessDenied;
-  }
+  if (const int rc = EntryErasable(host); rc != kOk) return rc;
   // Erasing and renaming write the directory: a read-only mount or a
   // directory without write permission for this process refuses both.
-  if (access(HostDirName(host.path).c_str(), W_OK | X_OK) != 0) {
-    return FromErrno(errno, kAccessDenied);
+  if (faccessat(AT_FDCWD, HostDirName(host.path).c_str(), W_OK | X_OK,
+                AT_EACCESS) != 0) {
+    return PathError(errno, host, kAccessDenied);
   }
   return kOk;
 }

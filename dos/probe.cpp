@@ -46,15 +46,4 @@ int ProbeCreate(const std::string& dos_path) {
   return DirectoryTakesEntries(HostDirName(host.path), host);
 }
 
-int ProbeErase(const std::string& dos_path) {
-  const HostPath host = Resolve(dos_path);
-  struct stat st;
-  if (lstat(host.path.c_str(), &st) != 0) {
-    return PathError(errno, host, kAccessDenied);
-  }
-  if (S_ISDIR(st.st_mode)) return kAccessDenied;
-  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return kAccessDenied;
-  return DirectoryTakesEntries(HostDirName(host.path), host);
-}
-
 }  // namespace dos

@@ -13,8 +13,8 @@ namespace dos {
 // would succeed), found without creating or truncating anything.
 [[nodiscard]] int ProbeCreate(const std::string& dos_path);
 
-// The DOS error that Erase(dos_path) would return now.
-[[nodiscard]] int ProbeErase(const std::string& dos_path);
+// What Erase(dos_path) would return now is CheckErasable's answer
+// (dos/directory.h).
 
 }  // namespace dos
 

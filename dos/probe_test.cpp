@@ -40,7 +40,7 @@ TEST(ProbeTest, ForeseesCreateAndErase) {
     ASSERT_EQ(chmod(tree.Host("RO.TXT").c_str(), 0444), 0);
     tree.MakeDir("DIR");
 
-    EXPECT_EQ(ProbeErase(c.path), c.erase) << c.what;
+    EXPECT_EQ(CheckErasable(c.path), c.erase) << c.what;
     EXPECT_EQ(ProbeCreate(c.path), c.create) << c.what;
     EXPECT_EQ(tree.Read("DATA.TXT"), "hello") << c.what;
     EXPECT_FALSE(tree.Exists("NEW.TXT")) << c.what;

@@ -228,7 +228,7 @@ int RecordingEffects::Gone(const std::string& path) {
   // A file the run made itself can go again; one that was there asks the
   // file system.
   if (file.existed && !file.written) {
-    const int rc = dos::ProbeErase(path);
+    const int rc = dos::CheckErasable(path);
     if (rc != dos::kOk) return rc;
   }
   file.exists = false;
