@@ -31,16 +31,16 @@ std::string ImportSafe(std::string_view text) {
   return line;
 }
 
-int ImportWriter::Line(std::string_view text) {
-  text_ += ImportSafe(text);
-  text_ += "\r\n";
+int ImportWriter::Text::Line(std::string_view line) {
+  bytes += line;
+  bytes += "\r\n";
   return dos::kOk;
 }
 
 int ImportWriter::End() {
-  text_ += "/EX\r\n";
-  const int rc = AppendWhole(file_, text_);
-  text_.clear();
+  (void)lines_.End();  // collected: kOk
+  const int rc = AppendWhole(file_, text_.bytes);
+  text_.bytes.clear();
   return rc;
 }
 

@@ -34,6 +34,30 @@ std::string HeaderLine(const ImportHeader& header);
 // mark gets one blank in front of it. Everything else stays as it is.
 std::string ImportSafe(std::string_view text);
 
+// The line that ends an import message.
+inline constexpr char kImportEnd[] = "/EX";
+
+// The lines of one import message in the order and form the BBS reads
+// them, handed to `out`, anything with `int Line(std::string_view)` that
+// writes a line as given (a PieceWriter, a buffer, a recording): the header
+// line, then each line of the title and the body made safe by ImportSafe,
+// then the end mark. Every writer of an import message goes through it.
+template <typename Out>
+class ImportLines {
+ public:
+  explicit ImportLines(Out& out) : out_(out) {}
+  [[nodiscard]] int Header(const ImportHeader& header) {
+    return out_.Line(ImportSafe(HeaderLine(header)));
+  }
+  [[nodiscard]] int Line(std::string_view text) {
+    return out_.Line(ImportSafe(text));
+  }
+  [[nodiscard]] int End() { return out_.Line(kImportEnd); }
+
+ private:
+  Out& out_;
+};
+
 // Writes one import message into an import file opened with OpenForAppend.
 // Every line but the end mark goes through ImportSafe, so nothing written can
 // end the message early or start another one. The lines are collected and
@@ -44,16 +68,22 @@ class ImportWriter {
  public:
   explicit ImportWriter(dos::File& file) : file_(file) {}
   [[nodiscard]] int Header(const ImportHeader& header) {
-    return Line(HeaderLine(header));
+    return lines_.Header(header);
   }
-  int Line(std::string_view text);
+  [[nodiscard]] int Line(std::string_view text) { return lines_.Line(text); }
   // Adds "/EX" and writes the message. When the write fails, the file is cut
   // back to where the message began; returns the DOS error of the write.
   [[nodiscard]] int End();
 
  private:
+  // The message's text, collected line by line.
+  struct Text {
+    std::string bytes;
+    int Line(std::string_view line);
+  };
   dos::File& file_;
-  std::string text_;
+  Text text_;
+  ImportLines<Text> lines_{text_};
 };
 
 }  // namespace common

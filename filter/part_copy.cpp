@@ -122,23 +122,20 @@ void PartCopy::Open(std::string_view line) {
   header.fields.sender = state_.sender;
   record_.Read(state_.dir_record_number);
   int rc = out_->BeginText(/*message=*/true);
-  if (rc == dos::kOk) {
-    rc = out_->TextLine(common::ImportSafe(common::HeaderLine(header)));
-  }
-  if (rc == dos::kOk) rc = out_->TextLine(common::ImportSafe(record_.title()));
+  if (rc == dos::kOk) rc = message_.Header(header);
+  if (rc == dos::kOk) rc = message_.Line(record_.title());
   Stopped(rc);
 }
 
 void PartCopy::Copy(std::string_view line) {
   if (!out_) return;
-  Stopped(out_->TextLine(
-      import_form_ ? std::string_view(common::ImportSafe(line)) : line));
+  Stopped(import_form_ ? message_.Line(line) : text_.Line(line));
 }
 
 void PartCopy::Close() {
   if (!out_) return;
   int rc = dos::kOk;
-  if (import_form_) rc = out_->TextLine("/EX");
+  if (import_form_) rc = message_.End();
   if (rc == dos::kOk) rc = out_->EndText();
   Stopped(rc);
   if (!out_) return;

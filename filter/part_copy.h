@@ -89,6 +89,14 @@ class PartCopy {
   ScanResults& results_;
   DirRecord& record_;
   std::unique_ptr<Output> out_;
+  // The copy's lines written as given, into out_; in the import form
+  // through `message_`, as an import message.
+  struct Text {
+    PartCopy& copy;
+    int Line(std::string_view line) { return copy.out_->TextLine(line); }
+  };
+  Text text_{*this};
+  common::ImportLines<Text> message_{text_};
   std::string path_;          // the part file or destination file
   bool import_form_ = false;  // the destination is a file, not a directory
   bool stopped_ = false;      // a write failed: no more copying

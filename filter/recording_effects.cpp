@@ -56,12 +56,17 @@ class RecordingOutput : public Output {
     Touch();
     RecordedChange& c = change();
     c.messages = true;
-    c.lines.push_back(common::ImportSafe(common::HeaderLine(header)));
-    for (const std::string& line : lines) {
-      c.lines.push_back(common::ImportSafe(line));
-    }
-    c.lines.emplace_back("/EX");
-    return dos::kOk;
+    struct Recorded {
+      std::vector<std::string>& lines;
+      int Line(std::string_view line) {
+        lines.emplace_back(line);
+        return dos::kOk;
+      }
+    } recorded{c.lines};
+    common::ImportLines<Recorded> message(recorded);
+    (void)message.Header(header);  // recorded: kOk
+    for (const std::string& line : lines) (void)message.Line(line);
+    return message.End();
   }
   int BeginText(bool message) override {
     Touch();

@@ -101,18 +101,20 @@ common::HeldHeader WriteReimport(const common::Host& host, HeldReader& held,
                                  common::PieceWriter& writer,
                                  const std::string& import_name,
                                  const std::string& routing_line) {
+  common::ImportLines<common::PieceWriter> message(writer);
   const auto line = [&](std::string_view text) {
-    CheckStep(writer.Line(common::ImportSafe(text)), "write", import_name);
+    CheckStep(message.Line(text), "write", import_name);
   };
   const common::HeldHeader header = held.Header();
   // A field left out gets the BBS's own: a new BID, its default area.
-  line(common::HeaderLine({header, ReimportsField(host, header.route),
-                           ReimportsField(host, header.bid)}));
+  CheckStep(message.Header({header, ReimportsField(host, header.route),
+                            ReimportsField(host, header.bid)}),
+            "write", import_name);
   line(header.title);
   line(routing_line);
   std::string text;
   while (held.NextLine(&text)) line(text);
-  CheckStep(writer.Line("/EX"), "write", import_name);
+  CheckStep(message.End(), "write", import_name);
   CheckStep(writer.Flush(), "write", import_name);
   return header;
 }
