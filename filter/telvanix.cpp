@@ -11,7 +11,6 @@
 #include "dos/multitasker.h"
 #include "dos/path.h"
 #include "dos/time.h"
-#include "dos/upper_case.h"
 #include "filter/alarm.h"
 #include "filter/banner.h"
 #include "filter/config.h"
@@ -86,15 +85,7 @@ int Filter(RunState& state, const common::Host& host) {
   }
   LoadRealbad(state.bbs_home, settings, lists);
   LoadStripList(state.bbs_home, lists);
-  settings.own_call = dos::Upper(settings.own_call);
-  state.sender = dos::Upper(state.sender);
-  if (!settings.check_own_messages && state.sender == settings.own_call) {
-    lists.words.clear();
-    lists.realbad.clear();
-    settings.check_r_lines = false;
-    settings.use_realbad = false;
-  }
-  state.verdict = settings.word_exit_code;
+  StartVerdict(settings, state, lists);
 
   DirRecord record(host);
   ReaderOptions options;
@@ -112,13 +103,7 @@ int Filter(RunState& state, const common::Host& host) {
   Scan scan(settings, lists, state, record, reader);
   ScanResults results = scan.Run();
   if (options.rewrite) state.outcome.wrote.push_back("rewrite");
-  int code = kPass;
-  if (results.release_marker) {
-    state.outcome.rule = kRuleReleased;
-    state.outcome.reason = "the release marker \"KIVO \"";
-  } else {
-    code = Verdict(settings, state, results, record);
-  }
+  const int code = Verdict(settings, state, results, record);
   NoteRecord(state, record);
   return code;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/short_string.h"
+#include "dos/upper_case.h"
 #include "filter/exit_codes.h"
 #include "filter/report.h"
 #include "filter/swapcheck.h"
@@ -236,8 +237,25 @@ class Ladder {
 
 }  // namespace
 
+void StartVerdict(Settings& settings, RunState& state, WordLists& lists) {
+  settings.own_call = dos::Upper(settings.own_call);
+  state.sender = dos::Upper(state.sender);
+  if (!settings.check_own_messages && state.sender == settings.own_call) {
+    lists.words.clear();
+    lists.realbad.clear();
+    settings.check_r_lines = false;
+    settings.use_realbad = false;
+  }
+  state.verdict = settings.word_exit_code;
+}
+
 int Verdict(const Settings& settings, RunState& state, ScanResults& results,
             DirRecord& record) {
+  if (results.release_marker) {
+    state.outcome.rule = kRuleReleased;
+    state.outcome.reason = "the release marker \"KIVO \"";
+    return kPass;
+  }
   return Ladder(settings, state, results, record).Run();
 }
 

@@ -10,7 +10,15 @@
 
 namespace filter {
 
-// Returns the exit code of the run.
+// Before the scan, once the configuration and the lists are read: a message
+// from the BBS's own call goes without the word tests unless the
+// configuration checks own messages (line 13); the verdict starts as the
+// listed word's exit code, which later rungs replace. The own call and the
+// sender are compared upper-cased.
+void StartVerdict(Settings& settings, RunState& state, WordLists& lists);
+
+// Returns the exit code of the run: 0 for a message the release command
+// marked, else the ladder's.
 int Verdict(const Settings& settings, RunState& state, ScanResults& results,
             DirRecord& record);
 
