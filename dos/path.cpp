@@ -274,6 +274,9 @@ HostPath ResolveByParts(std::vector<std::string> parts,
 
 }  // namespace
 
+// Kept in one function: each component's step (as written, ".", "..", a
+// match in the folded names or a search of its directory) carries the path
+// built so far and what the last lookup found.
 HostPath Resolve(std::string_view dos_path, LastName last) {
   const std::string_view rest = dos_path.substr(DriveLength(dos_path));
   const bool rooted = !rest.empty() && IsSeparator(rest[0]);

@@ -84,6 +84,31 @@ Automaton::Classes Automaton::MakeClasses(
   return out;
 }
 
+[[gnu::always_inline]] inline std::uint32_t Automaton::SharedNode(
+    const unsigned char*& p, const unsigned char* end, const Classes& c) const {
+  const Link* const links = links_.data();
+  const std::uint32_t* const dense = dense_.data();
+  std::uint32_t node = kStart;
+  for (; p != end; ++p) {
+    const std::uint32_t cls = c.of_byte[*p];
+    const Link& at = links[node];
+    std::uint32_t next;
+    if (at.dense != 0) {
+      next = dense[at.dense * classes_ + cls];
+    } else {
+      next = at.first_child;
+      while (next != 0 && links[next].edge_class != cls) {
+        next = links[next].next_sibling;
+      }
+    }
+    if (next == 0) break;
+    node = next;
+  }
+  return node;
+}
+
+// Kept in one function, longer than most: one pass over the words that
+// writes each node once, through the arrays' places held in locals.
 void Automaton::MakeTrie(const std::vector<std::string>& words,
                          const Classes& c) {
   // The trie in the order the words make it; index 0 is no node, kStart
@@ -114,22 +139,7 @@ void Automaton::MakeTrie(const std::vector<std::string>& words,
     const unsigned char* const end = p + words[i].size();
     if (p == end) continue;
     // Along the nodes the word shares with earlier ones...
-    std::uint32_t node = kStart;
-    for (; p != end; ++p) {
-      const std::uint32_t cls = c.of_byte[*p];
-      const Link& at = links[node];
-      std::uint32_t next;
-      if (at.dense != 0) {
-        next = dense[at.dense * classes + cls];
-      } else {
-        next = at.first_child;
-        while (next != 0 && links[next].edge_class != cls) {
-          next = links[next].next_sibling;
-        }
-      }
-      if (next == 0) break;
-      node = next;
-    }
+    std::uint32_t node = SharedNode(p, end, c);
     // ...then a chain of new nodes for the letters left, each the only
     // child of the one before, hung on the last node shared.
     if (p != end) {
@@ -169,6 +179,9 @@ void Automaton::MakeTrie(const std::vector<std::string>& words,
   links_.resize(nodes);
 }
 
+// Kept in one function: the three steps of one breadth-first pass (the
+// root's children, the dense rows' grandchildren, the rest) share its queue
+// and its count of states.
 void Automaton::LinkFailures() {
   const std::uint32_t classes = classes_;
   const std::size_t nodes = links_.size();
@@ -295,6 +308,8 @@ std::uint32_t Automaton::Fill(Table& table, std::uint32_t row,
   return next_row;
 }
 
+// The hot loop of a long message, kept whole so that the rows, the tables'
+// places and the best words found stay in registers.
 template <bool kWords, bool kExtrapolated, bool kMarks>
 LineHits Automaton::WalkFor(std::string_view text, const Automaton* words,
                             const Automaton* extrapolated, bool line,

@@ -138,6 +138,10 @@ class Automaton {
   // tables' columns.
   Classes MakeClasses(const std::vector<std::string>& words);
   void MakeTrie(const std::vector<std::string>& words, const Classes& classes);
+  // The last node that the word from `p` shares with the words before it;
+  // `p` is left at its first byte that no node holds yet.
+  std::uint32_t SharedNode(const unsigned char*& p, const unsigned char* end,
+                           const Classes& classes) const;
   void LinkFailures();
   void LayOutColumns(const Classes& classes);
 

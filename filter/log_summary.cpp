@@ -143,59 +143,60 @@ bool ReadLog(const std::string& path, std::vector<std::string>* lines) {
 
 }  // namespace
 
-std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
-                                      const dos::DateTime& today, int days) {
-  const long last = DayNumber(today.year, today.month, today.day);
-  const long first = last - days + 1;
+namespace {
+
+// What the summary counts, in one pass over the log's lines.
+struct Tally {
   std::map<long, std::map<std::string, int>> per_day;
   std::map<std::string, int> rules;
   std::map<std::string, std::set<std::string>> codes;
   std::map<std::pair<std::string, std::string>, int> entries;
-  std::set<std::string> seen_terms;
+  std::set<std::string> seen_terms;  // in the days shown
   std::string oldest, newest;
   int judged = 0, unreadable = 0;
+};
+
+Tally TallyLog(const std::vector<std::string>& lines, long first, long last) {
+  Tally t;
   for (const std::string& line : lines) {
     const std::vector<std::string> col = SplitLogLine(line);
     const std::optional<long> day =
         col.size() == kLogColumnCount ? DayOf(col[kWhen]) : std::nullopt;
     if (!day) {
-      ++unreadable;
+      ++t.unreadable;
       continue;
     }
-    ++judged;
-    if (oldest.empty()) oldest = col[kWhen];
-    newest = col[kWhen];
+    ++t.judged;
+    if (t.oldest.empty()) t.oldest = col[kWhen];
+    t.newest = col[kWhen];
     const std::string& rule = col[kRule];
-    ++rules[rule];
-    codes[rule].insert(col[kExit]);
+    ++t.rules[rule];
+    t.codes[rule].insert(col[kExit]);
     // The entries and lines of the rules that reject; a pass has none.
     if (!col[kReason].empty() && rule != kRulePass && rule != kRuleReleased &&
         rule != kRuleOwnReport) {
-      ++entries[{rule, Entry(col[kReason])}];
+      ++t.entries[{rule, Entry(col[kReason])}];
     }
     if (*day >= first && *day <= last) {
-      ++per_day[*day][rule];
-      seen_terms.insert(rule);
+      ++t.per_day[*day][rule];
+      t.seen_terms.insert(rule);
     }
   }
+  return t;
+}
 
-  std::vector<std::string> out;
-  out.push_back(std::to_string(judged) + " messages in the log" +
-                (judged ? ", from " + oldest + " to " + newest : "") + ".");
-  if (unreadable) {
-    out.push_back(std::to_string(unreadable) +
-                  " lines are not lines of the log and are left out.");
-  }
-  out.push_back("");
+// Messages per verdict per day, the last `days` days up to `today`.
+void PerDay(const Tally& t, const dos::DateTime& today, int days,
+            std::vector<std::string>& out) {
   out.push_back("Messages per verdict per day, the last " +
                 std::to_string(days) + (days == 1 ? " day:" : " days:"));
   // The log's own order of terms, then any the log holds beyond them.
   std::vector<std::string> columns;
-  for (const RuleTerm& t : kTerms) {
-    if (seen_terms.count(t.term)) columns.push_back(t.term);
+  for (const RuleTerm& term : kTerms) {
+    if (t.seen_terms.count(term.term)) columns.push_back(term.term);
   }
-  for (const std::string& t : seen_terms) {
-    if (!Term(t)) columns.push_back(t);
+  for (const std::string& term : t.seen_terms) {
+    if (!Term(term)) columns.push_back(term);
   }
   std::string head = "  Day         Total";
   for (const std::string& c : columns) head += "  " + c;
@@ -204,44 +205,54 @@ std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
   while (dates.size() < static_cast<std::size_t>(days)) {
     dates.insert(dates.begin(), PreviousDay(dates.front()));
   }
+  static const std::map<std::string, int> kNone;
   for (const Date& date : dates) {
-    const auto& counts = per_day[DayNumber(date.year, date.month, date.day)];
+    const auto it = t.per_day.find(DayNumber(date.year, date.month, date.day));
+    const auto& counts = it == t.per_day.end() ? kNone : it->second;
     int total = 0;
     for (const auto& [rule, n] : counts) total += n;
     std::string row = "  " + DateText(date) + Right(std::to_string(total), 7);
     for (const std::string& c : columns) {
-      auto it = counts.find(c);
-      row += "  " + Right(std::to_string(it == counts.end() ? 0 : it->second),
-                          c.size());
+      auto found = counts.find(c);
+      row += "  " +
+             Right(std::to_string(found == counts.end() ? 0 : found->second),
+                   c.size());
     }
     out.push_back(row);
   }
+}
 
-  out.push_back("");
+// Each rule of the whole log, most messages first.
+void WhatDecided(const Tally& t, std::vector<std::string>& out) {
   out.push_back(
       "What decided, in the whole log (log term, messages, exit "
       "codes, meaning, the report's words):");
-  std::vector<std::pair<std::string, int>> by_count(rules.begin(), rules.end());
+  std::vector<std::pair<std::string, int>> by_count(t.rules.begin(),
+                                                    t.rules.end());
   std::stable_sort(
       by_count.begin(), by_count.end(),
       [](const auto& a, const auto& b) { return a.second > b.second; });
   if (by_count.empty()) out.push_back("  nothing yet");
   for (const auto& [rule, n] : by_count) {
     std::string exit;
-    for (const std::string& c : codes[rule])
+    for (const std::string& c : t.codes.at(rule)) {
       exit += (exit.empty() ? "" : ",") + c;
-    const RuleTerm* t = Term(rule);
-    std::string row = "  " + Padded(rule, 14) + Right(std::to_string(n), 6) +
-                      "  exit " + Padded(exit, 6) + " " +
-                      (t ? t->what : "(a term this version does not know)");
-    if (t && *t->report) row += "; report: " + std::string(t->report);
+    }
+    const RuleTerm* term = Term(rule);
+    std::string row =
+        "  " + Padded(rule, 14) + Right(std::to_string(n), 6) + "  exit " +
+        Padded(exit, 6) + " " +
+        (term ? term->what : "(a term this version does not know)");
+    if (term && *term->report) row += "; report: " + std::string(term->report);
     out.push_back(row);
   }
+}
 
-  out.push_back("");
+// The entries and lines that decided most, at most kTopEntries.
+void TopEntries(const Tally& t, std::vector<std::string>& out) {
   out.push_back("Entries and lines that decided most:");
   std::vector<std::pair<std::pair<std::string, std::string>, int>> top(
-      entries.begin(), entries.end());
+      t.entries.begin(), t.entries.end());
   std::stable_sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
     return a.second > b.second;
   });
@@ -251,6 +262,28 @@ std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
     out.push_back("  " + Right(std::to_string(n), 5) + "  " +
                   Padded(key.first, 14) + key.second);
   }
+}
+
+}  // namespace
+
+std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
+                                      const dos::DateTime& today, int days) {
+  const long last = DayNumber(today.year, today.month, today.day);
+  const Tally t = TallyLog(lines, last - days + 1, last);
+  std::vector<std::string> out;
+  out.push_back(std::to_string(t.judged) + " messages in the log" +
+                (t.judged ? ", from " + t.oldest + " to " + t.newest : "") +
+                ".");
+  if (t.unreadable) {
+    out.push_back(std::to_string(t.unreadable) +
+                  " lines are not lines of the log and are left out.");
+  }
+  out.push_back("");
+  PerDay(t, today, days, out);
+  out.push_back("");
+  WhatDecided(t, out);
+  out.push_back("");
+  TopEntries(t, out);
   return out;
 }
 

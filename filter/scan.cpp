@@ -151,26 +151,7 @@ void Scan::ScanLine() {
   // line as read.
   padded_ready_ = false;
   routing_ = IsRoutingLine(line_);
-
-  // Both word tests look at the line as read, before any change, and share
-  // one pass over it, which also marks the bytes the other tests look for.
-  const bool testable = state_.clean && (settings_.check_r_lines || !routing_);
-  const WordMatcher* words =
-      testable && !lists_.words.empty() ? &words_ : nullptr;
-  const WordMatcher* realbad =
-      testable && settings_.use_realbad ? &realbad_ : nullptr;
-  LineHits hits;
-  if (line_.size() + 2 <= kPaddedWidth) {
-    hits = FindListedInLine(line_, words, realbad, kLineMarks);
-    marks_ = hits.marks;
-  } else {
-    // Lines come at most 80 characters long; a longer one is searched as
-    // its padded form, cut at 90, and every test looks.
-    Pad();
-    hits = FindListed(padded_, words, realbad);
-    marks_ = kEveryMark;
-  }
-
+  const LineHits hits = SearchLists();
   if (hits.word >= 0) {
     Pad();
     MarkWordMatch(padded_, hits.word, "");
@@ -180,23 +161,57 @@ void Scan::ScanLine() {
     if (HasMarks(marks_, kBidCheckMarks)) BidCheckRequest();
     if (HasMarks(marks_, kQstMarks)) Qst();
   }
-  if (hits.extrapolated >= 0 && state_.clean) {
-    state_.outcome.word_found = Entry("realbad.wrd", hits.extrapolated,
-                                      lists_.realbad[hits.extrapolated]) +
-                                " in line " + std::to_string(line_number_);
-    state_.trace->AtLine(Entry("realbad.wrd", hits.extrapolated,
-                               lists_.realbad[hits.extrapolated]) +
-                         " in the squeezed line");
-    state_.report_text =
-        common::Cut("Extrapolated violation from:  " + std::string(line_));
-    state_.extrapolated_word = true;
-    state_.clean = false;
-  }
+  if (hits.extrapolated >= 0 && state_.clean) RealbadHit(hits.extrapolated);
   // Each line, or the header lines by their first letter.
   const char first = line_.empty() ? '\0' : line_[0];
   if (designators_every_line_ || first == 'F' || first == 'T' || first == 'R') {
     Designators();
   }
+  StripTest();
+  LetterTests();
+  if (body_started_ && HasMarks(marks_, kBinaryMarks)) BinaryMarker();
+  // Only the first lines of the text can hold an early header.
+  if (results_.text_lines < 40) EarlyHeader();
+  if (routing_) RoutingLine();
+  CountLine();
+  if (!stripped_) Output();
+  PartCopyLine();
+  Size();
+  rewrite_.LineDone();
+}
+
+LineHits Scan::SearchLists() {
+  // Both word tests look at the line as read, before any change, and share
+  // one pass over it, which also marks the bytes the other tests look for.
+  const bool testable = state_.clean && (settings_.check_r_lines || !routing_);
+  const WordMatcher* words =
+      testable && !lists_.words.empty() ? &words_ : nullptr;
+  const WordMatcher* realbad =
+      testable && settings_.use_realbad ? &realbad_ : nullptr;
+  if (line_.size() + 2 <= kPaddedWidth) {
+    const LineHits hits = FindListedInLine(line_, words, realbad, kLineMarks);
+    marks_ = hits.marks;
+    return hits;
+  }
+  // Lines come at most 80 characters long; a longer one is searched as its
+  // padded form, cut at 90, and every test looks.
+  Pad();
+  marks_ = kEveryMark;
+  return FindListed(padded_, words, realbad);
+}
+
+void Scan::RealbadHit(int index) {
+  const std::string entry = Entry("realbad.wrd", index, lists_.realbad[index]);
+  state_.outcome.word_found =
+      entry + " in line " + std::to_string(line_number_);
+  state_.trace->AtLine(entry + " in the squeezed line");
+  state_.report_text =
+      common::Cut("Extrapolated violation from:  " + std::string(line_));
+  state_.extrapolated_word = true;
+  state_.clean = false;
+}
+
+void Scan::StripTest() {
   // The strip test comes before the hold: a stripped line is never written,
   // so it is never the line held back either.
   bool started = body_started_;
@@ -210,8 +225,11 @@ void Scan::ScanLine() {
   if (!routing_ && !body_started_) BodyStart();
   body_started_ = body_started_ || started;
   first_line_ = false;
-  // The tests of lines known by their first letters, on the line as it
-  // now stands.
+}
+
+void Scan::LetterTests() {
+  // The tests of lines known by their first letters, on the line as it now
+  // stands.
   switch (line_.empty() ? '\0' : line_[0]) {
     case 'T':
       // Only a "To:" line is looked at there.
@@ -229,15 +247,6 @@ void Scan::ScanLine() {
     default:
       break;
   }
-  if (body_started_ && HasMarks(marks_, kBinaryMarks)) BinaryMarker();
-  // Only the first lines of the text can hold an early header.
-  if (results_.text_lines < 40) EarlyHeader();
-  if (routing_) RoutingLine();
-  CountLine();
-  if (!stripped_) Output();
-  PartCopyLine();
-  Size();
-  rewrite_.LineDone();
 }
 
 void Scan::MarkWordMatch(const std::string& padded, int index,

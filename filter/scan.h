@@ -40,6 +40,14 @@ class Scan {
 
  private:
   void ScanLine();
+  // The line searched for both word lists in one pass; sets marks_.
+  LineHits SearchLists();
+  // A realbad.wrd entry found in the extrapolated line.
+  void RealbadHit(int index);
+  // The strip test, and where the body starts.
+  void StripTest();
+  // The tests of lines known by their first letter.
+  void LetterTests();
   // Makes P and U of the line as read, once per line.
   void Pad();
   // `where` names the line or the title for the trace.

@@ -27,6 +27,8 @@ void ShortSearch::Index::Make(std::size_t words) {
   heads.assign(std::size_t{1} << bits, 0);
 }
 
+// Kept in one function: it is made for every message, in one pass that
+// sizes, copies and indexes the words with the counts held in locals.
 ShortSearch::ShortSearch(const std::vector<std::string>& words) {
   std::size_t total = 0;
   std::size_t longs = 0;

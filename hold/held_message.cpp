@@ -97,6 +97,9 @@ std::string ProcessedName(const std::string& name) {
   return common::Cut(common::WithExtension(name, common::kTakenExtension));
 }
 
+// Kept in one function: the held message and its part file stay open
+// through the steps in their order (read, test the new name, copy, mark,
+// close), and a failure at any step takes back what the steps before it did.
 std::string ProcessHeldMessage(const HoldArea& area, const std::string& name,
                                const AgeRule* age) {
   const std::string path = common::Cut(area.mail_dir + name);
