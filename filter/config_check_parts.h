@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the parts of the configuration check share: its console output with
+// the count of warnings and errors, and the checks of the files and lists
+// beside the configuration (config_check_files.cpp).
+#ifndef FILTER_CONFIG_CHECK_PARTS_H_
+#define FILTER_CONFIG_CHECK_PARTS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/host.h"
+#include "dos/console.h"
+#include "filter/settings.h"
+
+namespace filter::config_check {
+
+// Long enough to show what the filter's own, shorter reads leave out.
+constexpr std::size_t kReadLimit = 4096;
+
+// The check's console output and the count of its warnings.
+class Report {
+ public:
+  void Line(const std::string& text) { dos::ConsoleLine(text); }
+  void Note(const std::string& text) { dos::ConsoleLine("    note: " + text); }
+  void Warn(const std::string& text) {
+    ++warnings_;
+    dos::ConsoleLine("    warning: " + text);
+  }
+  // A setting that does harm as it stands.
+  void Error(const std::string& text) {
+    ++errors_;
+    dos::ConsoleLine("    error: " + text);
+  }
+  int warnings() const { return warnings_; }
+  int errors() const { return errors_; }
+
+ private:
+  int warnings_ = 0;
+  int errors_ = 0;
+};
+
+inline std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+inline std::string Num(std::int64_t n) { return std::to_string(n); }
+
+// Every line of a text file, each up to kReadLimit characters; nothing when
+// the file does not open. A read error is thrown as dos::Fatal.
+std::optional<std::vector<std::string>> ReadLines(const std::string& path);
+
+// The files and lists beside the configuration: the 7plus destination's
+// loop and sightings, every list, the banner, the import file, the message
+// directory, its record size and the counters.
+void CheckFiles(const common::Host& host, const Settings& s, Report& r);
+// Beside the BBS on Linux, a report to "SYSOP" reaches nobody's new mail.
+void CheckSysopRecipient(const common::Host& host, const Settings& s,
+                         Report& r);
+// The import file in the BBS home, where the alarm of a missing
+// configuration goes, and whom it is addressed to.
+void CheckAlarmFile(const common::Host& host, Report& r);
+// The size of a record of the message directory, and what it belongs to.
+std::string RecordSizeLine(const common::Host& host);
+// Which layout of the BBS the programs take, from which fbb.conf, and why.
+void ShowLayout(const common::HostChoice& choice, Report& r);
+
+}  // namespace filter::config_check
+
+#endif  // FILTER_CONFIG_CHECK_PARTS_H_
