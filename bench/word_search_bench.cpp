@@ -10,7 +10,7 @@
 // characters); a run tests every line against the whole list. The scan's own
 // pass, both lists over each line as read with its byte marks, is timed on
 // the lines that it takes that way, with REALBAD.WRD (or else the first 40
-// words) as the squeezed list.
+// words) as the extrapolated list.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ constexpr std::size_t kPaddedWidth = 90;
 std::vector<std::string> words;
 std::vector<std::string> padded_lines;
 std::size_t padded_bytes = 0;
-std::vector<std::string> squeezed_words;
+std::vector<std::string> extrapolated_words;
 std::vector<std::string> raw_lines;  // as read, those the scan walks as such
 std::size_t raw_bytes = 0;
 
@@ -78,7 +78,7 @@ void BM_WordMatcher(benchmark::State& state) {
 // Both lists and the marks in one pass over each line, as the scan calls it.
 void BM_FindListedInLine(benchmark::State& state) {
   filter::WordMatcher matcher(words);
-  filter::WordMatcher extrapolated(squeezed_words);
+  filter::WordMatcher extrapolated(extrapolated_words);
   filter::ByteMarks marks{};
   marks['Q'] = marks['q'] = 1;
   marks['{'] = 2;
@@ -99,7 +99,7 @@ void BM_FindListedInLine(benchmark::State& state) {
 // of pairs: what the pair walk saves.
 void BM_FindListedInLineApart(benchmark::State& state) {
   filter::WordMatcher matcher(words, 0);
-  filter::WordMatcher extrapolated(squeezed_words, 0);
+  filter::WordMatcher extrapolated(extrapolated_words, 0);
   matcher.SetPairLimits({UINT64_MAX, 0});
   filter::ByteMarks marks{};
   marks['Q'] = marks['q'] = 1;
@@ -197,9 +197,9 @@ int main(int argc, char** argv) {
   }
   words = filter::ReadWordFile(argv[1]);
   if (argc == 4) {
-    squeezed_words = filter::ReadWordFile(argv[3]);
+    extrapolated_words = filter::ReadWordFile(argv[3]);
   } else {
-    squeezed_words.assign(
+    extrapolated_words.assign(
         words.begin(), words.begin() + std::min<std::size_t>(40, words.size()));
   }
   if (words.empty() || !LoadMessage(argv[2])) {

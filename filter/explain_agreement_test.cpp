@@ -251,7 +251,7 @@ TEST_F(ExplainAgreement, MissingConfigurationAlarmsInBoth) {
   EXPECT_TRUE(tree.Exists("FBB/mail.in"));
 }
 
-// A few hundred generated cases: messages that mix listed and squeezed
+// A few hundred generated cases: messages that mix listed and extrapolated
 // words, too few lines, BIDs and routing lines, start lines of both kinds
 // and part numbers over and under the limits; each destination form
 // existing, missing or not openable; the import file waiting or not; record

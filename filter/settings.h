@@ -68,7 +68,7 @@ using ListNotes = std::vector<std::string>;
 // clearing it: nothing later tests an emptied list.
 struct WordLists {
   std::vector<std::string> words;    // TELVANIX.WRD: upper case, <= 15 each
-  std::vector<std::string> realbad;  // realbad.wrd: squeezed, <= 10 each
+  std::vector<std::string> realbad;  // realbad.wrd: extrapolated, <= 10 each
   std::vector<std::string> strip;    // strip.lst: upper case, <= 40 each
   bool strip_loaded = false;         // strip.lst opened and gave an entry
 };

@@ -44,7 +44,7 @@ TEST(ShortSearch, FirstInListOrder) {
 
 // Every byte value in the squeeze, against Extrapolate, and the line's
 // padded upper-cased form, against the one made by hand.
-TEST(ShortSearch, SqueezedAndPaddedFormsAgreeWithExtrapolate) {
+TEST(ShortSearch, ExtrapolatedAndPaddedFormsAgreeWithExtrapolate) {
   for (int c = 0; c < 256; ++c) {
     for (const std::string& around : {std::string("A"), std::string("")}) {
       const std::string text =
@@ -62,7 +62,7 @@ TEST(ShortSearch, SqueezedAndPaddedFormsAgreeWithExtrapolate) {
 
 // Random lists with shared beginnings, words of one byte and empty ones,
 // spaces, bytes 0 and 128 to 255 and lower case, against a plain search per
-// word, in the text, the padded line and the squeezed text; and through
+// word, in the text, the padded line and the extrapolated text; and through
 // WordMatcher switching from the short search to its automaton at every
 // point of a run of searches, against a matcher built at once.
 TEST(ShortSearch, AgreesWithPlainSearchAndTheAutomaton) {
@@ -77,7 +77,7 @@ TEST(ShortSearch, AgreesWithPlainSearchAndTheAutomaton) {
     const int count = std::uniform_int_distribution<int>(1, 14)(random);
     for (int i = 0; i < count; ++i) {
       std::string word = pick(0, 5);
-      // Beginnings shared with an earlier word, and squeezed forms.
+      // Beginnings shared with an earlier word, and extrapolated forms.
       if (i > 0 && i % 3 == 0) word = words[i - 1].substr(0, 2) + word;
       if (i % 4 == 1) word = Extrapolate(word);
       words.push_back(word);

@@ -66,7 +66,7 @@ namespace filter {
 namespace {
 
 // One pass over a line for both lists gives what a search of the line and a
-// search of its squeezed form give apart.
+// search of its extrapolated form give apart.
 TEST(FindListed, AgreesWithSeparateSearches) {
   const std::vector<std::string> words = {"CAT", " DOG ", "A.B", "ZZ", "Q"};
   const std::vector<std::string> extrapolated = {"CAT", "DOG", "ABAB", "XY"};
@@ -98,7 +98,7 @@ using filter_testing::FirstByPlainSearch;
 
 // Random lists, with repeated letters, lower case, digits and accented
 // letters in the words, against one plain search per word, in the line and
-// in its squeezed form; the same list serves in both roles.
+// in its extrapolated form; the same list serves in both roles.
 TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
   std::mt19937 random(7);
   const std::string alphabet = "AAbBCcddE .-7\x82\x82\xA7";
@@ -110,7 +110,7 @@ TEST(FindListed, AgreesWithPlainSearchOnRandomLists) {
     int count = std::uniform_int_distribution<int>(1, 12)(random);
     for (int i = 0; i < count; ++i) {
       std::string word = pick(1, 6);
-      // Some words as the squeeze gives them, so that squeezed lines hit.
+      // Some words as the squeeze gives them, so that extrapolated lines hit.
       if (i % 2 == 1 && !Extrapolate(word).empty()) word = Extrapolate(word);
       words.push_back(word);
     }
@@ -226,7 +226,7 @@ namespace {
 // A line searched for both lists at once walks them as one automaton of
 // pairs of states once enough has been walked, with a bounded room for
 // pairs, and apart again when the room is full: whatever the limits, the
-// answers are those of the two walks apart, also when the squeezed list
+// answers are those of the two walks apart, also when the extrapolated list
 // changes or the matcher is copied half way.
 TEST(FindListedInLine, PairWalkAgreesWithTheWalksApart) {
   struct Case {
@@ -265,7 +265,7 @@ TEST(FindListedInLine, PairWalkAgreesWithTheWalksApart) {
         const std::string padded = " " + dos::Upper(line) + " ";
         std::uint8_t want_marks = 0;
         for (unsigned char b : line) want_marks |= marks[b];
-        // Now and then the other squeezed list, or a copy of the words.
+        // Now and then the other extrapolated list, or a copy of the words.
         const WordMatcher* sp = t % 7 == 6 ? &o : &s;
         const WordMatcher copy = w;
         const WordMatcher* wp = t % 11 == 10 ? &copy : &w;
@@ -289,7 +289,7 @@ namespace filter {
 namespace {
 
 // Words longer than the bytes that the two parts of a long line share, and
-// squeezed words spread over many bytes, across the middle of the line, and
+// extrapolated words spread over many bytes, across the middle of the line, and
 // words that take the pads: found as the walks apart find them.
 TEST(FindListedInLine, PairWalkFindsWordsAcrossTheMiddle) {
   const std::vector<std::string> words = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", " LEAD",
@@ -328,7 +328,7 @@ TEST(FindListedInLine, PairWalkFindsWordsAcrossTheMiddle) {
 // Lists of the sizes sysops keep (hundreds to thousands of entries) over a
 // few letters, so that most nodes lie deep in the trie, share their first
 // letters with many others and fail along long chains; against one plain
-// search per word, in the line and in its squeezed form, on fresh matchers
+// search per word, in the line and in its extrapolated form, on fresh matchers
 // whose steps are all still to be worked out. Lists of every byte value
 // keep most of the root's children on lists, as the deeper nodes.
 TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
@@ -370,7 +370,7 @@ TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
 // with many first bytes, searched line by line with one matcher past each
 // point where the search changes its engine (the automaton after 12 KB of
 // searched text, the pair walk after 32 KB walked), each line against a
-// plain search per word, in the line and in its squeezed form.
+// plain search per word, in the line and in its extrapolated form.
 TEST(FindListedInLine, AgreesWithPlainSearchPastEverySwitch) {
   std::mt19937 random(250);
   std::string every_byte;

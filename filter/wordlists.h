@@ -26,7 +26,7 @@ inline constexpr char kWordFile[] = "TELVANIX.WRD";
 inline constexpr char kRealbadFile[] = "realbad.wrd";
 inline constexpr char kStripFile[] = "strip.lst";
 
-// realbad.wrd keeps at most kRealbadEntries squeezed words of at most
+// realbad.wrd keeps at most kRealbadEntries extrapolated words of at most
 // kRealbadWidth characters.
 constexpr std::size_t kRealbadEntries = 40;
 constexpr std::size_t kRealbadWidth = 10;
@@ -39,7 +39,7 @@ constexpr std::size_t kStripWidth = 40;
 constexpr std::size_t kListLineWidth = 80;
 
 // Loads realbad.wrd when `settings.use_realbad` is on: at most
-// kRealbadEntries squeezed words of at most kRealbadWidth characters. A file
+// kRealbadEntries extrapolated words of at most kRealbadWidth characters. A file
 // that cannot be opened switches use_realbad off for the run. With `notes`
 // the loader tells of every word it cuts and reads on to count the words it
 // leaves out.

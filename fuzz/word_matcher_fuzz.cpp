@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   int got = matcher.FirstListedIn(text);
   Expect(got == want, "FirstListedIn", got, want);
 
-  // Both lists in one pass: the same list once as words, once as squeezed
-  // words searched in the squeezed line.
+  // Both lists in one pass: the same list once as words, once as extrapolated
+  // words searched in the extrapolated line.
   filter::LineHits hits = filter::FindListed(text, &matcher, &matcher);
   Expect(hits.word == want, "FindListed word", hits.word, want);
   int extrapolated =
@@ -105,15 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     padded_line += ' ';
     const int line_word =
         filter_testing::FirstByPlainSearch(words, padded_line);
-    const int line_squeezed = filter_testing::FirstByPlainSearch(
+    const int line_extrapolated = filter_testing::FirstByPlainSearch(
         words, filter::Extrapolate(padded_line));
     filter::WordMatcher w(words), s(words);
     for (std::size_t searched = 0; !line.empty() && searched < 48 * 1024;
          searched += line.size() + 2) {
       hits = filter::FindListedInLine(line, &w, &s, filter::ByteMarks{});
       Expect(hits.word == line_word, "switching word", hits.word, line_word);
-      Expect(hits.extrapolated == line_squeezed, "switching squeezed",
-             hits.extrapolated, line_squeezed);
+      Expect(hits.extrapolated == line_extrapolated, "switching squeezed",
+             hits.extrapolated, line_extrapolated);
     }
   }
 
