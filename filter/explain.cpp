@@ -83,7 +83,9 @@ int RunExplain(const std::vector<std::string>& args,
   if (args.size() >= 3 && IsHeldFileName(args[2])) {
     return RunHeldExplain(args, env);
   }
-  if (args.size() < 2 + kFilterWords) {
+  // Another mode's switch where the message goes ("--explain --log") is
+  // no message the BBS would name: the usage, and no other mode is run.
+  if (args.size() < 2 + kFilterWords || args[2].starts_with('-')) {
     for (const char* line : kUsage) dos::ConsoleLine(line);
     return kExplainUsage;
   }
@@ -105,7 +107,7 @@ int ExplainFilterRun(const std::vector<std::string>& filter_args,
                      const dos::Environment& env, Explanation& explanation) {
   RecordingEffects writes;
   const int code =
-      RunTelvanix(filter_args, env, &explanation, &writes, explanation.held());
+      RunFilter(filter_args, env, &explanation, &writes, explanation.held());
   explanation.Print(code, writes);
   return code;
 }

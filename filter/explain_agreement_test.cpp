@@ -113,7 +113,7 @@ class ExplainAgreement : public ::testing::Test {
     Explanation explanation;
     RecordingEffects writes;
     console_.clear();
-    const int explained = RunTelvanix(args, tree.Env(), &explanation, &writes);
+    const int explained = RunFilter(args, tree.Env(), &explanation, &writes);
     EXPECT_EQ(Snapshot(tree), before) << c.what << ": the explanation wrote";
 
     const int real = RunTelvanix(args, tree.Env());
@@ -242,7 +242,7 @@ TEST_F(ExplainAgreement, MissingConfigurationAlarmsInBoth) {
   const auto before = Snapshot(tree);
   Explanation explanation;
   RecordingEffects writes;
-  EXPECT_EQ(RunTelvanix(args, tree.Env(), &explanation, &writes), 3);
+  EXPECT_EQ(RunFilter(args, tree.Env(), &explanation, &writes), 3);
   EXPECT_EQ(Snapshot(tree), before);
   EXPECT_EQ(console_.find('\a'), std::string::npos) << "a tone";
   ASSERT_EQ(writes.ChangedFiles().size(), 1u);

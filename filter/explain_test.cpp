@@ -233,12 +233,21 @@ TEST_F(Explain, OwnReportPassesAndTooFewWordsShowTheUsage) {
   EXPECT_NE(console_.find("the filter's own report passes"), std::string::npos)
       << console_;
   console_.clear();
+  const std::string usage =
+      "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n"
+      "       telvanix --explain HELD-FILE (a held message: *.hld, "
+      "*.H7P, *.R7P)\n";
   EXPECT_EQ(Run(tree, {"--explain", "\\FBB\\MAIL\\M.MES", "B", "K1AAA"}),
             kExplainUsage);
-  EXPECT_EQ(console_,
-            "usage: telvanix --explain FILE TYPE FROM TO [RECORD]\n"
-            "       telvanix --explain HELD-FILE (a held message: *.hld, "
-            "*.H7P, *.R7P)\n");
+  EXPECT_EQ(console_, usage);
+  // Another mode's switch in the message's place runs no other mode.
+  for (const char* mode : {"--log", "--check", "--explain", "-x"}) {
+    console_.clear();
+    EXPECT_EQ(Run(tree, {"--explain", mode, "B", "K1AAA", "ALL", "7"}),
+              kExplainUsage)
+        << mode;
+    EXPECT_EQ(console_, usage) << mode;
+  }
   EXPECT_FALSE(tree.Exists("FBB/mail.in"));
 }
 

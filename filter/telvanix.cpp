@@ -184,13 +184,10 @@ std::int16_t RecordNumber(std::string_view argument) {
 }
 
 int RunTelvanix(const std::vector<std::string>& args,
-                const dos::Environment& env, Trace* trace, Effects* effects,
-                const HeldInput* held) {
+                const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
-  RunState state;
-  state.multitaskers = dos::DetectMultitaskers();
   if (Argument(args, 1).empty()) {
-    PrintBanner(state.multitaskers);
+    PrintBanner(dos::DetectMultitaskers());
     return kBannerShown;
   }
   // --help, --version, an option it does not know: answered before anything
@@ -220,6 +217,14 @@ int RunTelvanix(const std::vector<std::string>& args,
   if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
   if (Argument(args, 1) == "--explain") return RunExplain(args, env);
   if (Argument(args, 1) == "--log") return RunLogSummary(args, env);
+  return RunFilter(args, env);
+}
+
+int RunFilter(const std::vector<std::string>& args, const dos::Environment& env,
+              Trace* trace, Effects* effects, const HeldInput* held) {
+  dos::EnvironmentScope environment(env);
+  RunState state;
+  state.multitaskers = dos::DetectMultitaskers();
   if (trace != nullptr) state.trace = trace;
   if (effects != nullptr) state.effects = effects;
   state.held = held;

@@ -17,16 +17,24 @@ namespace filter {
 
 struct HeldInput;
 
-// args[0] is the program's own path; then the message file, the message
-// type, the sender, the addressee and the record number. The BBS's files are
-// where common::ResolveHost finds them in `env`, which is also the
-// environment paths are resolved in (its DOSROOT). The run tells `trace`
-// what it finds and decides, and makes every change to a file through
-// `effects` (nobody and the real effects when not given).
-// With `held`, the message's text and record come from that held message.
+// The program: looks at its arguments once and calls exactly one of its
+// modes: the banner, the usage (--help, --version, an unknown option), the
+// configuration check (--check), the explanation (--explain), the log
+// summary (--log), or the filter run for the BBS. args[0] is the program's
+// own path. The BBS's files are where common::ResolveHost finds them in
+// `env`, which is also the environment paths are resolved in (its DOSROOT).
 int RunTelvanix(const std::vector<std::string>& args,
-                const dos::Environment& env, Trace* trace = nullptr,
-                Effects* effects = nullptr, const HeldInput* held = nullptr);
+                const dos::Environment& env);
+
+// The filter run itself, which never dispatches: args[0] is the program's
+// own path; then the message file, the message type, the sender, the
+// addressee and the record number. The run tells `trace` what it finds and
+// decides, and makes every change to a file through `effects` (nobody and
+// the real effects when not given). With `held`, the message's text and
+// record come from that held message.
+int RunFilter(const std::vector<std::string>& args, const dos::Environment& env,
+              Trace* trace = nullptr, Effects* effects = nullptr,
+              const HeldInput* held = nullptr);
 
 // The record number argument: a decimal number with an optional sign, of
 // any length; 0 for anything else, a number outside the 16-bit range
