@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "common/part_file.h"
 #include "common/short_string.h"
 
 namespace common {
@@ -10,7 +11,9 @@ namespace common {
 namespace {
 
 // The part of a 7plus start line that the BBS on Linux overwrites.
-constexpr std::string_view kSevenPlusStart = " go_7+.";
+// The start of a 7plus start line as the encoder writes it: a blank, then
+// the mark.
+const std::string kSevenPlusStart = " " + std::string(kSevenPlusStartMark);
 
 // A character read from a text file past its end comes back as Ctrl-Z.
 char ReadChar(TextReader& reader) {
@@ -95,6 +98,11 @@ bool StartLineLost(const HeldLayout& layout, std::string_view text,
 }
 
 }  // namespace
+
+bool HeldStartLineLost(const HeldLayout& layout, std::string_view text) {
+  return layout.text_overrun != 0 &&
+         StartLineLost(layout, text, LeadingZeros(layout, text));
+}
 
 std::string MendHeldText(const HeldLayout& layout, std::string_view text) {
   if (layout.text_overrun == 0) return std::string(text);

@@ -31,6 +31,10 @@ using HeldHeader = MessageFields;
 HeldHeader ReadHeldHeader(TextReader& reader,
                           const HeldLayout& layout = HeldLayout());
 
+// True when MendHeldText puts back the " go_7+." of a start line that the
+// BBS overwrote at the start of the held text.
+bool HeldStartLineLost(const HeldLayout& layout, std::string_view text);
+
 // The start of a held message's text (its first line, or more) as the BBS
 // received it. Where the layout has a text overrun, the BBS has written zero
 // bytes over the first bytes of the text: when exactly that many lead the

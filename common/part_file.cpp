@@ -67,6 +67,8 @@ PartName PartFileName(std::string_view start_line) {
   DropLeadingSpaces(&w);
   if (result.text_mode) {
     result.file_name = Contained(Before(w, ' '));
+    result.named = result.file_name;
+    result.total = 1;
     return result;
   }
 
@@ -76,10 +78,14 @@ PartName PartFileName(std::string_view start_line) {
   part_name += kHexDigits[(bits >> 4) & 0xF];
   part_name += kHexDigits[bits & 0xF];
   // Passes over the part number, "of" and the total.
+  bool names_a_file = false;
   for (int i = 0; i < 3; ++i) {
+    if (i == 2) names_a_file = w.find(' ') != std::string::npos;
     DropThrough(&w, ' ');
     DropLeadingSpaces(&w);
+    if (i == 1) result.total = NumberOrZero(Before(w, ' '));
   }
+  if (names_a_file) result.named = Contained(Before(w, ' '));
   std::size_t dot = w.find('.');
   std::string base = dot == std::string::npos ? "" : w.substr(0, dot + 1);
   result.file_name = Cut(Contained(base) + part_name);

@@ -23,9 +23,15 @@ bool IsStartLine(std::string_view line);
 // file, for the release command and the hold processor's status alike.
 bool LineCarries(std::string_view line, std::string_view file);
 
+// What a start line announces, read by the one rule that every program
+// uses: the filter's part copy, the hold processor's passes and its status.
 struct PartName {
-  std::string file_name;  // name within the destination directory
+  std::string file_name;  // the part file, within the destination directory
   int part_number = 0;    // the part's own number (7plus mode), else 0
+  int total = 0;          // 7plus: the number after "of" (0: none); text: 1
+  // The file the parts make up, as the line names it (reduced like the part
+  // file's name); empty when the line names none.
+  std::string named;
   bool text_mode = false;
 };
 

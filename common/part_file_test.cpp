@@ -102,6 +102,34 @@ TEST(PartFileNameTest, TextParts) {
   ExpectNames(std::begin(cases), std::end(cases));
 }
 
+// What the status shows of a start line is what the copy reads of it: the
+// total after "of" and the file the parts make up, also where the line is
+// short of words or numbers.
+TEST(PartFileNameTest, TheTotalAndTheNamedFile) {
+  struct Case {
+    const char* line;
+    int part, total;
+    const char* named;
+    const char* file;
+  } const cases[] = {
+      {" go_7+. 001 of 003 PROG.ZIP 0012345 4A5F (7PLUS v2.1)", 1, 3,
+       "PROG.ZIP", "PROG.P01"},
+      {"go_7+. 2 of 12 A.7PL", 2, 12, "A.7PL", "A.P02"},
+      {" go_7+. 001 of 001", 1, 1, "", "P01"},
+      {" go_7+. one of 003 PROG.ZIP", 0, 3, "PROG.ZIP", "PROG.P00"},
+      {"go_7+. 001 of 003 ..\\..\\X.7PL", 1, 3, "X.7PL", "P01"},
+      {"go_text. README.TXT", 0, 1, "README.TXT", "README.TXT"},
+      {"go_text. ", 0, 1, "", ""},
+  };
+  for (const Case& c : cases) {
+    const PartName got = PartFileName(c.line);
+    EXPECT_EQ(got.part_number, c.part) << c.line;
+    EXPECT_EQ(got.total, c.total) << c.line;
+    EXPECT_EQ(got.named, c.named) << c.line;
+    EXPECT_EQ(got.file_name, c.file) << c.line;
+  }
+}
+
 // The start line comes from a remote station; the part file must stay in the
 // part directory whatever the line says.
 TEST(PartFileNameTest, NeverLeavesTheDirectory) {

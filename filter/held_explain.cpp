@@ -70,8 +70,7 @@ HeldInput ReadHeldInput(std::string_view bytes) {
                                     ? bytes.substr(layout.header_size)
                                     : std::string_view();
   held.text = common::MendHeldText(layout, body);
-  held.start_line_mended =
-      body.starts_with('\0') && held.text.starts_with(" go_7+.");
+  held.start_line_mended = common::HeldStartLineLost(layout, body);
   held.lost_bytes = common::LostHeldBytes(layout, body);
   return held;
 }

@@ -31,8 +31,8 @@ constexpr std::size_t kResultLines = 10;
 struct Part {
   std::string name;
   int number = 0;
-  std::int64_t time = 0;  // on the age clock
-  std::optional<StartLine> start;
+  std::int64_t time = 0;                  // on the age clock
+  std::optional<common::PartName> start;  // its first line, a start line
 };
 
 // The parts of one file in the part store, by their common base name.
@@ -62,16 +62,6 @@ std::vector<std::string> Words(std::string_view s) {
     i = j;
   }
   return words;
-}
-
-std::optional<int> Number(const std::string& word) {
-  if (word.empty() || word.size() > 5) return std::nullopt;
-  int n = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return n;
 }
 
 // The part number of a part file name NAME.Pnn (two hex digits), or 0.
@@ -165,33 +155,21 @@ std::string Listed(const std::vector<int>& numbers) {
 
 std::string Shown(const std::string& s) { return s.empty() ? "(none)" : s; }
 
-}  // namespace
-
-std::optional<StartLine> ReadStartLine(std::string_view line) {
-  StartLine start;
-  std::size_t at = line.find(common::kSevenPlusStartMark);
-  std::vector<std::string> words;
-  if (at != std::string_view::npos) {
-    words = Words(line.substr(at + common::kSevenPlusStartMark.size()));
-    if (words.size() < 4 || words[1] != "of") return std::nullopt;
-    std::optional<int> part = Number(words[0]);
-    std::optional<int> total = Number(words[2]);
-    if (!part || !total || *part < 1 || *total < 1) return std::nullopt;
-    start.part = *part;
-    start.total = *total;
-    start.file_name = words[3];
-    return start;
+// What a start line of a held message announces, as the first pass reads
+// it; a line that names no file says which part file its part goes to.
+std::string Carried(const common::PartName& p) {
+  if (p.text_mode) {
+    return p.named.empty() ? "a text part that names no file"
+                           : p.named + " (text)";
   }
-  at = line.find(common::kTextStartMark);
-  if (at == std::string_view::npos) return std::nullopt;
-  words = Words(line.substr(at + common::kTextStartMark.size()));
-  if (words.empty()) return std::nullopt;
-  start.text_mode = true;
-  start.part = 1;
-  start.total = 1;
-  start.file_name = words[0];
-  return start;
+  std::string s = (p.named.empty() ? "a file it does not name," : p.named) +
+                  " part " + std::to_string(p.part_number) + " of " +
+                  std::to_string(p.total);
+  if (p.named.empty()) s += " into the part file " + p.file_name;
+  return s;
 }
+
+}  // namespace
 
 std::optional<std::int16_t> CronAgeLimit(const common::Host& host,
                                          const dos::Environment& env) {
@@ -235,11 +213,13 @@ Assemblies ReadPartStore(const HoldArea& area) {
     part.time = AgeClock(e.time);
     const std::vector<std::string> first =
         ReadLines(common::Cut(area.part_dir + e.name), 1);
-    if (!first.empty()) part.start = ReadStartLine(first[0]);
+    if (!first.empty() && common::IsStartLine(first[0])) {
+      part.start = common::PartFileName(first[0]);
+    }
     Assembly& a = assemblies[dos::Upper(common::Before(e.name, '.'))];
     if (part.start && part.start->total > a.total) {
       a.total = part.start->total;
-      a.file_name = part.start->file_name;
+      a.file_name = part.start->named;
     }
     a.parts.push_back(part);
   }
@@ -333,13 +313,14 @@ std::string WhyTakenWaits(const Held& h,
   for (const dos::FindEntry& f : finished) {
     if (Carries(h, f.name)) finished_name = f.name;
   }
+  // Its parts are in the part store under their part files' base name, the
+  // key of the assemblies.
   bool assembling = false;
   for (const std::string& line : h.start_lines) {
-    if (std::optional<StartLine> s = ReadStartLine(line)) {
-      for (const auto& [base, a] : assemblies) {
-        assembling = assembling || dos::EqualFold(a.file_name, s->file_name);
-      }
-    }
+    const common::PartName p = common::PartFileName(line);
+    if (p.text_mode || p.file_name.empty()) continue;
+    assembling = assembling ||
+                 assemblies.count(dos::Upper(common::Before(p.file_name, '.')));
   }
   if (!finished_name.empty()) {
     return "waits for PG KIVO: carries the finished " + finished_name;
@@ -365,22 +346,23 @@ void AddHeldLines(const Held& h, const std::vector<dos::FindEntry>& finished,
                  Shown(hd.bid) + ", \"" + hd.title + "\"");
   std::vector<std::string> carried;
   for (const std::string& line : h.start_lines) {
-    if (std::optional<StartLine> s = ReadStartLine(line)) {
-      carried.push_back(s->text_mode ? s->file_name + " (text)"
-                                     : s->file_name + " part " +
-                                           std::to_string(s->part) + " of " +
-                                           std::to_string(s->total));
-    }
+    carried.push_back(Carried(common::PartFileName(line)));
   }
   std::string what = carried.empty() ? "no 7plus part" : "";
   for (const std::string& c : carried) what += (what.empty() ? "" : ", ") + c;
   const std::string ext = Extension(h.name);
   std::string why;
   if (ext == common::kWaitingExtension) {
-    why = carried.empty() ? "held for the sysop: tansik leaves it in the "
-                            "BBS's hold list"
-                          : "not yet taken: the next tansik run copies its "
-                            "part";
+    // The first pass copies the part of the first start line.
+    if (carried.empty()) {
+      why = "held for the sysop: tansik leaves it in the BBS's hold list";
+    } else if (common::PartFileName(h.start_lines.front()).file_name.empty()) {
+      why =
+          "not yet taken: the next tansik run takes it without a part, as "
+          "its start line names no file";
+    } else {
+      why = "not yet taken: the next tansik run copies its part";
+    }
   } else if (ext == common::kKeptExtension) {
     why =
         "released, kept until the age pass (the BBS on Linux may drop "

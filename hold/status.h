@@ -18,19 +18,6 @@
 
 namespace hold {
 
-// What a 7plus or text start line announces.
-struct StartLine {
-  bool text_mode = false;
-  int part = 0;           // 7plus: the part's number
-  int total = 0;          // 7plus: the number of parts of the file; text: 1
-  std::string file_name;  // the file the parts make up
-};
-
-// The start line in `line` ("go_7+. 001 of 003 PROG.ZIP ..." or
-// "go_text. NAME"); nothing when the line holds none or its numbers or name
-// are missing.
-std::optional<StartLine> ReadStartLine(std::string_view line);
-
 // The age limit of the tansik line of CRON.SYS (its last word), looked for
 // where the BBS keeps CRON.SYS: the home's system\ directory, or beside the
 // BBS on Linux its configuration directory. Nothing when there is no such

@@ -46,34 +46,6 @@ void SetFileTime(const std::string& host_path, const dos::DateTime& t) {
   ASSERT_EQ(utimensat(AT_FDCWD, host_path.c_str(), times, 0), 0);
 }
 
-TEST(ReadStartLineTest, Table) {
-  struct Case {
-    const char* line;
-    bool found;
-    int part, total;
-    const char* name;
-    bool text;
-  } const cases[] = {
-      {" go_7+. 001 of 003 PROG.ZIP 0012345 4A5F (7PLUS v2.1)", true, 1, 3,
-       "PROG.ZIP", false},
-      {"go_7+. 2 of 12 A.7PL", true, 2, 12, "A.7PL", false},
-      {"go_text. README.TXT", true, 1, 1, "README.TXT", true},
-      {" go_7+. 001 of  PROG.ZIP", false, 0, 0, "", false},
-      {" go_7+. one of 003 PROG.ZIP", false, 0, 0, "", false},
-      {" go_7+. 000 of 003 PROG.ZIP", false, 0, 0, "", false},
-      {"no start line", false, 0, 0, "", false},
-  };
-  for (const Case& c : cases) {
-    const std::optional<StartLine> s = ReadStartLine(c.line);
-    ASSERT_EQ(s.has_value(), c.found) << c.line;
-    if (!s) continue;
-    EXPECT_EQ(s->part, c.part) << c.line;
-    EXPECT_EQ(s->total, c.total) << c.line;
-    EXPECT_EQ(s->file_name, c.name) << c.line;
-    EXPECT_EQ(s->text_mode, c.text) << c.line;
-  }
-}
-
 class Status : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,6 +143,24 @@ TEST_F(Status, AnEmptyHoldAreaAndTheAgeLimitGiven) {
   }
   // Not even the directories a run would make.
   EXPECT_EQ(Snapshot(tree_), before);
+}
+
+// A start line that names no file: the status tells the part file that the
+// next run copies the part into, and the run copies it there.
+TEST_F(Status, AStartLineWithoutAFileNameIsWhatTheNextRunCopies) {
+  tree_.Message(
+      "6B29AC70.hld",
+      testing_bbs::HeldFile({'B', 'N', "WW", "N0DEF", "ALL", "BID7", "No name"},
+                            " go_7+. 001 of 001\r\ncode\r\n"));
+  EXPECT_EQ(RunTansik({"--status"}, tree_.Env()), 0);
+  EXPECT_NE(console_.find("    a file it does not name, part 1 of 1 into the "
+                          "part file P01; not yet taken: the next tansik run "
+                          "copies its part\n"),
+            std::string::npos)
+      << console_;
+  EXPECT_EQ(RunTansik({"\\BIN\\7PLUS.EXE", "30"}, tree_.Env()), 0);
+  EXPECT_EQ(tree_.Read("FBB/mail/7plus/P01"), " go_7+. 001 of 001\r\ncode\r\n")
+      << console_;
 }
 
 // Beside Debian's BBS: the held header of its layout, the start line it
