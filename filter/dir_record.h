@@ -56,6 +56,9 @@ class DirRecord {
     return Field(host_.layout.title_offset, host_.layout.title_width);
   }
   bool read_once() const { return read_once_; }
+  // True when the record came from a held message's header (Give): it
+  // stands for the message's own record, whose number is not known.
+  bool given() const { return given_; }
   // Where the BBS keeps its files, the message directory among them.
   const common::Host& host() const { return host_; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }

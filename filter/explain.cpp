@@ -2,7 +2,9 @@
 #include "filter/explain.h"
 
 #include "dos/console.h"
+#include "dos/path.h"
 #include "filter/held_explain.h"
+#include "filter/reader.h"
 #include "filter/telvanix.h"
 
 namespace filter {
@@ -34,11 +36,29 @@ void Explanation::Rule(const std::string& what, int code) {
   rules_.push_back(what + ": exit code " + std::to_string(code));
 }
 
-std::vector<std::string> ChangeLines(const RecordingEffects& writes) {
+// The changes a real run would make. For a held copy (`held_path` not
+// empty) the run read the held copy in place of the message file: what it
+// would do to the message file is told of the message as it came in.
+std::vector<std::string> ChangeLines(const RecordingEffects& writes,
+                                     const std::string& held_path) {
+  const std::string message = "the message file as it came in";
+  const auto told = [&](std::string what) {
+    if (held_path.empty()) return what;
+    for (const std::string& name : {WorkingCopyName(held_path), held_path}) {
+      for (std::size_t at = what.find(name); at != std::string::npos;
+           at = what.find(name, at)) {
+        const std::string by =
+            name == held_path ? message : std::string("a working copy");
+        what.replace(at, name.size(), by);
+        at += by.size();
+      }
+    }
+    return what;
+  };
   std::vector<std::string> lines;
   for (const RecordedChange& change : writes.changes()) {
     if (change.what.empty()) continue;
-    lines.push_back(change.what);
+    lines.push_back(told(change.what));
     if (change.messages) {
       for (const std::string& line : change.lines)
         lines.push_back("  | " + line);
@@ -48,7 +68,13 @@ std::vector<std::string> ChangeLines(const RecordingEffects& writes) {
   }
   const std::vector<std::string> files = writes.ChangedFiles();
   if (!files.empty()) lines.push_back("files changed:");
-  for (const std::string& file : files) lines.push_back("  " + file);
+  const std::string held_host =
+      held_path.empty() ? "" : dos::Resolve(held_path).path;
+  for (const std::string& file : files) {
+    lines.push_back(file == held_host
+                        ? "  " + message + " (the held copy does not name it)"
+                        : "  " + file);
+  }
   return lines;
 }
 
@@ -57,7 +83,7 @@ void Explanation::Print(int exit_code, const RecordingEffects& writes) const {
   Section("How the verdict was reached:", rules_,
           "no rule rejects the message");
   Section("What a real run would write (nothing was written):",
-          ChangeLines(writes), "nothing");
+          ChangeLines(writes, held_path_), "nothing");
   dos::ConsoleLine("Exit code " + std::to_string(exit_code) + ": " +
                    ExitCodeMeaning(exit_code));
 }

@@ -25,7 +25,12 @@ struct HeldInput;
 class Explanation : public Trace {
  public:
   // A held message read in place of the message file and its record.
-  void SetHeld(const HeldInput* held) { held_ = held; }
+  // `path` is the held copy's: what a run would write to the message file
+  // is told of the message as it came in, never of the held copy.
+  void SetHeld(const HeldInput* held, std::string path) {
+    held_ = held;
+    held_path_ = std::move(path);
+  }
   const HeldInput* held() const { return held_; }
 
   void NextLine() override { ++line_; }
@@ -39,14 +44,18 @@ class Explanation : public Trace {
 
  private:
   const HeldInput* held_ = nullptr;
+  std::string held_path_;
   int line_ = 0;
   std::vector<std::string> found_;
   std::vector<std::string> rules_;
 };
 
 // The changes as the explanation lists them: each in the sysop's words, an
-// import message with its lines behind "| ", then the files changed.
-std::vector<std::string> ChangeLines(const RecordingEffects& writes);
+// import message with its lines behind "| ", then the files changed. With
+// `held_path`, the held copy read in place of the message file: the changes
+// to the message file are told of the message as it came in.
+std::vector<std::string> ChangeLines(const RecordingEffects& writes,
+                                     const std::string& held_path = "");
 
 // What the BBS on Linux (xfbbd) does with a filter's exit code.
 std::string ExitCodeMeaning(int exit_code);

@@ -117,7 +117,7 @@ int RunHeldExplain(const std::vector<std::string>& args,
       args[0],  path,        std::string(f.type ? 1 : 0, f.type),
       f.sender, f.recipient, "0"};
   Explanation explanation;
-  explanation.SetHeld(&held);
+  explanation.SetHeld(&held, path);
   return ExplainFilterRun(filter_args, env, explanation);
 }
 

@@ -171,6 +171,41 @@ TEST_F(HeldExplain, GivesTheVerdictTheMessageGot) {
   }
 }
 
+// A held copy has no record number and is not the message file: a white-
+// pages update it holds is told as a change of the message's own record,
+// without reading or naming record 0 of the message directory (there is
+// none here), and the rewrite as one of the message file as it came in.
+TEST_F(HeldExplain, TellsOfTheMessageNotOfTheHeldCopy) {
+  Config config = kConfig;
+  config[29] = "1";  // the rewrite
+  tree_.Config(config);
+  tree_.Lines("TELVANIX.WRD", {"CASINO"});
+  tree_.Lines("wpkill.lst", {"WW"});
+  tree_.MakeDir("FBB/7PLUS");
+  common::RecordFields update = Fields("WP Update");
+  update.type = 'P';
+  update.recipient = "WP";
+  tree_.Message(
+      "6B29AC65.hld",
+      common::HeldFileBytes(update, "R:970603/1204Z @:N0BBS\r\nOn.\r\n", kDos));
+  const auto before = Snapshot(tree_);
+  EXPECT_EQ(Explain("\\FBB\\MAIL\\6B29AC65.hld"), 1) << console_;
+  for (const char* shown :
+       {"the run when it came in wrote N0BBS into the @ field of the "
+        "message's own record, which the held copy does not name",
+        "rewrite the message file as it came in through a working copy",
+        "  the message file as it came in (the held copy does not name it)"}) {
+    EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
+                                                       << console_;
+  }
+  for (const char* never :
+       {"record 0", "Runtime error", "6B29AC65.hld\n", "dirmes.sys"}) {
+    EXPECT_EQ(console_.find(never), std::string::npos) << never << "\n"
+                                                       << console_;
+  }
+  EXPECT_EQ(Snapshot(tree_), before);
+}
+
 // A bulletin that Debian's BBS on amd64 held, as it wrote it; the filter
 // then held it for the word ACCEPT in its text.
 TEST_F(HeldExplain, HeldFileOfTheBbsOnLinux) {
