@@ -10,19 +10,19 @@
 
 namespace filter {
 
-void ConfigurationAlarm(const std::string& import_file,
-                        const std::string& sysop,
-                        const dos::Multitaskers& found, Effects& effects) {
+int ConfigurationAlarm(const std::string& import_file, const std::string& sysop,
+                       const dos::Multitaskers& found, Effects& effects) {
   effects.Tone(220, 200);
   effects.Tone(110, 400);
   std::unique_ptr<Output> out;
-  if (effects.OpenForAppend(import_file, /*create_missing=*/true,
-                            dos::Links::kRefuse,
-                            "send the sysop the alarm \"FATAL ERROR!  CORRECT "
-                            "IMMEDIATELY!\", appended to " +
-                                import_file + ":",
-                            &out) != dos::kOk) {
-    return;
+  if (const int rc = effects.OpenForAppend(
+          import_file, /*create_missing=*/true, dos::Links::kRefuse,
+          "send the sysop the alarm \"FATAL ERROR!  CORRECT "
+          "IMMEDIATELY!\", appended to " +
+              import_file + ":",
+          &out);
+      rc != dos::kOk) {
+    return rc;
   }
   std::vector<std::string> lines = {"FATAL ERROR!  CORRECT IMMEDIATELY!", "",
                                     Identification()};
@@ -32,8 +32,9 @@ void ConfigurationAlarm(const std::string& import_file,
   lines.insert(lines.end(),
                {"", "ERROR:  The TELVANIX.CFG file was not found!", ""});
   // The run ends with exit code 3 whether the alarm is written or not.
-  (void)out->WriteMessage(ReportHeader(sysop), lines);
-  (void)out->Close();
+  const int rc = out->WriteMessage(ReportHeader(sysop), lines);
+  (void)out->Close();  // the alarm reached the file whole or not at all
+  return rc;
 }
 
 }  // namespace filter

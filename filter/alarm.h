@@ -13,11 +13,13 @@ namespace filter {
 
 // Sounds the tones and appends the message, addressed to `sysop`
 // (common::Host::sysop), to the BBS's import file (the host's; the configured
-// import file is not known yet), through `effects`. Failures to write are
-// ignored: the run ends with exit code 3 either way.
-void ConfigurationAlarm(const std::string& import_file,
-                        const std::string& sysop,
-                        const dos::Multitaskers& found, Effects& effects);
+// import file is not known yet), through `effects`. A failure to write is
+// told by the DOS error returned (kOk: the alarm reached the file whole);
+// the run ends with exit code 3 either way.
+[[nodiscard]] int ConfigurationAlarm(const std::string& import_file,
+                                     const std::string& sysop,
+                                     const dos::Multitaskers& found,
+                                     Effects& effects);
 
 }  // namespace filter
 

@@ -111,7 +111,6 @@ void PartCopy::Open(std::string_view line) {
                        : common::Cut(settings_.seven_plus_dest + file_name);
   std::int64_t size = -1;
   made_empty_ = !import_form_ && out_->Size(&size) == dos::kOk && size == 0;
-  state_.outcome.wrote.push_back("part copy to " + path_);
   if (!import_form_) {
     Stopped(out_->BeginText(/*message=*/false));
     return;
@@ -141,6 +140,8 @@ void PartCopy::Close() {
   if (!out_) return;
   std::unique_ptr<Output> out = std::move(out_);
   dos::Check(out->Close());
+  // Only a copy that reached its file whole is one the run wrote.
+  state_.outcome.wrote.push_back("part copy to " + path_);
 }
 
 PartCopy::~PartCopy() {
@@ -167,6 +168,9 @@ void PartCopy::Stopped(int rc) {
   // import form, where the copy is a message of its own, ends the run.
   Abandon();
   stopped_ = true;
+  state_.outcome.wrote.push_back("part copy to " + path_ +
+                                 " failed and was taken back (error " +
+                                 std::to_string(rc) + ")");
   if (import_form_) throw dos::Fatal(rc);
 }
 

@@ -112,20 +112,25 @@ void SysopReport::Post() {
     return;
   }
   const std::vector<std::string> body = Body();
+  const std::string where =
+      import_file_.empty() ? std::string("the standard output") : import_file_;
   std::string_view list = settings_.report_to;
   while (!list.empty()) {
     std::size_t comma = list.find(',');
-    // A report that cannot be written is lost; the run goes on.
-    (void)out->WriteMessage(
-        ReportHeader(common::Cut(list.substr(0, comma), kNameWidth)), body);
+    const std::string to = common::Cut(list.substr(0, comma), kNameWidth);
+    // A report that cannot be written is lost (the writer takes back what
+    // it wrote of it); the run goes on, and tells only what reached the
+    // file.
+    const int rc = out->WriteMessage(ReportHeader(to), body);
+    state_.outcome.wrote.push_back("report to " + to + " in " + where +
+                                   (rc == dos::kOk
+                                        ? ""
+                                        : " failed and was taken back (error " +
+                                              std::to_string(rc) + ")"));
     list.remove_prefix(comma == std::string_view::npos ? list.size()
                                                        : comma + 1);
   }
-  (void)out->Close();
-  state_.outcome.wrote.push_back("report to " + settings_.report_to + " in " +
-                                 (import_file_.empty()
-                                      ? std::string("the standard output")
-                                      : import_file_));
+  (void)out->Close();  // each report reached the file whole or not at all
 }
 
 namespace {

@@ -65,10 +65,14 @@ int Filter(RunState& state, const common::Host& host) {
                           " found nowhere (the current directory, " +
                           state.bbs_home + ", \\TPK\\, \\)",
                       kNoConfiguration);
-    ConfigurationAlarm(host.import_file, host.sysop, state.multitaskers,
-                       *state.effects);
+    const int alarm = ConfigurationAlarm(host.import_file, host.sysop,
+                                         state.multitaskers, *state.effects);
     state.outcome.reason = state.config_name + " found nowhere";
-    state.outcome.wrote.push_back("alarm in " + host.import_file);
+    state.outcome.wrote.push_back(
+        "alarm in " + host.import_file +
+        (alarm == dos::kOk
+             ? ""
+             : " not written (error " + std::to_string(alarm) + ")"));
     return kNoConfiguration;
   }
   state.trace->Found("the configuration " + *config);

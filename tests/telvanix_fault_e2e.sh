@@ -281,6 +281,42 @@ case_verdict_log_line_whole_or_not_at_all() {
   [[ $err$out == *"2 messages"* ]] || fail "summary: '$err$out'"
 }
 
+# The verdict log names only what reached the disk: a report or a part copy
+# that a full disk stopped, and that the run took back, is named as failed,
+# never as written; on a working disk both are named as written.
+case_verdict_log_names_only_what_reached_the_disk() {
+  local fault line report part
+  for fault in none mail.in:0:ENOSPC LOGGER.P01:0:ENOSPC; do
+    find . -mindepth 1 -delete
+    config FBB/TELVANIX.CFG 9=SYSOP 27=1 '31=\FBB\mail\7plus\'
+    printf '%s\r\n' '\FBB\VERDICT.LOG' >>FBB/TELVANIX.CFG
+    lay FBB/TELVANIX.WRD 'CASINO\r\n'
+    lay FBB/mail/M.MES "Big win at the Casino tonight!\r\n$part1"
+    mkdir -p FBB/mail/7plus
+    if [[ $fault == none ]]; then
+      run "$telvanix" "$msg" B K1AAA ALL 0
+    else
+      faulty_run "$fault" "$telvanix" "$msg" B K1AAA ALL 0
+    fi
+    expect_code 4
+    line=$(cat FBB/VERDICT.LOG)
+    report='report to SYSOP in \FBB\mail.in'
+    part='part copy to \FBB\mail\7plus\LOGGER.P01'
+    case $fault in
+      none)
+        [[ $line == *"$report"* && $line != *"$report failed"* &&
+          $line == *"$part"* && $line != *"$part failed"* ]] ||
+          fail "working disk: log line '$line'" ;;
+      mail.in*)
+        [[ $line == *"$report failed and was taken back (error "* &&
+          ! -s FBB/mail.in ]] || fail "$fault: log line '$line'" ;;
+      LOGGER*)
+        [[ $line == *"$part failed and was taken back (error "* &&
+          ! -s FBB/mail/7plus/LOGGER.P01 ]] || fail "$fault: log line '$line'" ;;
+    esac
+  done
+}
+
 # A white-pages update whose new @ field cannot be written whole (a short
 # write, then a full or failing disk): the record keeps its old field, not
 # a mix of old and new that would route the update somewhere else, and the
