@@ -57,7 +57,11 @@ std::vector<std::string> ChangeLines(const RecordingEffects& writes,
   };
   std::vector<std::string> lines;
   for (const RecordedChange& change : writes.changes()) {
-    if (change.what.empty()) continue;
+    // A file opened and closed again without a write (the import file
+    // that waits for the BBS) changes nothing.
+    if (change.what.empty() || (change.opened && change.lines.empty())) {
+      continue;
+    }
     lines.push_back(told(change.what));
     if (change.messages) {
       for (const std::string& line : change.lines)

@@ -64,6 +64,29 @@ std::set<std::string> Differences(
   return changed;
 }
 
+// The import messages in the tree: the lines "/EX" of every file.
+int ImportMessages(const std::map<std::string, std::string>& snapshot) {
+  int messages = 0;
+  for (const auto& [name, entry] : snapshot) {
+    const std::string text = entry.substr(entry.find(':') + 1);
+    for (std::size_t at = text.find("/EX\r\n"); at != std::string::npos;
+         at = text.find("/EX\r\n", at + 1)) {
+      messages += at == 0 || text[at - 1] == '\n';
+    }
+  }
+  return messages;
+}
+
+// The import messages an explanation would append.
+int ToldMessages(const RecordingEffects& writes) {
+  int messages = 0;
+  for (const RecordedChange& change : writes.changes()) {
+    if (!change.messages) continue;
+    for (const std::string& line : change.lines) messages += line == "/EX";
+  }
+  return messages;
+}
+
 // One case: the tree's files, the configuration and the message.
 struct RunCase {
   std::string what;
@@ -125,6 +148,11 @@ class ExplainAgreement : public ::testing::Test {
       told.insert(file.starts_with(root) ? file.substr(root.size()) : file);
     }
     EXPECT_EQ(told, changed) << c.what << "\n" << Told(explanation, writes);
+    // As many reports (and other import messages) as the real run appends.
+    EXPECT_EQ(ToldMessages(writes),
+              ImportMessages(Snapshot(tree)) - ImportMessages(before))
+        << c.what << "\n"
+        << Told(explanation, writes);
     return real;
   }
 
@@ -223,6 +251,15 @@ TEST_F(ExplainAgreement, DestinationsAndRecords) {
         .message = {"R:261222/0400Z @:N0BBS.EU", "text"},
         .files = {{"FBB/VERDICT.LOG", std::string(1000, 'v') + "\r\n"}}},
        0},
+      {{.what = "a listed word and a second routing line's BID while the "
+                "import file waits: two reports in the side file, in the "
+                "real run and in the explanation",
+        .config = {{23, "1"}, {26, "1"}, {27, "5"}},
+        .message = {"R:261222/0400Z @:N0BBS.EU $:1_K1AAA",
+                    "R:261222/0300Z @:N0XYZ.EU $:2_K1AAA", "Casino night"},
+        .files = {{"FBB/TELVANIX.WRD", "CASINO\r\n"},
+                  {"FBB/MAIL.IN", "SP A < B\r\nx\r\n/EX\r\n"}}},
+       14},
       {{.what = "a NUL-free report for an empty type",
         .config = {{25, "5"}, {27, "2"}},
         .message = {"R:261222/0400Z @:N0BBS.EU", "short"},

@@ -30,7 +30,7 @@ class RecordingOutput : public Output {
   int Write(std::string_view bytes) override {
     if (bytes.empty()) return dos::kOk;
     Touch();
-    position_ += static_cast<std::int64_t>(bytes.size());
+    Advance(bytes.size());
     // Lines as they would stand in the file; a piece without its line end
     // is continued by the next write.
     std::vector<std::string>& lines = change().lines;
@@ -45,7 +45,7 @@ class RecordingOutput : public Output {
   }
   int WriteLine(std::string_view text) override {
     Touch();
-    position_ += static_cast<std::int64_t>(text.size() + 2);
+    Advance(text.size() + 2);
     change().lines.emplace_back(text);
     open_line_ = false;
     return dos::kOk;
@@ -63,10 +63,17 @@ class RecordingOutput : public Output {
         return dos::kOk;
       }
     } recorded{c.lines};
+    const std::size_t first = c.lines.size();
     common::ImportLines<Recorded> message(recorded);
     (void)message.Header(header);  // recorded: kOk
     for (const std::string& line : lines) (void)message.Line(line);
-    return message.End();
+    const int rc = message.End();
+    std::size_t bytes = 0;
+    for (std::size_t i = first; i < c.lines.size(); ++i) {
+      bytes += c.lines[i].size() + 2;
+    }
+    Advance(bytes);
+    return rc;
   }
   int BeginText(bool message) override {
     Touch();
@@ -86,6 +93,11 @@ class RecordingOutput : public Output {
 
  private:
   RecordedChange& change() { return owner_.changes_[index_]; }
+  void Advance(std::size_t bytes) {
+    position_ += static_cast<std::int64_t>(bytes);
+    const std::string& path = change().path;
+    if (!path.empty()) owner_.Grew(path, position_);
+  }
   void Touch() {
     const std::string& path = change().path;
     if (!path.empty()) owner_.Changed(path);
@@ -126,9 +138,27 @@ void RecordingEffects::Changed(const std::string& path) {
   State(path).written = true;
 }
 
+void RecordingEffects::Grew(const std::string& path, std::int64_t position) {
+  FileState& file = State(path);
+  if (position > file.made_size) file.made_size = position;
+}
+
+bool RecordingEffects::OpenMade(const std::string& path,
+                                const std::string& what,
+                                std::unique_ptr<Output>* out) {
+  const FileState& file = State(path);
+  // A file the run made exists only in the record: the real run's open
+  // finds it and appends to it, as a second report after the first does.
+  if (file.existed || !file.exists) return false;
+  (void)Opened(what, path, out, file.made_size);  // kOk
+  return true;
+}
+
 int RecordingEffects::Opened(const std::string& what, const std::string& path,
                              std::unique_ptr<Output>* out, std::int64_t start) {
-  *out = std::make_unique<RecordingOutput>(*this, Record(what, path), start);
+  const std::size_t index = Record(what, path);
+  changes_[index].opened = true;
+  *out = std::make_unique<RecordingOutput>(*this, index, start);
   return dos::kOk;
 }
 
@@ -136,6 +166,7 @@ int RecordingEffects::OpenForAppend(const std::string& path,
                                     bool create_missing, dos::Links links,
                                     const std::string& what,
                                     std::unique_ptr<Output>* out) {
+  if (OpenMade(path, what, out)) return dos::kOk;
   // The open of a real run, which changes nothing as long as it makes
   // nothing.
   dos::File file;
@@ -157,6 +188,7 @@ int RecordingEffects::OpenForAppend(const std::string& path,
 int RecordingEffects::OpenAppend(const std::string& path, bool create,
                                  const std::string& what,
                                  std::unique_ptr<Output>* out) {
+  if (OpenMade(path, what, out)) return dos::kOk;
   dos::File file;
   int rc = file.OpenAppend(path, /*create=*/false, nullptr);
   if (rc == dos::kFileNotFound && create) return CreateNew(path, what, out);

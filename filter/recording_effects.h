@@ -24,6 +24,8 @@ struct RecordedChange {
   // header line to "/EX".
   std::vector<std::string> lines;
   bool messages = false;  // the lines are import messages
+  // A file opened to write: a change only when something was written.
+  bool opened = false;
 };
 
 class RecordingEffects : public Effects {
@@ -79,8 +81,17 @@ class RecordingEffects : public Effects {
     bool existed = false;  // before the run
     bool exists = false;   // after the changes so far
     bool written = false;
+    // Of a file the run made: the bytes its recorded text would hold.
+    std::int64_t made_size = 0;
   };
   FileState& State(const std::string& path);
+  // A recorded output on `path` has written up to `position`.
+  void Grew(const std::string& path, std::int64_t position);
+  // The output for `what` on `path` when the run made the file itself and
+  // opens it again to append: where its recorded text ends. False when the
+  // file is not one the run made.
+  bool OpenMade(const std::string& path, const std::string& what,
+                std::unique_ptr<Output>* out);
 
   std::vector<RecordedChange> changes_;
   std::map<std::string, FileState> files_;
