@@ -95,7 +95,8 @@ TEST_F(Explain, GivesTheVerdictOfARealRunAndWritesNothing) {
        {"EU", "K1AAA", "ALL", "1_K1AAA", "Files"},
        11,
        {"line 2: TELVANIX.WRD entry 1 \"BAD\"",
-        "a TELVANIX.WRD word (exit code of configuration line 1): exit code 11",
+        "a TELVANIX.WRD word (exit code of configuration line 1); "
+        "TELVANIX.WRD entry 1 \"BAD\" in line 2: exit code 11",
         "line 3: a 7plus or text part starts, 1 part(s)",
         "copy the part, from that line on, into the part file "
         "\\FBB\\7PLUS\\PROG.P01",
@@ -138,8 +139,8 @@ TEST_F(Explain, GivesTheVerdictOfARealRunAndWritesNothing) {
        "ALL",
        {"EU", "K1AAA", "ALL", "4_K1AAA", "Hi"},
        13,
-       {"1 text lines, fewer than the 5 of configuration line 25 (exit code "
-        "of line 3): exit code 13",
+       {"too few text lines (exit code of configuration line 3); 1 text "
+        "lines, fewer than 5: exit code 13",
         "  | Only 1 lines of text found."}},
       {"a forwarded header inside the text is a possible duplicate",
        {{1, "3"}},
@@ -148,8 +149,8 @@ TEST_F(Explain, GivesTheVerdictOfARealRunAndWritesNothing) {
        {"EU", "K1AAA", "ALL", "5_K1AAA", "Old"},
        14,
        {"line 3: a forwarding header inside the text: a possible duplicate",
-        "a possible duplicate (exit code of configuration line 4): exit code "
-        "14"}},
+        "a possible duplicate (exit code of configuration line 4); a "
+        "forwarding header inside the text in line 3: exit code 14"}},
       {"a redirected white-pages update keeps the record as it was",
        {},
        {"On 261222 N0CALL/U @ EU zip 12345 Bob"},
@@ -166,7 +167,7 @@ TEST_F(Explain, GivesTheVerdictOfARealRunAndWritesNothing) {
        "ALL",
        {"EU", "K1AAA", "ALL", "7_K1AAA", "Parts"},
        3,
-       {"a bulletin with 7plus or binary content (exit code of configuration "
+       {"7plus or binary content in a bulletin (exit code of configuration "
         "line 34): exit code 3",
         "Exit code 3: the BBS holds the message"}},
   };
@@ -218,7 +219,7 @@ TEST_F(Explain, AFileErrorIsToldAsTheReason) {
   EXPECT_EQ(
       Run(tree, {"--explain", "\\FBB\\MAIL\\NONE.MES", "B", "K1AAA", "ALL"}),
       2);
-  EXPECT_NE(console_.find("a file error ends the run: Runtime error 002"),
+  EXPECT_NE(console_.find("a file error ended the run; Runtime error 002"),
             std::string::npos)
       << console_;
   EXPECT_EQ(console_.find("no rule rejects the message"), std::string::npos)

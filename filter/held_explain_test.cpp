@@ -127,14 +127,15 @@ TEST_F(HeldExplain, GivesTheVerdictTheMessageGot) {
        "R:970603/1204Z @:N0BBS\r\nA plain text.\r\n",
        3,
        {"the title: TELVANIX.WRD entry 1 \"CASINO\"",
-        "a TELVANIX.WRD word (exit code of configuration line 1): exit code 3",
+        "a TELVANIX.WRD word (exit code of configuration line 1); "
+        "TELVANIX.WRD entry 1 \"CASINO\" in the title: exit code 3",
         "Exit code 3: the BBS holds the message"}},
       {"a 7plus bulletin",
        "Files",
        std::string(kStart) + "\r\ncode\r\n",
        3,
        {"line 1: a 7plus or text part starts, 1 part(s)",
-        "a bulletin with 7plus or binary content (exit code of configuration "
+        "7plus or binary content in a bulletin (exit code of configuration "
         "line 34): exit code 3"}},
       {"a clean bulletin",
        "Hello",

@@ -27,45 +27,6 @@ constexpr char kUsage[] = "usage: telvanix --log [DAYS]";
 // Column indexes of a log line.
 enum Column { kWhen = 0, kExit = 8, kRule = 9, kReason = 10 };
 
-struct RuleTerm {
-  const char* term;
-  const char* what;
-  const char* report;  // what the sysop's report says, or nothing
-};
-
-// Each term of the log, what it means and the words of the report the
-// filter sends for it.
-constexpr RuleTerm kTerms[] = {
-    {kRulePass, "no rule rejects the message", ""},
-    {kRuleOwnReport, "a report of the filter itself (sender INSPCT)", ""},
-    {kRuleReleased, "released by the sysop (PG KIVO): the release marker", ""},
-    {kRuleWord, "a TELVANIX.WRD word (exit code of line 1)",
-     "\"Line picked up by the Inspector:\" and the line, marked"},
-    {kRuleExtrapolatedWord,
-     "a realbad.wrd word in the squeezed text (exit code of line 2)",
-     "\"Extrapolated violation from:\""},
-    {kRuleFewLines, "too few text lines (exit code of line 3)",
-     "\"Only N lines of text found.\""},
-    {kRuleDuplicate, "a possible duplicate (exit code of line 4)",
-     "\"Message may be a duplicate.\""},
-    {kRuleWhitePages, "a listed white-pages update, redirected (exit code 1)",
-     ""},
-    {kRuleSwap, "a swapped @ field (exit code of line 5)",
-     "\"@ field may have been swapped maliciously.\""},
-    {kRuleSevenPlusLimit, "7plus over its limits (exit code of line 6)",
-     "\"7+ message of N bytes detected\" / \"... parts detected\""},
-    {kRuleSevenPlus, "7plus or binary content in a bulletin (line 34)", ""},
-    {kRuleBidCheck, "a BID check request (exit code 2)", ""},
-    {kRuleRuntimeError, "a file error ended the run", "\"Runtime error NNN\""},
-};
-
-const RuleTerm* Term(const std::string& term) {
-  for (const RuleTerm& t : kTerms) {
-    if (term == t.term) return &t;
-  }
-  return nullptr;
-}
-
 // Days since 1 March of year 0 of the proleptic calendar: a count in which
 // consecutive dates differ by one.
 long DayNumber(int year, int month, int day) {
@@ -192,11 +153,11 @@ void PerDay(const Tally& t, const dos::DateTime& today, int days,
                 std::to_string(days) + (days == 1 ? " day:" : " days:"));
   // The log's own order of terms, then any the log holds beyond them.
   std::vector<std::string> columns;
-  for (const RuleTerm& term : kTerms) {
+  for (const VerdictRule& term : kVerdictRules) {
     if (t.seen_terms.count(term.term)) columns.push_back(term.term);
   }
   for (const std::string& term : t.seen_terms) {
-    if (!Term(term)) columns.push_back(term);
+    if (!RuleOf(term)) columns.push_back(term);
   }
   std::string head = "  Day         Total";
   for (const std::string& c : columns) head += "  " + c;
@@ -238,11 +199,11 @@ void WhatDecided(const Tally& t, std::vector<std::string>& out) {
     for (const std::string& c : t.codes.at(rule)) {
       exit += (exit.empty() ? "" : ",") + c;
     }
-    const RuleTerm* term = Term(rule);
+    const VerdictRule* term = RuleOf(rule);
     std::string row =
         "  " + Padded(rule, 14) + Right(std::to_string(n), 6) + "  exit " +
         Padded(exit, 6) + " " +
-        (term ? term->what : "(a term this version does not know)");
+        (term ? term->meaning : "(a term this version does not know)");
     if (term && *term->report) row += "; report: " + std::string(term->report);
     out.push_back(row);
   }

@@ -56,12 +56,13 @@ TEST(SummariseLogTest, PerDayAndWhatDecided) {
            "  2000-02-29      1     0     0          1\n"
            "  2000-03-01      2     1     1          0\n\n",
            "  word               3  exit 3      a TELVANIX.WRD word (exit code "
-           "of line 1); report: \"Line picked up by the Inspector:\" and the "
+           "of configuration line 1); report: \"Line picked up by the "
+           "Inspector:\" and the "
            "line, marked\n",
            "  pass               2  exit 0      no rule rejects the message\n",
            "  duplicate          1  exit 14     a possible duplicate (exit "
-           "code "
-           "of line 4); report: \"Message may be a duplicate.\"\n",
+           "code of configuration line 4); report: \"Message may be a "
+           "duplicate.\"\n",
            "Entries and lines that decided most:\n"
            "      2  word          TELVANIX.WRD entry 2 \"CASINO\"\n"
            "      1  duplicate     a routing line without its date in place\n"

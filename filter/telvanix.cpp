@@ -256,11 +256,8 @@ namespace {
 int Judge(RunState& state, const dos::Environment& env) {
   // The filter's own reports pass untouched.
   if (state.sender == kReportSender) {
-    state.trace->Rule("the sender is " + std::string(kReportSender) +
-                          ": the filter's own report passes untouched",
-                      kPass);
-    state.outcome.rule = kRuleOwnReport;
-    state.outcome.reason = std::string("the sender ") + kReportSender;
+    Decide(state, kRuleOwnReport, "the sender " + std::string(kReportSender),
+           kPass);
     return kPass;
   }
   try {
@@ -269,11 +266,8 @@ int Judge(RunState& state, const dos::Environment& env) {
     state.lf_line_ends = host.kind == common::HostKind::kLinux;
     return Filter(state, host);
   } catch (const dos::Fatal& error) {
-    state.outcome.rule = kRuleRuntimeError;
-    state.outcome.reason = dos::RuntimeErrorLine(error.code());
-    state.trace->Rule(
-        "a file error ends the run: " + dos::RuntimeErrorLine(error.code()),
-        error.code());
+    Decide(state, kRuleRuntimeError, dos::RuntimeErrorLine(error.code()),
+           error.code());
     return dos::RuntimeErrorExit(error.code());
   }
 }

@@ -9,6 +9,7 @@
 #include "filter/report.h"
 #include "filter/swapcheck.h"
 #include "filter/verdict_log.h"
+#include "filter/verdict_rules.h"
 #include "filter/whitepages.h"
 
 namespace filter {
@@ -54,12 +55,8 @@ class Ladder {
     if (state_.extrapolated_word) {
       state_.verdict = settings_.extrapolated_exit_code;
       Decide(kRuleExtrapolatedWord, state_.outcome.word_found);
-      Explain(
-          "a realbad.wrd word in the squeezed text (exit code of configuration "
-          "line 2)");
     } else {
       Decide(kRuleWord, state_.outcome.word_found);
-      Explain("a TELVANIX.WRD word (exit code of configuration line 1)");
     }
   }
 
@@ -80,10 +77,6 @@ class Ladder {
     Decide(kRuleFewLines, std::to_string(results_.text_lines) +
                               " text lines, fewer than " +
                               std::to_string(settings_.min_text_lines));
-    Explain(std::to_string(results_.text_lines) +
-            " text lines, fewer than the " +
-            std::to_string(settings_.min_text_lines) +
-            " of configuration line 25 (exit code of line 3)");
     if (settings_.report_few_lines && (settings_.check_own_messages || !own_)) {
       state_.few_lines_report = true;
       std::string text = "Only " + std::to_string(results_.text_lines) +
@@ -105,7 +98,6 @@ class Ladder {
     }
     state_.verdict = settings_.duplicate_exit_code;
     Decide(kRuleDuplicate, state_.outcome.duplicate_found);
-    Explain("a possible duplicate (exit code of configuration line 4)");
     if (settings_.report_duplicate) {
       state_.duplicate_report = true;
       Report(kDuplicateText);
@@ -118,9 +110,8 @@ class Ladder {
       WhitePagesStep(settings_, state_, record_);
       if (state_.wp_kill) {
         Decide(kRuleWhitePages,
-               "a white-pages update for an area wpkill.lst lists");
-        Explain("a white-pages update redirected to " + settings_.own_call,
-                kWhitePagesKill);
+               "a white-pages update for an area wpkill.lst lists",
+               kWhitePagesKill);
       }
     }
   }
@@ -135,7 +126,6 @@ class Ladder {
     state_.verdict = settings_.swap_exit_code;
     Decide(kRuleSwap, "@ field was: " + results_.swap_at_field +
                           " @ field is now: " + record_.route());
-    Explain("a swapped @ field (exit code of configuration line 5)");
     if (settings_.report_swap) {
       Report("@ field may have been swapped maliciously.\r\n@ field was: " +
              results_.swap_at_field + " @ field is now: " + record_.route());
@@ -160,12 +150,6 @@ class Ladder {
                std::to_string(results_.seven_plus_parts) + " parts (limits " +
                std::to_string(settings_.seven_plus_max_bytes) + " bytes, " +
                std::to_string(settings_.seven_plus_max_parts) + " parts)");
-    Explain("a 7plus message of " + std::to_string(results_.seven_plus_bytes) +
-            " bytes and " + std::to_string(results_.seven_plus_parts) +
-            " parts, over the limits of configuration lines 7 and 8 (" +
-            std::to_string(settings_.seven_plus_max_bytes) + " bytes, " +
-            std::to_string(settings_.seven_plus_max_parts) +
-            " parts; exit code of line 6)");
     if (settings_.report_seven_plus) {
       std::string text;
       if (over_bytes) {
@@ -189,9 +173,6 @@ class Ladder {
         settings_.seven_plus_exit_code != 0 && state_.message_type == 'B') {
       state_.verdict = settings_.seven_plus_exit_code;
       Decide(kRuleSevenPlus, "7plus or binary content in a bulletin");
-      Explain(
-          "a bulletin with 7plus or binary content (exit code of configuration "
-          "line 34)");
       state_.clean = false;
     }
   }
@@ -200,7 +181,6 @@ class Ladder {
     if (state_.clean && settings_.bidchk_check && results_.bidchk_seen) {
       state_.verdict = kBidCheck;
       Decide(kRuleBidCheck, state_.outcome.request_found);
-      Explain("a bulletin that asks for a BID check, configuration line 33 on");
       state_.clean = false;
     }
   }
@@ -209,17 +189,12 @@ class Ladder {
     return !settings_.bulletins_only || state_.message_type == 'B';
   }
 
-  // The rung that decided, as the verdict log names it; a later rung that
-  // decides replaces an earlier one.
+  // The rung that decided, with the exit code it set (filter::Decide).
   void Decide(const char* rule, std::string reason) {
-    state_.outcome.rule = rule;
-    state_.outcome.reason = std::move(reason);
+    filter::Decide(state_, rule, std::move(reason), state_.verdict);
   }
-
-  // The rung that set the verdict, and the exit code it set, for the trace.
-  void Explain(const std::string& rule) const { Explain(rule, state_.verdict); }
-  void Explain(const std::string& rule, int code) const {
-    state_.trace->Rule(rule, code);
+  void Decide(const char* rule, std::string reason, int code) {
+    filter::Decide(state_, rule, std::move(reason), code);
   }
 
   void Report(const std::string& text) {
@@ -252,8 +227,7 @@ void StartVerdict(Settings& settings, RunState& state, WordLists& lists) {
 int Verdict(const Settings& settings, RunState& state, ScanResults& results,
             DirRecord& record) {
   if (results.release_marker) {
-    state.outcome.rule = kRuleReleased;
-    state.outcome.reason = "the release marker \"KIVO \"";
+    Decide(state, kRuleReleased, "the release marker \"KIVO \"", kPass);
     return kPass;
   }
   return Ladder(settings, state, results, record).Run();

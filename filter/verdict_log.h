@@ -14,6 +14,7 @@
 
 #include "dos/time.h"
 #include "filter/effects.h"
+#include "filter/verdict_rules.h"
 
 namespace filter {
 
@@ -73,21 +74,6 @@ struct VerdictEntry {
   std::string reason;  // the listed entry or the line that decided it
   std::vector<std::string> wrote;
 };
-
-// The log's terms for what decided a verdict.
-inline constexpr char kRulePass[] = "pass";
-inline constexpr char kRuleOwnReport[] = "own-report";
-inline constexpr char kRuleReleased[] = "released";
-inline constexpr char kRuleWord[] = "word";
-inline constexpr char kRuleExtrapolatedWord[] = "squeezed-word";
-inline constexpr char kRuleFewLines[] = "few-lines";
-inline constexpr char kRuleDuplicate[] = "duplicate";
-inline constexpr char kRuleWhitePages[] = "white-pages";
-inline constexpr char kRuleSwap[] = "swap";
-inline constexpr char kRuleSevenPlusLimit[] = "7plus-limit";
-inline constexpr char kRuleSevenPlus[] = "7plus";
-inline constexpr char kRuleBidCheck[] = "bid-check";
-inline constexpr char kRuleRuntimeError[] = "runtime-error";
 
 // The columns of a log line, in their order, separated by one tab.
 inline constexpr const char* kLogColumns[] = {
