@@ -2,6 +2,7 @@
 #include "common/usage.h"
 
 #include "dos/console.h"
+#include "dos/path.h"
 
 namespace common {
 
@@ -34,6 +35,14 @@ int AnswerAsked(Asked asked, std::initializer_list<std::string_view> usage,
     }
   }
   return asked == Asked::kHelp ? 0 : kUsageError;
+}
+
+std::string StartedName(const std::vector<std::string>& command_line,
+                        std::string_view fallback) {
+  const std::string_view name = command_line.empty()
+                                    ? std::string_view()
+                                    : dos::LastComponent(command_line.front());
+  return std::string(name.empty() ? fallback : name);
 }
 
 }  // namespace common

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -29,6 +30,12 @@ enum class Asked {
 // `modes` are the options the program takes ("--check", ...).
 Asked AskedOf(std::string_view arg,
               std::initializer_list<std::string_view> modes);
+
+// The name the program was started under (the last component of the path
+// in `command_line`'s first word), `fallback` when it has none: the usage
+// names the program as the sysop typed it.
+std::string StartedName(const std::vector<std::string>& command_line,
+                        std::string_view fallback);
 
 // Answers kHelp (`usage` on the standard output, exit code 0), kVersion
 // ("NAME VERSION (FBB mail guard SUITE)" on the standard output, 0) and

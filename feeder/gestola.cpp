@@ -17,8 +17,12 @@ constexpr char kVersion[] = "1.0";
 
 }  // namespace
 
-int RunGestola(const std::vector<std::string>& args,
+int RunGestola(const std::vector<std::string>& command_line,
                const dos::Environment& env) {
+  const std::string name = common::StartedName(command_line, "gestola");
+  const std::vector<std::string> args(
+      command_line.begin() + (command_line.empty() ? 0 : 1),
+      command_line.end());
   // --help, --version, an option it does not know: answered before the
   // queue is touched. CRON.SYS starts it without arguments.
   if (const common::Asked asked =
@@ -26,11 +30,12 @@ int RunGestola(const std::vector<std::string>& args,
       asked != common::Asked::kNothing) {
     return common::AnswerAsked(
         asked,
-        {"usage: gestola   keep the file GESTOLA.CFG names supplied from its "
-         "numbered successors (from CRON.SYS)",
-         "       gestola --help | --version",
+        {"usage: " + name +
+             "   keep the file GESTOLA.CFG names supplied from its numbered "
+             "successors (from CRON.SYS)",
+         "       " + name + " --help | --version",
          "GESTOLA.CFG is read in the current directory. See gestola(1)."},
-        "gestola", kVersion);
+        name, kVersion);
   }
   dos::EnvironmentScope environment(env);
   try {

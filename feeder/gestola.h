@@ -13,9 +13,10 @@ namespace feeder {
 
 // Runs the feeder in the current directory and returns its exit code: 0 when
 // the watched file exists or the generations were moved, 1 when GESTOLA.CFG
-// cannot be opened or names no file. The arguments are not read; paths are
-// taken in the environment `env` (its DOSROOT).
-int RunGestola(const std::vector<std::string>& args,
+// cannot be opened or names no file. The command line (the program's own
+// path first) is read only for --help, --version and unknown options; paths
+// are taken in the environment `env` (its DOSROOT).
+int RunGestola(const std::vector<std::string>& command_line,
                const dos::Environment& env);
 
 }  // namespace feeder

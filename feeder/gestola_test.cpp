@@ -33,7 +33,7 @@ void ExpectRun(const RunCase& c) {
   for (const auto& [path, bytes] : c.files) tree.Write(path, bytes);
   std::string console;
   dos::SetConsoleForTesting(&console);
-  int code = RunGestola({}, tree.Env());
+  int code = RunGestola({"gestola"}, tree.Env());
   dos::SetConsoleForTesting(nullptr);
   EXPECT_EQ(code, c.want_code) << c.what;
   EXPECT_EQ(console, "") << c.what;
@@ -238,7 +238,7 @@ TEST(GestolaTest, GenerationThousandHasFourDigits) {
     std::snprintf(name, sizeof name, "Q.%.3d", n);
     tree.Write(name, std::to_string(n));
   }
-  EXPECT_EQ(RunGestola({}, tree.Env()), 0);
+  EXPECT_EQ(RunGestola({"gestola"}, tree.Env()), 0);
   EXPECT_EQ(tree.Read("Q.TXT"), "1");
   EXPECT_EQ(tree.Read("Q.999"), "1000");
   EXPECT_EQ(tree.Read("Q.1000"), kMissing);

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   std::string console;
   dos::SetConsoleForTesting(&console);
-  int code = feeder::RunGestola({}, {});
+  int code = feeder::RunGestola({"gestola"}, {});
   dos::SetConsoleForTesting(nullptr);
 
   if (code != 0 && code != 1) Finding("undocumented exit code", code);

@@ -191,9 +191,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   std::vector<std::string> args = Split(s[kArgs].value_or(""), '|');
   if (args.size() > 5) args.resize(5);
+  std::vector<std::string> command_line = {"kivo"};
+  command_line.insert(command_line.end(), args.begin(), args.end());
   std::string out;
   dos::SetStandardOutputForTesting(&out);
-  const int code = release::RunKivo(args, tree.Env());
+  const int code = release::RunKivo(command_line, tree.Env());
   dos::SetStandardOutputForTesting(nullptr);
   // A first argument beginning with "-", which the BBS never passes, asks
   // for the usage or the version, or is an option kivo does not know: exit

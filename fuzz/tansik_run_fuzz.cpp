@@ -68,7 +68,7 @@ std::vector<std::string> Arguments(const std::string& line) {
   std::string decoder = "\\BIN\\NONE.EXE", age = "30";
   if (in >> decoder && decoder == "D") decoder = kDecoder;
   in >> age;
-  return {decoder, age};
+  return {"tansik", decoder, age};
 }
 
 // Every file below the tree, its path in upper case (the DOS names fold).

@@ -97,7 +97,7 @@ TEST_F(Status, TheHoldAreaAtAGlanceChangesNothing) {
               {"X C:\\FBB\\BIN\\TANSIK.EXE C:\\FBB\\BIN\\7PLUS.EXE 30"});
   const auto before = Snapshot(tree_);
 
-  EXPECT_EQ(RunTansik({"--status"}, tree_.Env()), 0);
+  EXPECT_EQ(RunTansik({"tansik", "--status"}, tree_.Env()), 0);
   for (
       const char* shown : {
           "Age limit: 30 days (the tansik line of CRON.SYS)\n",
@@ -130,7 +130,7 @@ TEST_F(Status, TheHoldAreaAtAGlanceChangesNothing) {
 
 TEST_F(Status, AnEmptyHoldAreaAndTheAgeLimitGiven) {
   const auto before = Snapshot(tree_);
-  EXPECT_EQ(RunTansik({"--status", "0"}, tree_.Env()), 0);
+  EXPECT_EQ(RunTansik({"tansik", "--status", "0"}, tree_.Env()), 0);
   for (const char* shown : {
            "Age limit: 0 days (as given)\n",
            "Files being assembled, in \\FBB\\MAIL\\7PLUS:\n  none\n",
@@ -152,13 +152,13 @@ TEST_F(Status, AStartLineWithoutAFileNameIsWhatTheNextRunCopies) {
       "6B29AC70.hld",
       testing_bbs::HeldFile({'B', 'N', "WW", "N0DEF", "ALL", "BID7", "No name"},
                             " go_7+. 001 of 001\r\ncode\r\n"));
-  EXPECT_EQ(RunTansik({"--status"}, tree_.Env()), 0);
+  EXPECT_EQ(RunTansik({"tansik", "--status"}, tree_.Env()), 0);
   EXPECT_NE(console_.find("    a file it does not name, part 1 of 1 into the "
                           "part file P01; not yet taken: the next tansik run "
                           "copies its part\n"),
             std::string::npos)
       << console_;
-  EXPECT_EQ(RunTansik({"\\BIN\\7PLUS.EXE", "30"}, tree_.Env()), 0);
+  EXPECT_EQ(RunTansik({"tansik", "\\BIN\\7PLUS.EXE", "30"}, tree_.Env()), 0);
   EXPECT_EQ(tree_.Read("FBB/mail/7plus/P01"), " go_7+. 001 of 001\r\ncode\r\n")
       << console_;
 }
@@ -193,7 +193,7 @@ TEST_F(Status, BesideTheBbsOnLinux) {
                             "Dear sysop, hello\r\n", linux_layout));
   tree_.Write("bbs/mail/7plus/finished/TOOL.ZIP", "tool");
   const auto before = Snapshot(tree_);
-  EXPECT_EQ(RunTansik({"--status"}, env), 0);
+  EXPECT_EQ(RunTansik({"tansik", "--status"}, env), 0);
   for (const char* shown : {
            "Age limit: 365 days (the tansik line of CRON.SYS)\n",
            "  TOOL.ZIP, 4 bytes: carried by 6B29AC65.H7P\n",

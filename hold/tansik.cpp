@@ -27,9 +27,13 @@ constexpr char kVersion[] = "1.1";
 
 }  // namespace
 
-int RunTansik(const std::vector<std::string>& args,
+int RunTansik(const std::vector<std::string>& command_line,
               const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
+  const std::string name = common::StartedName(command_line, "tansik");
+  const std::vector<std::string> args(
+      command_line.begin() + (command_line.empty() ? 0 : 1),
+      command_line.end());
   // --help, --version, an option it does not know: answered touching
   // nothing. CRON.SYS starts it with the decoder's path, never with "-".
   if (const common::Asked asked =
@@ -37,13 +41,15 @@ int RunTansik(const std::vector<std::string>& args,
       asked != common::Asked::kNothing) {
     return common::AnswerAsked(
         asked,
-        {"usage: tansik DECODER DAYS   collect, assemble and age the held "
-         "7plus parts (from CRON.SYS)",
-         "       tansik --status [DAYS]   show the hold area, changing nothing",
-         "       tansik --help | --version",
+        {"usage: " + name +
+             " DECODER DAYS   collect, assemble and age the held 7plus parts "
+             "(from CRON.SYS)",
+         "       " + name +
+             " --status [DAYS]   show the hold area, changing nothing",
+         "       " + name + " --help | --version",
          "The BBS's files are found from FBB, or beside the BBS on Linux from "
          "its fbb.conf. See tansik(1)."},
-        "tansik", kVersion);
+        name, kVersion);
   }
   // The sysop's look at the hold area; CRON.SYS never starts it so.
   if (!args.empty() && args[0] == "--status") return RunStatus(args, env);

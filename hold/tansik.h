@@ -12,13 +12,14 @@
 
 namespace hold {
 
-// Runs the hold processor with its arguments (the decoder's path, the age
-// limit in days) and returns its exit code: 0 in every case it handles (the
+// Runs the hold processor with its command line (the program's own path,
+// then the decoder's path and the age limit in days, or --status) and
+// returns its exit code: 0 in every case it handles (the
 // usage text when the age limit is missing, a hold area directory that can be
 // neither entered nor created, a full run); a file error that stops the run
 // ends it with "Runtime error NNN" and that number. All console lines go to
 // the console (standard error); standard output stays empty.
-int RunTansik(const std::vector<std::string>& args,
+int RunTansik(const std::vector<std::string>& command_line,
               const dos::Environment& env);
 
 }  // namespace hold

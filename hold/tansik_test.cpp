@@ -43,7 +43,9 @@ Outcome RunIn(const testing_bbs::BbsTree& tree,
               const std::vector<std::string>& args) {
   std::string console;
   dos::SetConsoleForTesting(&console);
-  const int code = RunTansik(args, tree.Env());
+  std::vector<std::string> command_line = {"tansik"};
+  command_line.insert(command_line.end(), args.begin(), args.end());
+  const int code = RunTansik(command_line, tree.Env());
   dos::SetConsoleForTesting(nullptr);
   return {code, console};
 }
@@ -169,7 +171,7 @@ TEST(TansikTest, BesideTheBbsOnLinux) {
   env["STAND_IN_OUTPUT"] = "ZIP";
   std::string console;
   dos::SetConsoleForTesting(&console);
-  EXPECT_EQ(RunTansik({decoder, "30"}, env), 0);
+  EXPECT_EQ(RunTansik({"tansik", decoder, "30"}, env), 0);
   dos::SetConsoleForTesting(nullptr);
   EXPECT_EQ(console, "BH ALL @ WW < N0CALL $B1\nProg\n0\n");
   EXPECT_EQ(tree.Read("bbs/mail/7plus/finished/PROG.ZIP"),
@@ -200,7 +202,7 @@ TEST(TansikTest, BesideTheBbsStartedByDebiansStartScript) {
   env["STAND_IN_OUTPUT"] = "ZIP";
   std::string console;
   dos::SetConsoleForTesting(&console);
-  EXPECT_EQ(RunTansik({decoder, "30"}, env), 0);
+  EXPECT_EQ(RunTansik({"tansik", decoder, "30"}, env), 0);
   dos::SetConsoleForTesting(nullptr);
   EXPECT_EQ(console, "BH ALL @ WW < N0CALL $B1\nProg\n0\n");
   EXPECT_EQ(tree.Read("bbs/mail/7plus/finished/PROG.ZIP"),
@@ -220,7 +222,7 @@ TEST(TansikTest, DirectoryErrorBesideTheBbsOnLinux) {
   tree.Write("bbs/mail/7plus", "in the way");
   std::string console;
   dos::SetConsoleForTesting(&console);
-  EXPECT_EQ(RunTansik({"\\BIN\\7PLUS.EXE", "5"}, env), 0);
+  EXPECT_EQ(RunTansik({"tansik", "\\BIN\\7PLUS.EXE", "5"}, env), 0);
   dos::SetConsoleForTesting(nullptr);
   EXPECT_EQ(console,
             "TANSIK 1.1 - 7plus hold processor\n"
@@ -367,7 +369,7 @@ TEST(TansikTest, RelativeHome) {
   ASSERT_EQ(chdir(tree.root().c_str()), 0);
   std::string console;
   dos::SetConsoleForTesting(&console);
-  EXPECT_EQ(RunTansik({decoder, "30"}, env), 0);
+  EXPECT_EQ(RunTansik({"tansik", decoder, "30"}, env), 0);
   dos::SetConsoleForTesting(nullptr);
   EXPECT_EQ(console, "BN ALL @ WW < N0CALL $B1\nProg\n0\n");
   EXPECT_TRUE(tree.Exists("FBB/mail/M1.H7P"));

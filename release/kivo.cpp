@@ -42,8 +42,13 @@ void WriteRefusal() {
 
 }  // namespace
 
-int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
+int RunKivo(const std::vector<std::string>& command_line,
+            const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
+  const std::string name = common::StartedName(command_line, "kivo");
+  const std::vector<std::string> args(
+      command_line.begin() + (command_line.empty() ? 0 : 1),
+      command_line.end());
   ResetOutput();
   // --help, --version, an option it does not know: answered touching
   // nothing. The BBS starts it with the user's callsign, never with "-".
@@ -52,11 +57,12 @@ int RunKivo(const std::vector<std::string>& args, const dos::Environment& env) {
       asked != common::Asked::kNothing) {
     return common::AnswerAsked(
         asked,
-        {"usage: kivo CALL LEVEL FLAGS RECORD [REPLY]   one step of the "
-         "release dialogue, as the BBS starts it for PG KIVO",
-         "       kivo --help | --version",
+        {"usage: " + name +
+             " CALL LEVEL FLAGS RECORD [REPLY]   one step of the release "
+             "dialogue, as the BBS starts it for PG KIVO",
+         "       " + name + " --help | --version",
          "A sysop runs it from the BBS: PG KIVO. See kivo(1)."},
-        "kivo", kVersionNumber);
+        name, kVersionNumber);
   }
   const PgArguments pg = ReadArguments(args);
   if (!pg.from_bbs) {

@@ -11,12 +11,14 @@
 
 namespace release {
 
-// Runs one step with the BBS's arguments (call, level, flags, a word that
-// tells the BBS started it, the reply) and returns the exit code: 0 ends the
+// Runs one step with its command line (the program's own path, then the
+// BBS's arguments: call, level, flags, a word that tells the BBS started it,
+// the reply) and returns the exit code: 0 ends the
 // command, 1 and 5 ask the BBS to call again with the next or the same
 // level, 3 to run the lines written as the sysop's commands. Everything goes
 // to standard output, each line ended by CR LF.
-int RunKivo(const std::vector<std::string>& args, const dos::Environment& env);
+int RunKivo(const std::vector<std::string>& command_line,
+            const dos::Environment& env);
 
 }  // namespace release
 

@@ -42,11 +42,17 @@ struct Result {
   std::string out;
 };
 
+// The command line of a step: the program's path, then the BBS's words.
+std::vector<std::string> Started(std::vector<std::string> args) {
+  args.insert(args.begin(), "kivo");
+  return args;
+}
+
 // Runs one step as the BBS does: call, level, flags, record, reply.
 Result Step(const BbsTree& tree, std::vector<std::string> args) {
   std::string out;
   dos::SetStandardOutputForTesting(&out);
-  int code = RunKivo(args, tree.Env());
+  int code = RunKivo(Started(args), tree.Env());
   dos::SetStandardOutputForTesting(nullptr);
   return {code, out};
 }
@@ -308,7 +314,7 @@ TEST(KivoTest, BesideTheBbsOnLinux) {
   const auto step = [&](const std::vector<std::string>& args) {
     std::string out;
     dos::SetStandardOutputForTesting(&out);
-    const int code = RunKivo(args, env);
+    const int code = RunKivo(Started(args), env);
     dos::SetStandardOutputForTesting(nullptr);
     return Result{code, out};
   };
@@ -359,7 +365,7 @@ TEST(KivoTest, WithoutBidBesideTheBbsOnLinux) {
   const auto step = [&](const std::vector<std::string>& args) {
     std::string out;
     dos::SetStandardOutputForTesting(&out);
-    const int code = RunKivo(args, env);
+    const int code = RunKivo(Started(args), env);
     dos::SetStandardOutputForTesting(nullptr);
     return Result{code, out};
   };
@@ -411,7 +417,7 @@ TEST(KivoTest, LevelsBesideTheBbsOnLinux) {
     tree.Write("bbs/mail/M1.H7P", Held("1_N0CALL", "B.ZIP"));
     std::string out;
     dos::SetStandardOutputForTesting(&out);
-    EXPECT_EQ(RunKivo(c.args, env), c.want_code) << c.what;
+    EXPECT_EQ(RunKivo(Started(c.args), env), c.want_code) << c.what;
     dos::SetStandardOutputForTesting(nullptr);
     EXPECT_TRUE(out.ends_with(c.want_last_line + "\r\n"))
         << c.what << ": " << out;
@@ -438,11 +444,11 @@ TEST(KivoTest, BesideTheBbsStartedByDebiansStartScript) {
   tree.Write("bbs/mail/5F3A.H7P", Held("1_N0CALL", "B.ZIP", host.held));
   std::string out;
   dos::SetStandardOutputForTesting(&out);
-  EXPECT_EQ(RunKivo({"N0SYS-0", "0", "3752", "0"}, env), 1);
+  EXPECT_EQ(RunKivo({"kivo", "N0SYS-0", "0", "3752", "0"}, env), 1);
   EXPECT_TRUE(out.ends_with("Release the file \"B.ZIP\"?  (Y/N/K/Q)\r\n"))
       << out;
   out.clear();
-  EXPECT_EQ(RunKivo({"N0SYS-0", "1", "3752", "0", "Y\r"}, env), 3);
+  EXPECT_EQ(RunKivo({"kivo", "N0SYS-0", "1", "3752", "0", "Y\r"}, env), 3);
   dos::SetStandardOutputForTesting(nullptr);
   EXPECT_EQ(out, CrLf({"FI 1_N0CALL -", "PG KIVO"}));
   EXPECT_TRUE(tree.Exists("bbs/mail/5F3A.R7P"));

@@ -8,6 +8,6 @@
 
 int main(int argc, char** argv, char** envp) {
   dos::GuardStandardDescriptors();
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv, argv + argc);
   return release::RunKivo(args, dos::HostEnvironment(envp));
 }
