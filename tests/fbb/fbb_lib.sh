@@ -35,6 +35,22 @@ finish() {
   ((fail == 0 && pass > 0)) && status=0
   exit "$status"
 }
+# skip_all MESSAGE: the test cannot run here at all (exit 77, which ctest
+# counts as skipped); it says why.
+skip_all() {
+  trap - EXIT
+  [[ -n $root ]] && bash "$fbb_here/stop_bbs.sh" "$root"
+  [[ -n $work ]] && rm -rf "$work"
+  echo "SKIP: $*"
+  exit 77
+}
+# bbs_did_not_start STATUS: start_bbs.sh ended with STATUS; 77 says that the
+# start asked for cannot be made here.
+bbs_did_not_start() {
+  (($1 == 77)) &&
+    skip_all "the BBS cannot be started the Debian way here: it needs a private mount namespace (unshare -m as root, or unshare -rm with user namespaces)"
+  give_up "the BBS did not start"
+}
 # give_up MESSAGE: a step that the rest depends on went wrong.
 give_up() {
   ko "$*"

@@ -29,7 +29,7 @@ printf 'X %s\n' "$work/files/gestola" >"$work/files/cron.sys"
 
 FBB_SPEED=6 FBB_LIFETIME=120 FBB_CRON=$work/files/cron.sys \
   FBB_TOOL_FILES="$work/files/GESTOLA.CFG" \
-  bash "$here/start_bbs.sh" "$root" || give_up "the BBS did not start"
+  bash "$here/start_bbs.sh" "$root" || bbs_did_not_start $?
 started_as_asked
 . "$root/env.sh"
 

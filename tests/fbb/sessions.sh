@@ -19,6 +19,9 @@
 #                                      session from passwd.sys
 
 declare -gA session_fd session_pid session_eol
+# The BBS's console program, where the package installs it: /usr/sbin is
+# on the PATH of root only.
+XFBBC=${XFBBC:-$(command -v xfbbC || echo /usr/sbin/xfbbC)}
 
 session_open() {
   local name=$1 kind=$2 log=$work/$1.log fd
@@ -33,7 +36,7 @@ session_open() {
       ;;
     console)
       mkfifo "$work/$name.in"
-      timeout 120 xfbbC -r -c -h 127.0.0.1 -p "$FBB_CONSOLE_PORT" -i "$FBB_SYSOP_CALL" \
+      timeout 120 "$XFBBC" -r -c -h 127.0.0.1 -p "$FBB_CONSOLE_PORT" -i "$FBB_SYSOP_CALL" \
         -w "$(console_password)" <"$work/$name.in" >"$log" 2>&1 &
       session_pid[$name]=$!
       exec {fd}>"$work/$name.in"

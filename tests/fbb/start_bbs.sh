@@ -15,13 +15,14 @@
 #                     next full hour of local time, when the BBS runs its
 #                     cron.sys again (needs the package faketime)
 #   FBB_FILTER        program to install as the message filter FDIR/m_filter
-#   FBB_FILTER_FILES  further files (blank separated) to copy into FDIR, the
-#                     filter's current directory
+#   FBB_FILTER_FILES  further files (one a line, so that a path may hold a
+#                     blank) to copy into FDIR, the filter's current
+#                     directory
 #   FBB_CRON          file to install as the BBS's cron.sys (default: none
 #                     of its timed commands)
-#   FBB_TOOL_FILES    files (blank separated) to copy into TDIR, where the
+#   FBB_TOOL_FILES    files (one a line) to copy into TDIR, where the
 #                     cron.sys commands run
-#   FBB_PG            programs (blank separated NAME=FILE) to install as PG
+#   FBB_PG            programs (one NAME=FILE a line) to install as PG
 #                     programs PGDIR/NAME
 #   FBB_NETNS         auto (default): run the daemon in a private network
 #                     namespace when that works here, else on the host's
@@ -71,8 +72,20 @@ XFBBD=${XFBBD:-$(command -v xfbbd || echo /usr/sbin/xfbbd)}
 case $START in
   debian)
     [[ -d /etc/ax25/fbb ]] || die "FBB_START=debian: /etc/ax25/fbb is missing (package fbb)"
-    unshare -m --propagation private true 2>/dev/null ||
-      die "FBB_START=debian needs a private mount namespace (root, unshare -m): start it with FBB_START=hand otherwise"
+    # The bind over /etc/ax25/fbb is made in a mount namespace of the
+    # daemon's own: as root a plain one; as an ordinary user one inside a
+    # user namespace that maps the user to root there, where the bind is
+    # allowed. Where neither can be made (a chroot whose / is no mount point
+    # refuses the private propagation), the start is skipped, never made with
+    # a bind that could reach the host's /etc.
+    if unshare -m --propagation private true 2>/dev/null; then
+      MOUNT_NS=(unshare -m --propagation private)
+    elif unshare -rm --propagation private true 2>/dev/null; then
+      MOUNT_NS=(unshare -rm --propagation private)
+    else
+      echo "start_bbs: FBB_START=debian needs a private mount namespace (unshare -m as root, or unshare -rm with user namespaces), which cannot be made here" >&2
+      exit 77
+    fi
     ;;
   hand) ;;
   *) die "FBB_START must be debian or hand" ;;
@@ -148,9 +161,11 @@ fi
 if [[ -n ${FBB_FILTER:-} ]]; then
   install -m 755 "$FBB_FILTER" "$FDIR/m_filter"
 fi
-for f in ${FBB_FILTER_FILES:-}; do cp "$f" "$FDIR/"; done
-for f in ${FBB_TOOL_FILES:-}; do cp "$f" "$ROOT/tool/"; done
-for p in ${FBB_PG:-}; do install -m 755 "${p#*=}" "$ROOT/pg/${p%%=*}"; done
+while IFS= read -r f; do [[ -z $f ]] || cp "$f" "$FDIR/"; done <<<"${FBB_FILTER_FILES:-}"
+while IFS= read -r f; do [[ -z $f ]] || cp "$f" "$ROOT/tool/"; done <<<"${FBB_TOOL_FILES:-}"
+while IFS= read -r p; do
+  [[ -z $p ]] || install -m 755 "${p#*=}" "$ROOT/pg/${p%%=*}"
+done <<<"${FBB_PG:-}"
 
 # --- the network: a private namespace keeps the daemon's 0.0.0.0 listeners
 # out of reach and its ports from colliding with anything ----------------
@@ -216,7 +231,7 @@ if [[ $START == debian ]]; then
   SBIN=$(sed -n 's/^SBINDIR=//p' /usr/sbin/fbb 2>/dev/null | head -1)
   LIB=${LIB:-/usr/lib/x86_64-linux-gnu/fbb} SBIN=${SBIN:-/usr/sbin}
   # bash -c: the bind is made inside the namespace, then the rest runs there.
-  START_ENV=(unshare -m --propagation private bash -c
+  START_ENV=("${MOUNT_NS[@]}" bash -c
     'mount --bind "$1" /etc/ax25/fbb || exit 97; shift; exec "$@"' debian "$E"
     env -u DOSROOT -u FBBCONF "FBB=$SBIN/xfbbd" CONFDIR=/etc/ax25/fbb
     "DATADIR=$D" "FBBDIR=$D" "LIBDIR=$LIB" "SBINDIR=$SBIN" "DOSDIR=$D/fbbdos"

@@ -91,9 +91,9 @@ printf '%s\n' "$cron_line" >"$files/cron.sys"
 export XFBBD STAND_IN_LOG=$work/decoder.log STAND_IN_OUTPUT=ZIP
 FBB_NETNS=$([[ -n ${FBB_TEST_NETNS:-} ]] && echo no || echo auto)
 FBB_NETNS=$FBB_NETNS FBB_SPEED=6 FBB_HOUR_IN=210 FBB_LIFETIME=270 \
-  FBB_FILTER=$telvanix FBB_FILTER_FILES="$files/M_FILTER.CFG $files/TELVANIX.WRD" \
+  FBB_FILTER=$telvanix FBB_FILTER_FILES="$files/M_FILTER.CFG"$'\n'"$files/TELVANIX.WRD" \
   FBB_CRON=$files/cron.sys FBB_PG="kivo=$kivo" \
-  bash "$here/start_bbs.sh" "$root" || give_up "the BBS did not start"
+  bash "$here/start_bbs.sh" "$root" || bbs_did_not_start $?
 started_as_asked
 . "$root/env.sh"
 mail=$FBB_MESSAGES

@@ -159,8 +159,8 @@ fi
 # script be killed without its trap.
 export XFBBD
 FBB_SPEED=6 FBB_LIFETIME=240 FBB_FILTER=$telvanix \
-  FBB_FILTER_FILES="$files/M_FILTER.CFG $files/TELVANIX.WRD" \
-  bash "$here/start_bbs.sh" "$root" || give_up "the BBS did not start"
+  FBB_FILTER_FILES="$files/M_FILTER.CFG"$'\n'"$files/TELVANIX.WRD" \
+  bash "$here/start_bbs.sh" "$root" || bbs_did_not_start $?
 started_as_asked
 . "$root/env.sh"
 cmp -s "$telvanix" "$FBB_FDIR/m_filter" && ok "the BBS runs with telvanix as its message filter" ||
