@@ -52,6 +52,15 @@ EOF
   chmod 644 installed calls apt-fails
 }
 
+# The cases that install run as root, or for an ordinary user through sudo:
+# here a stand-in sudo that runs the command as that user, so that the same
+# stand-in apt-get answers either way.
+installer() {
+  ((EUID == 0)) && return 0
+  printf '#!/bin/sh\n[ "$1" = -n ] && shift\nexec "$@"\n' >bin/sudo
+  chmod 755 bin/sudo
+}
+
 ensure() {
   run env STAND_IN="$tree" PATH="$tree/bin:$PATH" "$@" </dev/null
 }
@@ -79,6 +88,7 @@ case_nothing_missing_nothing_done() {
 # end says what was installed.
 case_waits_for_each_lock_and_names_what_it_installed() {
   stand_ins
+  installer
   printf '%s\n' make >installed
   printf '%s\n' "$lists_held" "$lists_held" "" "$frontend_held" >apt-fails
   ensure "$ensure_deps" demo
@@ -96,6 +106,7 @@ ensure-deps: installed cmake 1.cmake, g++ 1.g++"
 
 case_gives_up_when_the_lock_stays_held() {
   stand_ins
+  installer
   printf '%s\n' "$lists_held" "$lists_held" >apt-fails
   ensure env ENSURE_DEPS_LOCK_WAIT=0 "$ensure_deps" demo
   expect_code 1
@@ -108,6 +119,7 @@ case_gives_up_when_the_lock_stays_held() {
 # Any other failure ends the run at once, with all of apt-get's messages.
 case_another_failure_is_shown_whole() {
   stand_ins
+  installer
   printf '%s\n' 'E: Could not open lock file /var/lib/dpkg/lock-frontend - open (13: Permission denied)\nE: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), are you root?' >apt-fails
   ensure "$ensure_deps" demo
   expect_code 100

@@ -146,9 +146,12 @@ case_checks_before_the_first_import() {
     eval "$change"
     run_unprivileged "$kivo" "${release[@]}" ||
       { skip "$what: no unprivileged user"; return 0; }
+    # The files are compared as the user the test runs as, who needs to
+    # read them again: an ordinary user cannot read what the row made
+    # unreadable, where root can.
+    chmod -R u+rw .
     expect_failure_line "$line" "$what"
     expect_file "$finished/PROG.ZIP" 'file'
-    chmod -R u+rw .
   done <<'ROWS'
 read-only finished directory|chmod a-w FBB/mail/7plus/finished|*** Cannot delete PROG.ZIP: error 5
 second carrying message unreadable|chmod a-r FBB/mail/H2.H7P|*** Cannot read H2.H7P: error 5
