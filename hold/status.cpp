@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "common/fbb_conf.h"
 #include "common/held_header.h"
@@ -205,8 +206,10 @@ Assemblies ReadPartStore(const HoldArea& area) {
   Assemblies assemblies;
   for (const dos::FindEntry& e : common::PlainFileEntries(
            common::Cut(area.part_dir + common::kAnyPartPattern))) {
+    // The names the age pass erases, by the same rule (NAME.P00 among
+    // them, which a part number of 0 or 256 gives).
+    if (!common::IsSevenPlusPartName(e.name)) continue;
     const int number = PartNumber(e.name);
-    if (number == 0) continue;
     Part part;
     part.name = e.name;
     part.number = number;
@@ -227,8 +230,14 @@ Assemblies ReadPartStore(const HoldArea& area) {
 }
 
 void AddAssemblyLines(const std::string& base, const Assembly& a,
-                      std::int64_t now, std::optional<std::int16_t> limit,
+                      const std::set<std::string>& fed, std::int64_t now,
+                      std::optional<std::int16_t> limit,
                       std::vector<std::string>* out) {
+  // A part file that the next run's first pass appends a held message's
+  // part to is new again when the age pass comes to it.
+  const auto is_fed = [&](const Part& p) {
+    return fed.count(dos::Upper(p.name)) != 0;
+  };
   std::vector<int> present, missing;
   const Part* oldest = &a.parts.front();
   for (const Part& p : a.parts) {
@@ -259,8 +268,23 @@ void AddAssemblyLines(const std::string& base, const Assembly& a,
     out->push_back("    without part 1 the decoder is not started for it");
   }
   out->push_back("    oldest part " + oldest->name + ", " +
-                 Span(now - oldest->time) +
-                 " old: " + Erasing(oldest->time, now, limit));
+                 Span(now - oldest->time) + " old: " +
+                 (is_fed(*oldest) ? "the next tansik run first copies a held "
+                                    "message's part into it, which makes it "
+                                    "new"
+                                  : Erasing(oldest->time, now, limit)));
+  // The age pass erases every part past the limit, not the oldest alone.
+  std::string also;
+  for (const Part& p : a.parts) {
+    if (&p == oldest || is_fed(p) || !limit || *limit <= 0 ||
+        !TooOld(p.time, now, *limit)) {
+      continue;
+    }
+    also += (also.empty() ? "" : ", ") + p.name;
+  }
+  if (!also.empty()) {
+    out->push_back("    due as well: the next tansik run erases " + also);
+  }
 }
 
 std::vector<Held> ReadHeldMessages(const HoldArea& area) {
@@ -376,8 +400,15 @@ void AddHeldLines(const Held& h, const std::vector<dos::FindEntry>& finished,
                    std::to_string(h.lost_bytes) +
                    " bytes of its text: they are lost, in a release too");
   }
-  if (ext != common::kWaitingExtension)
+  if (ext != common::kWaitingExtension) {
     out->push_back("    " + Erasing(h.time, now, limit));
+  } else if (!carried.empty() && limit && *limit > 0 &&
+             TooOld(h.time, now, *limit)) {
+    // Taken keeps the message's time: the same run's age pass finds it old.
+    out->push_back(
+        "    due: the same tansik run erases it once taken, as older than "
+        "the age limit");
+  }
 }
 
 void AddResultLines(const HoldArea& area, std::vector<std::string>* out) {
@@ -404,15 +435,26 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
                         "give it as tansik --status DAYS");
 
   const Assemblies assemblies = ReadPartStore(area);
+  const std::vector<Held> held = ReadHeldMessages(area);
+  // The part files that the next run's first pass appends to: the part of
+  // the first start line of each held message it takes.
+  std::set<std::string> fed;
+  for (const Held& h : held) {
+    if (Extension(h.name) != common::kWaitingExtension ||
+        h.start_lines.empty()) {
+      continue;
+    }
+    const common::PartName p = common::PartFileName(h.start_lines.front());
+    if (!p.file_name.empty()) fed.insert(dos::Upper(p.file_name));
+  }
   out.push_back("");
   out.push_back("Files being assembled, in " + area.part_dir_shown + ":");
   if (assemblies.empty()) out.push_back("  none");
   for (const auto& [base, a] : assemblies) {
-    AddAssemblyLines(base, a, now, limit, &out);
+    AddAssemblyLines(base, a, fed, now, limit, &out);
   }
 
   // The held messages, and the finished files they carry.
-  const std::vector<Held> held = ReadHeldMessages(area);
   const std::vector<dos::FindEntry> finished = common::PlainFileEntries(
       common::Cut(area.finished_dir + common::kFinishedPattern));
   out.push_back("");

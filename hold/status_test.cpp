@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <random>
+#include <vector>
 
 #include "dos/console.h"
 #include "dos/time.h"
@@ -161,6 +164,144 @@ TEST_F(Status, AStartLineWithoutAFileNameIsWhatTheNextRunCopies) {
   EXPECT_EQ(RunTansik({"tansik", "\\BIN\\7PLUS.EXE", "30"}, tree_.Env()), 0);
   EXPECT_EQ(tree_.Read("FBB/mail/7plus/P01"), " go_7+. 001 of 001\r\ncode\r\n")
       << console_;
+}
+
+// The line of `text` that holds `needle`, empty for none.
+std::string LineWith(const std::string& text, const std::string& needle) {
+  const std::size_t at = text.find(needle);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = text.rfind('\n', at) + 1;
+  return text.substr(begin, text.find('\n', at) - begin);
+}
+
+// The status block of `name` in the status text: its line and those
+// indented below it.
+std::string Block(const std::string& text, const std::string& name) {
+  const std::size_t at = text.find("\n  " + name + ":");
+  if (at == std::string::npos) return "";
+  std::size_t end = at + 1;
+  do {
+    end = text.find('\n', end + 1);
+  } while (end != std::string::npos && text.compare(end + 1, 4, "    ") == 0);
+  return text.substr(at + 1, end == std::string::npos ? end : end - at);
+}
+
+// Generated hold areas: what the status says the next run does is what the
+// run does. Every part file and taken message that the run erases by age is
+// named as due, and no other; every held message that it takes is one the
+// status says it takes, and the part goes to the part file the status names.
+TEST_F(Status, TellsWhatTheNextRunDoes) {
+  std::mt19937 random(2027);
+  const auto pick = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(random);
+  };
+  const std::vector<std::string> kParts = {"A.P01", "A.P02", "A.P03",   "A.P00",
+                                           "B.P1F", "C.P01", "NOTE.TXT"};
+  const std::vector<std::string> kStarts = {
+      " go_7+. 001 of 003 A.ZIP 0001234 4A5F",
+      " go_7+. 002 of 003 A.ZIP",
+      " go_7+. 001 of 001",
+      " go_7+. 000 of 002 D.ZIP",
+      "go_text. README.TXT",
+      "go_text. ",
+      "no start line"};
+  const dos::DateTime now = {2026, 12, 23, 12, 0, 0};
+  const auto days_ago = [&](int days) {
+    std::tm tm = {};
+    tm.tm_year = now.year - 1900;
+    tm.tm_mon = now.month - 1;
+    tm.tm_mday = now.day - days;
+    tm.tm_hour = now.hour;
+    tm.tm_isdst = -1;
+    std::mktime(&tm);
+    return dos::DateTime{
+        tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 12, 0, 0};
+  };
+  for (int round = 0; round < 60; ++round) {
+    testing_bbs::BbsTree tree;
+    tree.MakeDir("FBB/mail/7plus/finished");
+    for (const std::string& part : kParts) {
+      if (pick(2) == 0) continue;
+      const std::string path = "FBB/mail/7plus/" + part;
+      tree.Write(path, kStarts[pick(4)] + "\r\ncode\r\n");
+      SetFileTime(tree.Host(path), days_ago(pick(60)));
+    }
+    std::vector<std::string> held;
+    for (int i = 0; i < 4; ++i) {
+      if (pick(3) == 0) continue;
+      char name[16];
+      std::snprintf(name, sizeof name, "6B29AC%02d.%s", i,
+                    pick(2) ? "hld" : "H7P");
+      const std::string start = kStarts[pick(kStarts.size())];
+      tree.Message(name, testing_bbs::HeldFile(
+                             {'B', 'N', "WW", "N0DEF", "ALL", "BID", "Files"},
+                             start + "\r\ncode\r\n"));
+      SetFileTime(tree.Host(std::string("FBB/mail/") + name),
+                  days_ago(pick(60)));
+      held.push_back(name);
+    }
+    const std::string limit =
+        std::to_string(std::vector<int>{0, 10, 30}[pick(3)]);
+    const std::string where =
+        "round " + std::to_string(round) + ", limit " + limit;
+
+    console_.clear();
+    ASSERT_EQ(RunTansik({"tansik", "--status", limit}, tree.Env()), 0);
+    const std::string status = "\n" + console_;
+    std::map<std::string, bool> part_before;
+    for (const std::string& part : kParts) {
+      part_before[part] = tree.Exists("FBB/mail/7plus/" + part);
+    }
+    console_.clear();
+    ASSERT_EQ(RunTansik({"tansik", "\\BIN\\NONE.EXE", limit}, tree.Env()), 0);
+    const std::string run = console_;
+
+    for (const std::string& part : kParts) {
+      if (!part_before[part]) continue;
+      const bool erased = !tree.Exists("FBB/mail/7plus/" + part);
+      const std::string oldest = LineWith(status, "oldest part " + part + ", ");
+      bool due = oldest.find("due:") != std::string::npos;
+      for (std::size_t at = status.find("due as well: ");
+           at != std::string::npos; at = status.find("due as well: ", at + 1)) {
+        const std::string also = status.substr(at, status.find('\n', at) - at);
+        due = due || (also + ",").find(" " + part + ",") != std::string::npos;
+      }
+      EXPECT_EQ(due, erased) << where << ": part " << part << "\n"
+                             << status << "\nthe run:\n"
+                             << run;
+    }
+    for (const std::string& name : held) {
+      const std::string block = Block(status, name);
+      const std::string base = name.substr(0, name.find('.'));
+      const bool waiting = name.ends_with(".hld");
+      const bool taken = tree.Exists("FBB/mail/" + base + ".H7P");
+      const bool gone = !tree.Exists("FBB/mail/" + name) && !(waiting && taken);
+      if (waiting) {
+        // Taken by the run exactly when the status says the run takes it.
+        EXPECT_EQ(block.find("not yet taken: the next tansik run") !=
+                      std::string::npos,
+                  !tree.Exists("FBB/mail/" + name))
+            << where << ": " << name << "\n"
+            << block << "\n"
+            << status << "\nthe run:\n"
+            << run;
+        // A message taken and then erased by age in the same run.
+        if (!tree.Exists("FBB/mail/" + name)) {
+          EXPECT_EQ(block.find("erases it") != std::string::npos, !taken)
+              << where << ": " << name << "\n"
+              << block << "\nthe run:\n"
+              << run;
+        }
+      } else {
+        EXPECT_EQ(block.find("due: the next tansik run erases it") !=
+                      std::string::npos,
+                  gone)
+            << where << ": " << name << "\n"
+            << status << "\nthe run:\n"
+            << run;
+      }
+    }
+  }
 }
 
 // Beside Debian's BBS: the held header of its layout, the start line it
