@@ -156,6 +156,15 @@ HostChoice ChooseHost(const dos::Environment& env) {
 
 Host ResolveHost(const dos::Environment& env) { return ChooseHost(env).host; }
 
+std::string LayoutLine(const HostChoice& choice) {
+  if (choice.host.kind == HostKind::kLinux) {
+    return "BBS layout: Linux, from " + choice.fbb_conf + " (" +
+           choice.reason + ")";
+  }
+  return "BBS layout: DOS, below " + choice.host.home + " (" + choice.reason +
+         ")";
+}
+
 bool IsBbsImportFile(const Host& host, const std::string& path) {
   for (const std::string& import :
        {host.import_file, host.env_import_file, Cut(host.home + "mail.in")}) {

@@ -128,6 +128,9 @@ struct HostChoice {
   std::string reason;
 };
 HostChoice ChooseHost(const dos::Environment& env);
+// The line that tells a sysop which layout was taken, from which fbb.conf
+// or below which home, and why: "BBS layout: Linux, from ... (...)".
+std::string LayoutLine(const HostChoice& choice);
 
 // Whether `path` names a file the BBS takes messages in from: its import
 // file, MAILIN, or "mail.in" in the home (dos::SameFile). Whatever is

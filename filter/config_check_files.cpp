@@ -282,13 +282,7 @@ std::string RecordSizeLine(const common::Host& host) {
 
 // Which layout of the BBS the programs take, from which fbb.conf, and why.
 void ShowLayout(const common::HostChoice& choice, Report& r) {
-  if (choice.host.kind == common::HostKind::kLinux) {
-    r.Line("BBS layout: Linux, from " + choice.fbb_conf + " (" + choice.reason +
-           ")");
-  } else {
-    r.Line("BBS layout: DOS, below " + choice.host.home + " (" + choice.reason +
-           ")");
-  }
+  r.Line(common::LayoutLine(choice));
 }
 
 void CheckFiles(const common::Host& host, const Settings& s, Report& r) {

@@ -426,8 +426,19 @@ void AddResultLines(const HoldArea& area, std::vector<std::string>* out) {
 
 std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
                                     std::optional<std::int16_t> limit,
-                                    const std::string& limit_source) {
+                                    const std::string& limit_source,
+                                    bool* missing) {
   const HoldArea area = MakeHoldArea(host);
+  // A directory that is not there is told as such, not as one that holds
+  // nothing.
+  const auto absent = [&](const std::string& dir) {
+    std::uint8_t attributes = 0;
+    const bool gone =
+        dos::GetAttributes(WithoutBackslash(dir), &attributes) != dos::kOk ||
+        (attributes & dos::kAttrDirectory) == 0;
+    if (gone && missing != nullptr) *missing = true;
+    return gone;
+  };
   std::vector<std::string> out;
   out.push_back(limit ? "Age limit: " + Plural(*limit, "day", "days") + " (" +
                             limit_source + ")"
@@ -449,7 +460,12 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   }
   out.push_back("");
   out.push_back("Files being assembled, in " + area.part_dir_shown + ":");
-  if (assemblies.empty()) out.push_back("  none");
+  if (absent(area.part_dir)) {
+    out.push_back("  the directory does not exist (the first tansik run "
+                  "makes it)");
+  } else if (assemblies.empty()) {
+    out.push_back("  none");
+  }
   for (const auto& [base, a] : assemblies) {
     AddAssemblyLines(base, a, fed, now, limit, &out);
   }
@@ -460,12 +476,21 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   out.push_back("");
   out.push_back("Finished files waiting for release (PG KIVO), in " +
                 area.finished_dir_shown + ":");
-  if (finished.empty()) out.push_back("  none");
+  if (absent(area.finished_dir)) {
+    out.push_back("  the directory does not exist (the first tansik run "
+                  "makes it)");
+  } else if (finished.empty()) {
+    out.push_back("  none");
+  }
   for (const dos::FindEntry& f : finished) AddFinishedLine(f, held, &out);
 
   out.push_back("");
   out.push_back("Held messages, in " + area.mail_dir + ":");
-  if (held.empty()) out.push_back("  none");
+  if (absent(area.mail_dir)) {
+    out.push_back("  the directory does not exist: is this the BBS's home?");
+  } else if (held.empty()) {
+    out.push_back("  none");
+  }
   for (const Held& h : held) {
     AddHeldLines(h, finished, assemblies, now, limit, &out);
   }
@@ -478,7 +503,8 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
 int RunStatus(const std::vector<std::string>& args,
               const dos::Environment& env) {
   try {
-    const common::Host host = common::ResolveHost(env);
+    const common::HostChoice choice = common::ChooseHost(env);
+    const common::Host& host = choice.host;
     std::optional<std::int16_t> limit;
     std::string source;
     if (args.size() > 1 && !args[1].empty()) {
@@ -489,11 +515,15 @@ int RunStatus(const std::vector<std::string>& args,
     }
     WriteBanner();
     dos::ConsoleLine("The hold area at a glance; nothing is changed.");
+    // Which BBS it looked at: a wrong home shows here, not as empty lists.
+    dos::ConsoleLine("BBS home: " + host.home);
+    dos::ConsoleLine(common::LayoutLine(choice));
+    bool missing = false;
     for (const std::string& line :
-         HoldStatus(host, CurrentAgeClock(), limit, source)) {
+         HoldStatus(host, CurrentAgeClock(), limit, source, &missing)) {
       dos::ConsoleLine(line);
     }
-    return 0;
+    return missing ? kStatusDirectoryMissing : 0;
   } catch (const dos::Fatal& e) {
     return dos::RuntimeErrorExit(e.code());
   }

@@ -27,14 +27,20 @@ std::optional<std::int16_t> CronAgeLimit(const common::Host& host,
 
 // The status lines for the hold area of `host` at `now` (on the age clock),
 // with the age limit of the age pass (0 or less: nothing is erased by age;
-// nothing: not known).
+// nothing: not known). `*missing` (when given) is set when a directory it
+// reads does not exist.
 std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
                                     std::optional<std::int16_t> limit_days,
-                                    const std::string& limit_source);
+                                    const std::string& limit_source,
+                                    bool* missing = nullptr);
+
+// The exit code of tansik --status when a directory it reads is missing.
+inline constexpr int kStatusDirectoryMissing = 1;
 
 // args: "--status" and optionally the age limit in days. Writes the status
-// to the console and returns 0; a file error while reading ends the run
-// with "Runtime error NNN" and that number.
+// to the console and returns 0, or kStatusDirectoryMissing when a directory
+// it reads is missing; a file error while reading ends the run with
+// "Runtime error NNN" and that number.
 int RunStatus(const std::vector<std::string>& args,
               const dos::Environment& env);
 

@@ -131,26 +131,46 @@ TEST_F(Status, TheHoldAreaAtAGlanceChangesNothing) {
   EXPECT_EQ(Snapshot(tree_), before);
 }
 
+// An empty hold area, and one whose directories are not there (a wrong home,
+// or no tansik run yet): the status names the home and layout it read, and
+// a missing directory is told as missing, with exit code 1, not as empty.
 TEST_F(Status, AnEmptyHoldAreaAndTheAgeLimitGiven) {
-  const auto before = Snapshot(tree_);
-  EXPECT_EQ(RunTansik({"tansik", "--status", "0"}, tree_.Env()), 0);
-  for (const char* shown : {
-           "Age limit: 0 days (as given)\n",
-           "Files being assembled, in \\FBB\\MAIL\\7PLUS:\n  none\n",
-           "(PG KIVO), in \\FBB\\MAIL\\7PLUS\\FINISHED:\n  none\n",
-           "Held messages, in \\FBB\\mail\\:\n  none\n",
-           "  nothing (no such file, or empty)\n",
-       }) {
-    EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
-                                                       << console_;
+  for (const bool made : {true, false}) {
+    testing_bbs::BbsTree tree;
+    if (made) tree.MakeDir("FBB/mail/7plus/finished");
+    const auto before = Snapshot(tree);
+    console_.clear();
+    EXPECT_EQ(RunTansik({"tansik", "--status", "0"}, tree.Env()), made ? 0 : 1);
+    const std::vector<std::string> shown =
+        made ? std::vector<std::string>{
+                   "Files being assembled, in \\FBB\\MAIL\\7PLUS:\n  none\n",
+                   "(PG KIVO), in \\FBB\\MAIL\\7PLUS\\FINISHED:\n  none\n"}
+             : std::vector<std::string>{
+                   "Files being assembled, in \\FBB\\MAIL\\7PLUS:\n  the "
+                   "directory does not exist (the first tansik run makes it)\n",
+                   "(PG KIVO), in \\FBB\\MAIL\\7PLUS\\FINISHED:\n  the "
+                   "directory does not exist (the first tansik run makes it)\n"};
+    for (const std::string& s : shown) {
+      EXPECT_NE(console_.find(s), std::string::npos) << s << "\n" << console_;
+    }
+    for (const char* s : {
+             "BBS home: \\FBB\\\n",
+             "BBS layout: DOS, below \\FBB\\ (",
+             "Age limit: 0 days (as given)\n",
+             "Held messages, in \\FBB\\mail\\:\n  none\n",
+             "  nothing (no such file, or empty)\n",
+         }) {
+      EXPECT_NE(console_.find(s), std::string::npos) << s << "\n" << console_;
+    }
+    // Not even the directories a run would make.
+    EXPECT_EQ(Snapshot(tree), before);
   }
-  // Not even the directories a run would make.
-  EXPECT_EQ(Snapshot(tree_), before);
 }
 
 // A start line that names no file: the status tells the part file that the
 // next run copies the part into, and the run copies it there.
 TEST_F(Status, AStartLineWithoutAFileNameIsWhatTheNextRunCopies) {
+  tree_.MakeDir("FBB/mail/7plus/finished");
   tree_.Message(
       "6B29AC70.hld",
       testing_bbs::HeldFile({'B', 'N', "WW", "N0DEF", "ALL", "BID7", "No name"},

@@ -46,13 +46,30 @@ int FirstReplyLevel(const common::Host& host) {
   return host.kind == common::HostKind::kLinux ? 1 : 0;
 }
 
+// "No files to release!", after a line that names the finished directory
+// when it is not there at all: a wrong home or layout shows, not only an
+// empty list.
+void WriteNoFiles(const common::Host& host) {
+  std::string dir = host.finished_dir;
+  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) {
+    dir.pop_back();
+  }
+  std::uint8_t attributes = 0;
+  if (dos::GetAttributes(dir, &attributes) != dos::kOk ||
+      (attributes & dos::kAttrDirectory) == 0) {
+    WriteLine(common::Cut("The finished directory " + dir +
+                          " does not exist."));
+  }
+  WriteLine(kNoFilesToRelease);
+}
+
 // Whether the question opens a dialogue ("PG KIVO"), or follows an answer.
 enum class Question { kFirst, kNext };
 
 int AskAbout(const common::Host& host, const std::optional<std::string>& name,
              int asked_code, Question question) {
   if (!name) {
-    WriteLine(kNoFilesToRelease);
+    WriteNoFiles(host);
     return kEndCommand;
   }
   if (host.kind == common::HostKind::kLinux) {
@@ -137,7 +154,7 @@ bool TakeHoldArea(const common::Host& host, dos::LockFile& lock) {
 
 int Dispose(const common::Host& host, int level, Disposal what) {
   if (!FinishedFileAt(host, level)) {
-    WriteLine(kNoFilesToRelease);
+    WriteNoFiles(host);
     return kEndCommand;
   }
   dos::LockFile turn;
