@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "common/host.h"
+#include "common/arguments.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "common/usage.h"
 #include "dos/console.h"
 #include "dos/directory.h"
 #include "dos/error.h"
@@ -76,12 +78,14 @@ void CheckExitCode(int code, Report& r) {
         "3 (hold): exit code " +
         Num(seen) + " lets the message pass");
   }
+  // A fact of the BBS, not of the configuration: beside the BBS on Linux
+  // only 2 and 3 keep a message, and both are run-time errors' codes too.
   for (const RuntimeError& e : kRuntimeErrors) {
     if (e.code != seen) continue;
-    r.Warn(Num(seen) + " is also the exit code of \"" +
-           dos::RuntimeErrorLine(seen) + "\" (" + e.meaning + ")" +
-           (seen == 3 ? " and of a missing configuration" : "") +
-           ": the BBS cannot tell them apart");
+    r.NoteOnce(Num(seen) + " is also the exit code of \"" +
+               dos::RuntimeErrorLine(seen) + "\" (" + e.meaning + ")" +
+               (seen == 3 ? " and of a missing configuration" : "") +
+               ": the BBS cannot tell them apart");
   }
 }
 
@@ -377,7 +381,7 @@ std::optional<Settings> CheckConfiguration(const common::Host& host,
   if (path) lines = ReadLines(*path);
   if (!lines) {
     r.Line(name + ": not found");
-    r.Warn("looked for as " + name + ", " + home + name + ", \\TPK\\" + name +
+    r.Error("looked for as " + name + ", " + home + name + ", \\TPK\\" + name +
            " and \\" + name +
            ": every filter run alarms the sysop and ends with exit code 3");
     return std::nullopt;
@@ -422,10 +426,17 @@ std::string FilterConfigurationFor(const common::Host& host,
 
 }  // namespace config_check
 
-int RunConfigCheck(const std::string& program_path,
+int RunConfigCheck(const std::vector<std::string>& args,
                    const dos::Environment& env) {
   using namespace config_check;
-  Report r;
+  const std::string program_path(common::Argument(args, 0));
+  const std::string_view option = common::Argument(args, 2);
+  if (!option.empty() && option != "--quiet") {
+    dos::ConsoleLine("usage: " + std::string(dos::LastComponent(program_path)) +
+                     " --check [--quiet]");
+    return common::kUsageError;
+  }
+  Report r(option == "--quiet");
   const common::HostChoice choice = common::ChooseHost(env);
   const common::Host& host = choice.host;
   std::string current;
@@ -462,16 +473,17 @@ int RunConfigCheck(const std::string& program_path,
   }
   r.Line("");
   if (r.errors() != 0) {
-    r.Line(Num(r.errors()) + (r.errors() == 1 ? " error" : " errors") +
-           " and " + Num(r.warnings()) +
-           (r.warnings() == 1 ? " warning" : " warnings") + ", shown above.");
+    r.End(Num(r.errors()) + (r.errors() == 1 ? " error" : " errors") +
+          " and " + Num(r.warnings()) +
+          (r.warnings() == 1 ? " warning" : " warnings") + ", shown above.");
   } else if (r.warnings() == 0) {
-    r.Line("No warnings.");
+    r.End("No warnings.");
   } else {
-    r.Line(Num(r.warnings()) + (r.warnings() == 1 ? " warning" : " warnings") +
-           ", shown above.");
+    r.End(Num(r.warnings()) + (r.warnings() == 1 ? " warning" : " warnings") +
+          ", shown above.");
   }
-  return r.warnings() == 0 && r.errors() == 0 ? 0 : 1;
+  if (r.errors() != 0) return kCheckErrors;
+  return r.warnings() != 0 ? kCheckWarnings : 0;
 }
 
 }  // namespace filter

@@ -5,6 +5,7 @@
 #define FILTER_CONFIG_CHECK_H_
 
 #include <string>
+#include <vector>
 
 #include "dos/process.h"
 
@@ -15,9 +16,16 @@ namespace filter {
 // read and the value used, and the counts of the lists, with a warning under
 // every line or file that fell back or looks wrong. `program_path` names the
 // configuration as in a filter run. Touches no file: no alarm, no tones.
-// Returns 0 when nothing is wrong, 1 otherwise (the configuration missing
-// included).
-int RunConfigCheck(const std::string& program_path,
+// `args`: the program's path (which names the configuration as in a filter
+// run), "--check" and optionally "--quiet" (only the warnings and errors,
+// each after its line, and the closing count). Returns 0 when nothing needs
+// fixing, kCheckWarnings when there are warnings, kCheckErrors when there
+// are errors (the configuration missing among them); a note that only tells
+// counts as neither. Another word after --check gives the usage on the
+// console and common::kUsageError.
+inline constexpr int kCheckWarnings = 1;
+inline constexpr int kCheckErrors = 2;
+int RunConfigCheck(const std::vector<std::string>& args,
                    const dos::Environment& env);
 
 }  // namespace filter

@@ -118,6 +118,10 @@ void CheckWpKill(const std::string& home, Report& r) {
     } else if (line.size() > kListLineWidth) {
       r.Warn("line " + Num(i + 1) + " is longer than " + Num(kListLineWidth) +
              " characters: the rest is not read");
+    } else if (line.starts_with('#')) {
+      r.Warn("line " + Num(i + 1) + ", " + Quoted(line) +
+             ", begins with \"#\": the list has no comments, so it is read "
+             "as an area");
     }
   }
 }
@@ -134,6 +138,13 @@ bool CheckPlainList(const std::string& home, const char* name,
   }
   r.Line(std::string(name) + ": found as " + path + ", " + Num(lines->size()) +
          " " + entries);
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    if ((*lines)[i].starts_with('#')) {
+      r.Warn("line " + Num(i + 1) + ", " + Quoted((*lines)[i]) +
+             ", begins with \"#\": the list has no comments, so it is read "
+             "as an entry");
+    }
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,24 +21,56 @@ namespace filter::config_check {
 // Long enough to show what the filter's own, shorter reads leave out.
 constexpr std::size_t kReadLimit = 4096;
 
-// The check's console output and the count of its warnings.
+// The check's console output and the count of its warnings and errors.
+// Quiet (--check --quiet), it shows only the warnings and errors, each after
+// the line it belongs to, and the closing count.
 class Report {
  public:
-  void Line(const std::string& text) { dos::ConsoleLine(text); }
-  void Note(const std::string& text) { dos::ConsoleLine("    note: " + text); }
+  explicit Report(bool quiet = false) : quiet_(quiet) {}
+
+  void Line(const std::string& text) {
+    if (quiet_) {
+      context_ = text;
+      return;
+    }
+    dos::ConsoleLine(text);
+  }
+  // A line that only tells: neither a warning nor an error.
+  void Note(const std::string& text) {
+    if (!quiet_) dos::ConsoleLine("    note: " + text);
+  }
+  // A note told once however many lines it concerns: a fact of the BBS
+  // that no configuration can change, such as an exit code that a run-time
+  // error shares.
+  void NoteOnce(const std::string& text) {
+    if (noted_.insert(text).second) Note(text);
+  }
   void Warn(const std::string& text) {
     ++warnings_;
-    dos::ConsoleLine("    warning: " + text);
+    Flagged("    warning: " + text);
   }
   // A setting that does harm as it stands.
   void Error(const std::string& text) {
     ++errors_;
-    dos::ConsoleLine("    error: " + text);
+    Flagged("    error: " + text);
   }
+  // The closing count, shown also when quiet.
+  void End(const std::string& text) { dos::ConsoleLine(text); }
   int warnings() const { return warnings_; }
   int errors() const { return errors_; }
 
  private:
+  void Flagged(const std::string& text) {
+    if (quiet_ && !context_.empty()) {
+      dos::ConsoleLine(context_);
+      context_.clear();
+    }
+    dos::ConsoleLine(text);
+  }
+
+  bool quiet_;
+  std::string context_;  // quiet: the line the next warning belongs to
+  std::set<std::string> noted_;
   int warnings_ = 0;
   int errors_ = 0;
 };

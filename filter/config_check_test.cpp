@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/usage.h"
 #include "dos/console.h"
 #include "filter/testing/config_check_fixture.h"
 
@@ -42,15 +43,46 @@ TEST_F(ConfigCheck, SoundConfigurationShowsEveryLineAndTouchesNothing) {
 }
 
 TEST_F(ConfigCheck, MissingConfigurationIsReportedWithoutTheAlarm) {
-  EXPECT_EQ(Check(), 1);
+  EXPECT_EQ(Check(), kCheckErrors);
   EXPECT_NE(console_.find("TELVANIX.CFG: not found\n"), std::string::npos);
   EXPECT_NE(console_.find("ends with exit code 3"), std::string::npos);
   EXPECT_EQ(console_.find('\a'), std::string::npos);
   EXPECT_FALSE(tree_.Exists("FBB/mail.in"));
 }
 
+// Quiet: only what needs fixing, each warning after the line it belongs
+// to, and the count; the exit code says warnings (1) from errors (2). An
+// unknown word after --check touches nothing and gives the usage.
+TEST_F(ConfigCheck, QuietShowsOnlyWhatNeedsFixing) {
+  Config config = Sound();
+  config[6] = "70000";
+  tree_.Config(config);
+  EXPECT_EQ(RunTelvanix({"TELVANIX", "--check", "--quiet"}, tree_.Env()),
+            kCheckWarnings);
+  EXPECT_EQ(console_,
+            " 6 SevenPlusLimitExitCode 3             \"70000\"\n"
+            "    warning: 70000 lies outside -32768 to 32767: 3 is used\n"
+            "1 warning, shown above.\n");
+  console_.clear();
+  config[31] = "\\FBB\\MAIL.IN";
+  tree_.Config(config);
+  EXPECT_EQ(RunTelvanix({"TELVANIX", "--check", "--quiet"}, tree_.Env()),
+            kCheckErrors);
+  EXPECT_NE(console_.find("    error: line 31 names the BBS's import file"),
+            std::string::npos)
+      << console_;
+  console_.clear();
+  const std::string before = tree_.Read("FBB/TELVANIX.CFG");
+  EXPECT_EQ(RunTelvanix({"TELVANIX", "--check", "--short"}, tree_.Env()),
+            common::kUsageError);
+  EXPECT_EQ(console_, "usage: TELVANIX --check [--quiet]\n");
+  EXPECT_EQ(tree_.Read("FBB/TELVANIX.CFG"), before);
+  EXPECT_FALSE(tree_.Exists("FBB/mail.in"));
+}
+
 TEST_F(ConfigCheck, AHomeThatDoesNotExistCouldNotTakeTheAlarm) {
-  EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, {{"FBB", "\\NOHOME"}}), 1);
+  EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, {{"FBB", "\\NOHOME"}}),
+            kCheckErrors);
   EXPECT_NE(console_.find("BBS home (FBB): \\NOHOME\\\n"), std::string::npos);
   EXPECT_NE(console_.find("a missing configuration could not alarm the sysop"),
             std::string::npos)
@@ -109,7 +141,7 @@ TEST_F(ConfigCheck, TellsWhichLayoutItTookAndWhy) {
        {{11, "/bbs/data/reports.in"}, {31, "/bbs/mail/mail.in"}},
        "",
        "error: line 31 names the BBS's import file /bbs/mail/mail.in",
-       1},
+       2},
       {"line 31 naming MAILIN's file",
        true,
        {{11, "/bbs/mail/mail.in"}, {31, "/bbs/data/queue.in"}},
@@ -119,7 +151,7 @@ TEST_F(ConfigCheck, TellsWhichLayoutItTookAndWhy) {
        "held and copied again without end, so the filter copies nothing "
        "there. Name a file of its own instead, such as "
        "/bbs/data\\7plus.in\n",
-       1},
+       2},
   };
   for (const Case& c : cases) {
     testing_bbs::BbsTree tree;

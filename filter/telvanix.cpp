@@ -218,7 +218,7 @@ int RunTelvanix(const std::vector<std::string>& args,
         name, kVersion);
   }
   // The sysop's configuration check; the BBS never names such a message.
-  if (Argument(args, 1) == "--check") return RunConfigCheck(args[0], env);
+  if (Argument(args, 1) == "--check") return RunConfigCheck(args, env);
   if (Argument(args, 1) == "--explain") return RunExplain(args, env);
   if (Argument(args, 1) == "--log") return RunLogSummary(args, env);
   return RunFilter(args, env);

@@ -17,6 +17,14 @@ namespace {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// A line that a sysop may mean as a comment, as in the BBS's own lists: the
+// file format has none, so the line is read as an entry.
+std::string CommentNote(std::string_view line, const std::string& read_as) {
+  return Quoted(line) +
+         " begins with \"#\": the list has no comments, so it is read as " +
+         read_as;
+}
+
 }  // namespace
 
 void LoadRealbad(const std::string& bbs_home, Settings& settings,
@@ -40,6 +48,9 @@ void LoadRealbad(const std::string& bbs_home, Settings& settings,
     std::string word = Extrapolate(line);
     if (word.empty()) continue;
     if (++words > kRealbadEntries) continue;
+    if (notes != nullptr && line.starts_with('#')) {
+      notes->push_back(CommentNote(line, "the word " + Quoted(word)));
+    }
     if (word.size() > kRealbadWidth) {
       const std::string kept = common::Cut(word, kRealbadWidth);
       if (notes != nullptr) {
@@ -74,6 +85,9 @@ void LoadStripList(const std::string& bbs_home, WordLists& lists,
   while ((notes != nullptr || lists.strip.size() < kStripEntries) &&
          reader.ReadLine(&line, kListLineWidth + 1, common::LongLine::kDrop)) {
     if (line.empty() || ++entries > kStripEntries) continue;
+    if (notes != nullptr && line.starts_with('#')) {
+      notes->push_back(CommentNote(line, "a line beginning"));
+    }
     if (line.size() > kListLineWidth) {
       line.resize(kListLineWidth);
       if (notes != nullptr) {
@@ -138,6 +152,10 @@ std::vector<std::string> ReadWordFile(dos::File& file, ListNotes* notes) {
     // An empty line is given up; it never takes the place of a word.
     if (text.empty()) continue;
     ++entries;
+    if (notes != nullptr && text.starts_with('#')) {
+      notes->push_back(CommentNote(
+          text, "the word " + Quoted(WordEntry(line).substr(0, kWordWidth))));
+    }
     if (text.size() > kWordWidth) {
       if (notes != nullptr) {
         const std::string entry = WordEntry(line);

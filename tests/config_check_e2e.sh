@@ -57,7 +57,7 @@ case_configuration_missing() {
   lay_station
   rm fdir/m_filter.cfg
   check_as_the_bbs env FBB="$tree/mail"
-  expect_code 1
+  expect_code 2
   [[ $err == *"m_filter.CFG: not found"* ]] || fail "$err"
   expect_missing mail/mail.in
 }

@@ -13,12 +13,18 @@ case_sample_configuration_warns_only_as_its_notes_say() {
   bash "$examples/make-dirmes.sh" FBB/system/dirmes.sys || fail "no dirmes.sys"
   cd FBB || fail "no FBB"
   FBB='\FBB\' run "$TELVANIX" --check
-  expect_code 1
-  local warned
-  warned=$(awk '/^ *[0-9]+ [A-Z]/ { line = $1 } /warning:/ { print line }' \
+  expect_code 0
+  # The exit codes that run-time errors share are told once each, as notes
+  # that count as no warning: no configuration can avoid them.
+  local noted
+  noted=$(awk '/^ *[0-9]+ [A-Z]/ { line = $1 } /note: [23] is also the exit code/ { print line }' \
     <<<"$err" | tr '\n' ' ')
-  [[ $warned == "1 3 4 5 6 34 " ]] || fail "warnings under lines: $warned"
-  [[ $err == *"6 warnings, shown above."* ]] || fail "console: $err"
+  [[ $noted == "1 4 " ]] || fail "notes under lines: $noted"
+  [[ $err != *"warning:"* && $err == *"No warnings."* ]] || fail "console: $err"
+  # Quiet: only what needs fixing, and the count.
+  FBB='\FBB\' run "$TELVANIX" --check --quiet
+  expect_code 0
+  [[ $err == $'\nNo warnings.' || $err == 'No warnings.' ]] || fail "quiet: '$err'"
 }
 
 # The start for Debian's BBS, installed as the manual says, under the
@@ -35,15 +41,17 @@ case_debian_sample_checks_clean_under_the_start_script() {
   local debian=(env FBBCONF= FBB=/usr/sbin/xfbbd CONFDIR=/etc/ax25/fbb
     MAILIN=/var/ax25/fbb/mail/mail.in)
   run "${debian[@]}" ./m_filter --check
-  expect_code 1
+  expect_code 0
   [[ $err == *"BBS layout: Linux, from /etc/ax25/fbb/fbb.conf (FBB names the file /usr/sbin/xfbbd, not a BBS home; fbb.conf from CONFDIR)"* ]] ||
     fail "layout: $err"
-  # Only the hold code 3 warns: a run-time error 003 and a missing
+  # The hold code 3 is only noted, once: a run-time error 003 and a missing
   # configuration end with it too, and the BBS holds the message then.
   local others
-  others=$(grep 'warning:\|error:' <<<"$err" | grep -v 'warning: 3 is also the exit code of "Runtime error 003"')
+  others=$(grep 'warning:\|error:' <<<"$err")
   [[ -z $others ]] || fail "other warnings: $others"
-  [[ $err == *"5 warnings, shown above."* ]] || fail "console: $err"
+  [[ $(grep -c 'note: 3 is also the exit code of "Runtime error 003"' <<<"$err") == 1 ]] ||
+    fail "the note on code 3: $err"
+  [[ $err == *"No warnings."* ]] || fail "console: $err"
   printf 'R:970603/1234Z @:N0BBS.#NCA.CA.USA.NA #:1 $:1_N0ABC\r\n go_7+. 001 of 001 PROG.ZIP 0012345 4A5F (7PLUS v2.1)\r\nsx0123\r\n stop_7+.\r\n' >../temp.01
   run "${debian[@]}" ./m_filter /temp.01 B N0ABC ALL 0
   expect_code 3
