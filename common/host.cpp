@@ -140,6 +140,10 @@ HostChoice ChooseHost(const dos::Environment& env) {
     choice.fbb_conf_read = conf.has_value();
     if (conf) {
       choice.host = LinuxHost(*conf, MachineRecordLayout(env));
+      const std::size_t slash = found.path.find_last_of("/\\");
+      if (slash != std::string::npos) {
+        choice.host.config_dir = found.path.substr(0, slash + 1);
+      }
       choice.reason = why + "; fbb.conf from " + found.named_by;
     } else {
       // Without the BBS's configuration nothing tells where the BBS on
@@ -158,8 +162,8 @@ Host ResolveHost(const dos::Environment& env) { return ChooseHost(env).host; }
 
 std::string LayoutLine(const HostChoice& choice) {
   if (choice.host.kind == HostKind::kLinux) {
-    return "BBS layout: Linux, from " + choice.fbb_conf + " (" +
-           choice.reason + ")";
+    return "BBS layout: Linux, from " + choice.fbb_conf + " (" + choice.reason +
+           ")";
   }
   return "BBS layout: DOS, below " + choice.host.home + " (" + choice.reason +
          ")";

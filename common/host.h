@@ -85,6 +85,11 @@ struct Host {
   std::string tool_dir;  // where CRON.SYS commands run (empty under DOS)
   // Where the BBS runs its message filter, m_filter (empty under DOS).
   std::string filter_dir;
+  // The BBS's configuration directory, that of the fbb.conf read (CONFDIR
+  // beside Debian's BBS), ending in '/'; empty under DOS. The files a
+  // sysop edits (the filter's configuration, telvanix.txt, GESTOLA.CFG) are
+  // also looked for there, after every other place.
+  std::string config_dir;
   // Whom the filter's alarm goes to: "SYSOP" under the DOS layout; beside
   // the BBS on Linux the callsign its fbb.conf names as sysop (the key
   // "sysop"), since "SYSOP" is nobody's callsign there and the alarm would

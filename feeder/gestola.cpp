@@ -2,6 +2,8 @@
 #include "feeder/gestola.h"
 
 #include "common/arguments.h"
+#include "common/host.h"
+#include "common/short_string.h"
 #include "common/usage.h"
 #include "dos/error.h"
 #include "feeder/config.h"
@@ -40,6 +42,14 @@ int RunGestola(const std::vector<std::string>& command_line,
   dos::EnvironmentScope environment(env);
   try {
     Config config = ReadConfig(kConfigFile);
+    // Not in the current directory: in the BBS's configuration directory,
+    // where the BBS on Linux keeps the files a sysop edits.
+    if (config.status == ConfigStatus::kCannotOpen) {
+      const std::string config_dir = common::ResolveHost(env).config_dir;
+      if (!config_dir.empty()) {
+        config = ReadConfig(common::Cut(config_dir + kConfigFile));
+      }
+    }
     if (config.status != ConfigStatus::kOk) return kNoConfig;
     if (Exists(config.watched_name)) return kDone;
     MoveGenerationsDown(config.watched_name);

@@ -244,6 +244,28 @@ TEST(GestolaTest, GenerationThousandHasFourDigits) {
   EXPECT_EQ(tree.Read("Q.1000"), kMissing);
 }
 
+// Beside the BBS on Linux, GESTOLA.CFG is also found in the BBS's
+// configuration directory (that of fbb.conf) when the current directory has
+// none; one in the current directory comes first.
+TEST(GestolaTest, ConfigurationInTheBbsConfigurationDirectory) {
+  dos::testing::TempTree tree;
+  tree.Write("etc/fbb.conf", "data = /bbs\nmessages = /bbs/mail\n");
+  tree.MakeDir("bbs/mail");
+  tree.Write("etc/GESTOLA.CFG", "\\Q.TXT\r\n");
+  tree.Write("Q.001", "one");
+  dos::Environment env = tree.Env();
+  env["FBBCONF"] = "/etc/fbb.conf";
+  EXPECT_EQ(RunGestola({"gestola"}, env), 0);
+  EXPECT_EQ(tree.Read("Q.TXT"), "one");
+  tree.Write("GESTOLA.CFG", "\\R.TXT\r\n");
+  tree.Write("R.001", "two");
+  tree.Write("Q.001", "three");
+  std::remove(tree.Host("Q.TXT").c_str());
+  EXPECT_EQ(RunGestola({"gestola"}, env), 0);
+  EXPECT_EQ(tree.Read("R.TXT"), "two");
+  EXPECT_EQ(tree.Read("Q.TXT"), kMissing);
+}
+
 TEST(GenerationNameTest, Format) {
   struct Case {
     std::string base;

@@ -26,33 +26,30 @@ std::string ConfigurationName(std::string_view program_path) {
       common::WithExtension(dos::LastComponent(program_path), "CFG"), 80);
 }
 
+std::vector<std::string> Places(const std::string& bbs_home,
+                                const std::string& name,
+                                const std::string& config_dir) {
+  std::vector<std::string> places = {name, common::Cut(bbs_home + name),
+                                     "\\TPK\\" + name, "\\" + name};
+  if (!config_dir.empty()) places.push_back(common::Cut(config_dir + name));
+  return places;
+}
+
 std::optional<std::string> OpenFound(const std::string& bbs_home,
-                                     const std::string& name, dos::File* file) {
+                                     const std::string& name, dos::File* file,
+                                     const std::string& config_dir) {
   // Each place named only when the ones before it have failed.
-  constexpr int kPlaces = 4;
-  const auto place = [&](int i) -> std::string {
-    switch (i) {
-      case 0:
-        return name;
-      case 1:
-        return common::Cut(bbs_home + name);
-      case 2:
-        return "\\TPK\\" + name;
-      default:
-        return "\\" + name;
-    }
-  };
-  for (int i = 0; i < kPlaces; ++i) {
-    std::string at = place(i);
+  for (const std::string& at : Places(bbs_home, name, config_dir)) {
     if (file->Open(at, dos::Access::kRead) == dos::kOk) return at;
   }
   return std::nullopt;
 }
 
 std::optional<std::string> FindFile(const std::string& bbs_home,
-                                    const std::string& name) {
+                                    const std::string& name,
+                                    const std::string& config_dir) {
   dos::File probe;
-  return OpenFound(bbs_home, name, &probe);
+  return OpenFound(bbs_home, name, &probe, config_dir);
 }
 
 std::vector<std::string> ReadConfigText(dos::File& file) {

@@ -22,15 +22,23 @@ namespace filter {
 // m_filter.CFG.
 std::string ConfigurationName(std::string_view program_path);
 
-// Opens `name` in the first of four places that opens for reading: the bare
-// name (current directory), the BBS home, "\TPK\", the root. Returns the
-// path that opened, or nothing.
+// The places a file of the filter is looked for, in their order: the
+// current directory, the BBS home, \TPK\ and \, then the BBS's
+// configuration directory (`config_dir`, common::Host::config_dir) when
+// there is one.
+std::vector<std::string> Places(const std::string& bbs_home,
+                                const std::string& name,
+                                const std::string& config_dir = "");
+// Opens `name` in the first of the Places that opens for reading. Returns
+// the path that opened, or nothing.
 std::optional<std::string> FindFile(const std::string& bbs_home,
-                                    const std::string& name);
+                                    const std::string& name,
+                                    const std::string& config_dir = "");
 // FindFile that leaves the file it found open in `*file`, so that reading
 // it needs no second look for it.
 std::optional<std::string> OpenFound(const std::string& bbs_home,
-                                     const std::string& name, dos::File* file);
+                                     const std::string& name, dos::File* file,
+                                     const std::string& config_dir = "");
 
 // The configuration's lines as the filter reads them: the 34 lines of its
 // settings and the verdict log's line after them, each up to 255

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/host.h"
 #include "common/arguments.h"
+#include "common/host.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "common/usage.h"
@@ -376,14 +376,18 @@ void CheckVerdictLog(const std::string& config_path, Report& r) {
 std::optional<Settings> CheckConfiguration(const common::Host& host,
                                            const std::string& name, Report& r) {
   const std::string& home = host.home;
-  std::optional<std::string> path = FindFile(home, name);
+  std::optional<std::string> path = FindFile(home, name, host.config_dir);
   std::optional<std::vector<std::string>> lines;
   if (path) lines = ReadLines(*path);
   if (!lines) {
     r.Line(name + ": not found");
-    r.Error("looked for as " + name + ", " + home + name + ", \\TPK\\" + name +
-           " and \\" + name +
-           ": every filter run alarms the sysop and ends with exit code 3");
+    std::string places;
+    const std::vector<std::string> all = Places(home, name, host.config_dir);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      places += (i == 0 ? "" : i + 1 == all.size() ? " and " : ", ") + all[i];
+    }
+    r.Error("looked for as " + places +
+            ": every filter run alarms the sysop and ends with exit code 3");
     return std::nullopt;
   }
   r.Line(name + ": found as " + *path);
@@ -410,7 +414,10 @@ std::string FilterConfigurationFor(const common::Host& host,
     return "";
   }
   const std::string filter_name = ConfigurationName("m_filter");
-  if (dos::EqualFold(name, filter_name) || FindFile(host.home, name)) return "";
+  if (dos::EqualFold(name, filter_name) ||
+      FindFile(host.home, name, host.config_dir)) {
+    return "";
+  }
   const std::string dir = host.filter_dir.substr(0, host.filter_dir.size() - 1);
   std::string saved;
   if (dos::GetCurrentDirectory(&saved) != dos::kOk ||
@@ -473,9 +480,9 @@ int RunConfigCheck(const std::vector<std::string>& args,
   }
   r.Line("");
   if (r.errors() != 0) {
-    r.End(Num(r.errors()) + (r.errors() == 1 ? " error" : " errors") +
-          " and " + Num(r.warnings()) +
-          (r.warnings() == 1 ? " warning" : " warnings") + ", shown above.");
+    r.End(Num(r.errors()) + (r.errors() == 1 ? " error" : " errors") + " and " +
+          Num(r.warnings()) + (r.warnings() == 1 ? " warning" : " warnings") +
+          ", shown above.");
   } else if (r.warnings() == 0) {
     r.End("No warnings.");
   } else {

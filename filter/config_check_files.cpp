@@ -306,7 +306,24 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
   CheckStripList(host.home, s, r);
   CheckWpKill(host.home, r);
   CheckSwapLists(host.home, s, r);
-  CheckPresent(kBannerFile, kBannerFile, "reports show the boxed banner", r);
+  {
+    // Looked for as the reports look for it: here, then in the BBS's
+    // configuration directory.
+    dos::File probe;
+    const std::string in_config = common::Cut(host.config_dir + kBannerFile);
+    if (host.config_dir.empty() ||
+        probe.Open(kBannerFile, dos::Access::kRead) == dos::kOk ||
+        probe.Open(in_config, dos::Access::kRead) != dos::kOk) {
+      CheckPresent(
+          kBannerFile, kBannerFile,
+          host.config_dir.empty()
+              ? "reports show the boxed banner"
+              : "nor as " + in_config + ": reports show the boxed banner",
+          r);
+    } else {
+      r.Line(std::string(kBannerFile) + ": found as " + in_config);
+    }
+  }
   if (!s.import_file.empty()) {
     CheckPresent("Import file (line 11)", s.import_file,
                  "made by the first report", r);

@@ -265,7 +265,8 @@ int RunLogSummary(const std::vector<std::string>& args,
   try {
     const common::Host host = common::ResolveHost(env);
     const std::string name = ConfigurationName(common::Cut(args[0], 80));
-    std::optional<std::string> config = FindFile(host.home, name);
+    std::optional<std::string> config =
+        FindFile(host.home, name, host.config_dir);
     if (!config) {
       dos::ConsoleLine(name + " found nowhere: no verdict log to read.");
       return 1;

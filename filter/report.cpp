@@ -175,7 +175,11 @@ int OpenReportFile(const Settings& settings, Effects& effects,
 
 std::vector<std::string> SysopReport::Banner() const {
   dos::File text;
-  if (text.Open(kBannerFile, dos::Access::kRead) != dos::kOk) {
+  // In the current directory, else in the BBS's configuration directory.
+  if (text.Open(kBannerFile, dos::Access::kRead) != dos::kOk &&
+      (state_.config_dir.empty() ||
+       text.Open(common::Cut(state_.config_dir + kBannerFile),
+                 dos::Access::kRead) != dos::kOk)) {
     return BoxedBanner(state_.multitaskers);
   }
   std::vector<std::string> lines = PlainBanner(state_.multitaskers);

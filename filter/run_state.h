@@ -41,6 +41,9 @@ struct RunState {
   bool record_number_given = false;    // argument 5 is not empty
   std::string record_argument;         // argument 5 as given
   std::string bbs_home;
+  // The BBS's configuration directory (common::Host::config_dir), the last
+  // place the files a sysop edits are looked for; empty under DOS.
+  std::string config_dir;
   // Beside the BBS on Linux the verdict log's lines end in LF alone, as the
   // tools there (cut, awk) expect; CR LF under the DOS layout.
   bool lf_line_ends = false;

@@ -58,13 +58,17 @@ int Judge(RunState& state, const dos::Environment& env);
 
 int Filter(RunState& state, const common::Host& host) {
   dos::File config_file;
-  std::optional<std::string> config =
-      OpenFound(state.bbs_home, state.config_name, &config_file);
+  std::optional<std::string> config = OpenFound(
+      state.bbs_home, state.config_name, &config_file, host.config_dir);
   if (!config) {
-    state.trace->Rule(state.config_name +
-                          " found nowhere (the current directory, " +
-                          state.bbs_home + ", \\TPK\\, \\)",
-                      kNoConfiguration);
+    std::string places;
+    for (const std::string& place :
+         Places(state.bbs_home, state.config_name, host.config_dir)) {
+      places += (places.empty() ? "" : ", ") + place;
+    }
+    state.trace->Rule(
+        state.config_name + " found nowhere (looked for as " + places + ")",
+        kNoConfiguration);
     const int alarm = ConfigurationAlarm(host.import_file, host.sysop,
                                          state.multitaskers, *state.effects);
     state.outcome.reason = state.config_name + " found nowhere";
@@ -137,7 +141,7 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
       const common::Host host = common::ResolveHost(env);
       state.lf_line_ends = host.kind == common::HostKind::kLinux;
       std::optional<std::string> config =
-          OpenFound(host.home, state.config_name, &file);
+          OpenFound(host.home, state.config_name, &file, host.config_dir);
       if (!config) return;
       state.outcome.config_path = *config;
       state.outcome.log = LogSettingsFromLines(ReadConfigText(file));
@@ -263,6 +267,7 @@ int Judge(RunState& state, const dos::Environment& env) {
   try {
     const common::Host host = common::ResolveHost(env);
     state.bbs_home = host.home;
+    state.config_dir = host.config_dir;
     state.lf_line_ends = host.kind == common::HostKind::kLinux;
     return Filter(state, host);
   } catch (const dos::Fatal& error) {

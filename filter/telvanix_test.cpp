@@ -269,6 +269,55 @@ TEST_F(FilterRun, BesideTheBbsOnLinux) {
   }
 }
 
+// The files a sysop edits are also found in the BBS's configuration
+// directory (that of fbb.conf), after every place looked at before: the
+// filter's configuration there, and telvanix.txt there for the report.
+TEST_F(FilterRun, TheConfigurationInTheBbsConfigurationDirectory) {
+  tree_.Write(
+      "etc/fbb.conf",
+      "data = /bbs\nmessages = /bbs/mail\nimport = /bbs/mail/mail.in\n");
+  tree_.MakeDir("bbs/mail");
+  tree_.MakeDir("bbs/filter");
+  tree_.Write("bbs/binmail/temp.01",
+              testing_bbs::CrLf({"R:970603/1234Z @:N0BBS", "Win the JACKPOT"}));
+  dos::Environment env = tree_.EnvWithoutFbb();
+  env["FBBCONF"] = "/etc/fbb.conf";
+  env["FBBRECORDS"] = "222";
+  std::vector<std::string> lines(34);
+  for (const auto& [n, text] :
+       With(kBase, {{9, "SYSOP"}, {11, "/bbs/mail/mail.in"}, {27, "1"}}))
+    lines[n - 1] = text;
+  tree_.Write("etc/M_FILTER.CFG", testing_bbs::CrLf(lines));
+  tree_.Write("bbs/TELVANIX.WRD", "JACKPOT\r\n");
+  tree_.Write("etc/telvanix.txt", "Our own banner\r\n");
+  tree_.Record(0, {"WW", "N0CALL", "ALL", "BID1", "Hi"},
+               common::WideRecordLayout(), "bbs/DIRMES.SYS");
+  ASSERT_EQ(chdir(tree_.Host("bbs/filter").c_str()), 0);
+  const V args = {"./m_filter", "\\bbs\\binmail\\temp.01", "B", "N0CALL", "ALL",
+                  "0"};
+  EXPECT_EQ(RunTelvanix(args, env), 11);
+  EXPECT_NE(tree_.Read("bbs/mail/mail.in").find("Our own banner"),
+            std::string::npos)
+      << tree_.Read("bbs/mail/mail.in");
+  // A configuration in the current directory still comes first.
+  tree_.Write("bbs/filter/M_FILTER.CFG",
+              testing_bbs::CrLf(std::vector<std::string>(34, "")));
+  console_.clear();
+  RunTelvanix({"./m_filter", "--check"}, env);
+  EXPECT_NE(console_.find("m_filter.CFG: found as m_filter.CFG"),
+            std::string::npos)
+      << console_;
+  std::remove(tree_.Host("bbs/filter/M_FILTER.CFG").c_str());
+  console_.clear();
+  RunTelvanix({"./m_filter", "--check"}, env);
+  EXPECT_NE(console_.find("m_filter.CFG: found as /etc/m_filter.CFG"),
+            std::string::npos)
+      << console_;
+  EXPECT_NE(console_.find("telvanix.txt: found as /etc/telvanix.txt"),
+            std::string::npos)
+      << console_;
+}
+
 // Under a BBS that Debian's start script started, FBB names the daemon's
 // program: the filter finds the BBS's files from its configuration as if
 // FBB were unset, its lists and counters in the data directory included.
