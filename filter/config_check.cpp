@@ -390,7 +390,7 @@ std::optional<Settings> CheckConfiguration(const common::Host& host,
             ": every filter run alarms the sysop and ends with exit code 3");
     return std::nullopt;
   }
-  r.Line(name + ": found as " + *path);
+  r.Line(name + ": found as " + r.Path(*path));
   Settings s = ReadSettings(*path);
   s.own_call = dos::Upper(s.own_call);  // as the filter compares it
   if (lines->size() > kLogConfigLine) {
@@ -449,7 +449,8 @@ int RunConfigCheck(const std::vector<std::string>& args,
   std::string current;
   if (dos::GetCurrentDirectory(&current) != dos::kOk) current = "(unknown)";
   r.Line("TELVANIX configuration check");
-  r.Line("BBS home (FBB): " + host.home);
+  r.SetLinux(host.kind == common::HostKind::kLinux);
+  r.Line("BBS home (FBB): " + r.Path(host.home));
   ShowLayout(choice, r);
   std::string name = ConfigurationName(common::Cut(program_path, 80));
   const std::string filter_name = FilterConfigurationFor(host, name);
@@ -466,7 +467,7 @@ int RunConfigCheck(const std::vector<std::string>& args,
     name = filter_name;
     (void)dos::GetCurrentDirectory(&current);
   }
-  r.Line("Current directory: " + current);
+  r.Line("Current directory: " + r.Path(current));
   r.Line(RecordSizeLine(host));
   try {
     std::optional<Settings> settings = CheckConfiguration(host, name, r);

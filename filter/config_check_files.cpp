@@ -51,7 +51,7 @@ void CheckWordFile(const std::string& home, Report& r) {
   }
   ListNotes notes;
   const std::vector<std::string> words = ReadWordFile(*path, &notes);
-  r.Line(std::string(kWordFile) + ": found as " + *path + ", " +
+  r.Line(std::string(kWordFile) + ": found as " + r.Path(*path) + ", " +
          Num(words.size()) + " words (at most " + Num(kWordEntries) + ")");
   Warnings(notes, r);
 }
@@ -64,7 +64,7 @@ bool Opens(const std::string& path) {
 void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
   const std::string path = common::Cut(home + kRealbadFile);
   if (!Opens(path)) {
-    r.Line(std::string(kRealbadFile) + ": not found as " + path);
+    r.Line(std::string(kRealbadFile) + ": not found as " + r.Path(path));
     if (s.use_realbad) {
       r.Warn("line 24 is on, but without " + std::string(kRealbadFile) +
              " no squeezed word is tested");
@@ -76,7 +76,7 @@ void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
   WordLists loaded;
   ListNotes notes;
   LoadRealbad(home, load, loaded, &notes);
-  r.Line(std::string(kRealbadFile) + ": found as " + path + ", " +
+  r.Line(std::string(kRealbadFile) + ": found as " + r.Path(path) + ", " +
          Num(loaded.realbad.size()) + " squeezed words (at most " +
          Num(kRealbadEntries) + ")" +
          (s.use_realbad ? "" : "; not used, since line 24 is off"));
@@ -86,14 +86,14 @@ void CheckRealbad(const std::string& home, const Settings& s, Report& r) {
 void CheckStripList(const std::string& home, const Settings& s, Report& r) {
   const std::string path = common::Cut(home + kStripFile);
   if (!Opens(path)) {
-    r.Line(std::string(kStripFile) + ": not found as " + path +
+    r.Line(std::string(kStripFile) + ": not found as " + r.Path(path) +
            ": no line is left out");
     return;
   }
   WordLists loaded;
   ListNotes notes;
   LoadStripList(home, loaded, &notes);
-  r.Line(std::string(kStripFile) + ": found as " + path + ", " +
+  r.Line(std::string(kStripFile) + ": found as " + r.Path(path) + ", " +
          Num(loaded.strip.size()) + " line beginnings (at most " +
          Num(kStripEntries) + ")" +
          (s.rewrite_message ? "" : "; used only when line 29 is on"));
@@ -104,11 +104,11 @@ void CheckWpKill(const std::string& home, Report& r) {
   const std::string path = common::Cut(home + kWpKillFile);
   std::optional<std::vector<std::string>> lines = ReadLines(path);
   if (!lines) {
-    r.Line(std::string(kWpKillFile) + ": not found as " + path +
+    r.Line(std::string(kWpKillFile) + ": not found as " + r.Path(path) +
            ": no white-pages update is redirected");
     return;
   }
-  r.Line(std::string(kWpKillFile) + ": found as " + path + ", " +
+  r.Line(std::string(kWpKillFile) + ": found as " + r.Path(path) + ", " +
          Num(lines->size()) + " areas");
   for (std::size_t i = 0; i < lines->size(); ++i) {
     const std::string& line = (*lines)[i];
@@ -133,11 +133,12 @@ bool CheckPlainList(const std::string& home, const char* name,
   const std::string path = common::Cut(home + name);
   std::optional<std::vector<std::string>> lines = ReadLines(path);
   if (!lines) {
-    r.Line(std::string(name) + ": not found as " + path + ": " + when_missing);
+    r.Line(std::string(name) + ": not found as " + r.Path(path) + ": " +
+           when_missing);
     return false;
   }
-  r.Line(std::string(name) + ": found as " + path + ", " + Num(lines->size()) +
-         " " + entries);
+  r.Line(std::string(name) + ": found as " + r.Path(path) + ", " +
+         Num(lines->size()) + " " + entries);
   for (std::size_t i = 0; i < lines->size(); ++i) {
     if ((*lines)[i].starts_with('#')) {
       r.Warn("line " + Num(i + 1) + ", " + Quoted((*lines)[i]) +
@@ -164,9 +165,9 @@ void CheckPresent(const std::string& label, const std::string& path,
                   const std::string& when_missing, Report& r) {
   dos::File probe;
   if (probe.Open(path, dos::Access::kRead) == dos::kOk) {
-    r.Line(label + ": found as " + path);
+    r.Line(label + ": found as " + r.Path(path));
   } else {
-    r.Line(label + ": not found as " + path + ": " + when_missing);
+    r.Line(label + ": not found as " + r.Path(path) + ": " + when_missing);
   }
 }
 
@@ -321,7 +322,7 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
               : "nor as " + in_config + ": reports show the boxed banner",
           r);
     } else {
-      r.Line(std::string(kBannerFile) + ": found as " + in_config);
+      r.Line(std::string(kBannerFile) + ": found as " + r.Path(in_config));
     }
   }
   if (!s.import_file.empty()) {

@@ -5,6 +5,7 @@
 #ifndef FILTER_CONFIG_CHECK_PARTS_H_
 #define FILTER_CONFIG_CHECK_PARTS_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -14,6 +15,9 @@
 
 #include "common/host.h"
 #include "dos/console.h"
+#include "dos/directory.h"
+#include "dos/error.h"
+#include "dos/path.h"
 #include "filter/settings.h"
 
 namespace filter::config_check {
@@ -27,6 +31,28 @@ constexpr std::size_t kReadLimit = 4096;
 class Report {
  public:
   explicit Report(bool quiet = false) : quiet_(quiet) {}
+
+  // Beside the BBS on Linux paths are shown in host form.
+  void SetLinux(bool linux_layout) { linux_ = linux_layout; }
+  // A path as the sysop reads it. Beside the BBS on Linux: with '/'
+  // throughout, without the drive that the platform layer's own form puts
+  // in front, and an existing file's name as it is on the disk; in the DOS
+  // layout as configured.
+  std::string Path(std::string_view path) const {
+    std::string shown(path);
+    if (!linux_) return shown;
+    if (dos::DriveLength(shown) > 0) shown.erase(0, dos::DriveLength(shown));
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    std::uint8_t attributes = 0;
+    if (!shown.empty() && shown.back() != '/' &&
+        dos::GetAttributes(std::string(path), &attributes) == dos::kOk) {
+      // Resolving matched the name as it is on the disk.
+      const std::size_t slash = shown.rfind('/');
+      shown = shown.substr(0, slash == std::string::npos ? 0 : slash + 1) +
+              dos::HostBaseName(dos::Resolve(path).path);
+    }
+    return shown;
+  }
 
   void Line(const std::string& text) {
     if (quiet_) {
@@ -69,6 +95,7 @@ class Report {
   }
 
   bool quiet_;
+  bool linux_ = false;
   std::string context_;  // quiet: the line the next warning belongs to
   std::set<std::string> noted_;
   int warnings_ = 0;

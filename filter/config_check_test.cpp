@@ -202,9 +202,15 @@ TEST_F(ConfigCheck, InstalledNameChecksTheBbsFiltersConfiguration) {
                     "m_filter.CFG: that one is checked"),
       std::string::npos)
       << console_;
-  EXPECT_NE(console_.find("m_filter.CFG: found as m_filter.CFG"),
-            std::string::npos)
-      << console_;
+  // Beside the BBS on Linux every path in host form, a name as on the disk.
+  for (const char* shown :
+       {"m_filter.CFG: found as M_FILTER.CFG\n",
+        "Current directory: /usr/lib/x86_64-linux-gnu/fbb/filter\n",
+        "BBS home (FBB): /bbs/data/\n",
+        "realbad.wrd: not found as /bbs/data/realbad.wrd"}) {
+    EXPECT_NE(console_.find(shown), std::string::npos) << shown << console_;
+  }
+  EXPECT_EQ(console_.find("C:\\"), std::string::npos) << console_;
   EXPECT_EQ(console_.find("every filter run alarms the sysop"),
             std::string::npos)
       << console_;

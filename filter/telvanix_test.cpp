@@ -304,13 +304,15 @@ TEST_F(FilterRun, TheConfigurationInTheBbsConfigurationDirectory) {
               testing_bbs::CrLf(std::vector<std::string>(34, "")));
   console_.clear();
   RunTelvanix({"./m_filter", "--check"}, env);
-  EXPECT_NE(console_.find("m_filter.CFG: found as m_filter.CFG"),
+  EXPECT_NE(console_.find("m_filter.CFG: found as M_FILTER.CFG"),
             std::string::npos)
       << console_;
   std::remove(tree_.Host("bbs/filter/M_FILTER.CFG").c_str());
   console_.clear();
   RunTelvanix({"./m_filter", "--check"}, env);
-  EXPECT_NE(console_.find("m_filter.CFG: found as /etc/m_filter.CFG"),
+  // Beside the BBS on Linux paths are shown in host form, names as on the
+  // disk.
+  EXPECT_NE(console_.find("m_filter.CFG: found as /etc/M_FILTER.CFG"),
             std::string::npos)
       << console_;
   EXPECT_NE(console_.find("telvanix.txt: found as /etc/telvanix.txt"),

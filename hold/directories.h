@@ -24,6 +24,9 @@ struct HoldArea {
   std::string result_file;   // named in the decoder's command tail
   // The two directories as the error lines name them.
   std::string part_dir_shown;
+  // The mail directory and the home as the console names them.
+  std::string mail_dir_shown;
+  std::string home_shown;
   std::string finished_dir_shown;
   common::HeldLayout held;  // how the held messages are laid out
   // Released held messages kept by the release command, which the age pass
@@ -39,6 +42,8 @@ HoldArea MakeHoldArea(const common::Host& host,
 // `dir` without its trailing backslash: the form ChangeDirectory and
 // MakeDirectory take.
 std::string WithoutBackslash(const std::string& dir);
+// A path beside the BBS on Linux as the sysop reads it: '/' throughout.
+std::string HostForm(std::string path);
 
 // The banner line that heads the usage text and the directory errors.
 void WriteBanner();

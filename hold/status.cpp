@@ -461,8 +461,9 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   out.push_back("");
   out.push_back("Files being assembled, in " + area.part_dir_shown + ":");
   if (absent(area.part_dir)) {
-    out.push_back("  the directory does not exist (the first tansik run "
-                  "makes it)");
+    out.push_back(
+        "  the directory does not exist (the first tansik run "
+        "makes it)");
   } else if (assemblies.empty()) {
     out.push_back("  none");
   }
@@ -477,15 +478,16 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   out.push_back("Finished files waiting for release (PG KIVO), in " +
                 area.finished_dir_shown + ":");
   if (absent(area.finished_dir)) {
-    out.push_back("  the directory does not exist (the first tansik run "
-                  "makes it)");
+    out.push_back(
+        "  the directory does not exist (the first tansik run "
+        "makes it)");
   } else if (finished.empty()) {
     out.push_back("  none");
   }
   for (const dos::FindEntry& f : finished) AddFinishedLine(f, held, &out);
 
   out.push_back("");
-  out.push_back("Held messages, in " + area.mail_dir + ":");
+  out.push_back("Held messages, in " + area.mail_dir_shown + ":");
   if (absent(area.mail_dir)) {
     out.push_back("  the directory does not exist: is this the BBS's home?");
   } else if (held.empty()) {
@@ -516,7 +518,7 @@ int RunStatus(const std::vector<std::string>& args,
     WriteBanner();
     dos::ConsoleLine("The hold area at a glance; nothing is changed.");
     // Which BBS it looked at: a wrong home shows here, not as empty lists.
-    dos::ConsoleLine("BBS home: " + host.home);
+    dos::ConsoleLine("BBS home: " + MakeHoldArea(host).home_shown);
     dos::ConsoleLine(common::LayoutLine(choice));
     bool missing = false;
     for (const std::string& line :

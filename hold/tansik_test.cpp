@@ -226,7 +226,7 @@ TEST(TansikTest, DirectoryErrorBesideTheBbsOnLinux) {
   dos::SetConsoleForTesting(nullptr);
   EXPECT_EQ(console,
             "TANSIK 1.1 - 7plus hold processor\n"
-            "ERROR!  /bbs/mail\\7plus does not exist and can't be created\n");
+            "ERROR!  /bbs/mail/7plus does not exist and can't be created\n");
 }
 
 // The DOS layout has no kept messages: a file of that name is not the hold

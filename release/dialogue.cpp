@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "release/dialogue.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -57,8 +58,12 @@ void WriteNoFiles(const common::Host& host) {
   std::uint8_t attributes = 0;
   if (dos::GetAttributes(dir, &attributes) != dos::kOk ||
       (attributes & dos::kAttrDirectory) == 0) {
-    WriteLine(common::Cut("The finished directory " + dir +
-                          " does not exist."));
+    // Beside the BBS on Linux in host form, '/' throughout.
+    if (host.kind == common::HostKind::kLinux) {
+      std::replace(dir.begin(), dir.end(), '\\', '/');
+    }
+    WriteLine(
+        common::Cut("The finished directory " + dir + " does not exist."));
   }
   WriteLine(kNoFilesToRelease);
 }
