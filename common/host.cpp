@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/host.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/fbb_conf.h"
@@ -159,6 +160,14 @@ HostChoice ChooseHost(const dos::Environment& env) {
 }
 
 Host ResolveHost(const dos::Environment& env) { return ChooseHost(env).host; }
+
+std::string ShownPath(HostKind kind, std::string_view path) {
+  std::string shown(path);
+  if (kind == HostKind::kDos) return shown;
+  shown.erase(0, dos::DriveLength(shown));
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  return shown;
+}
 
 std::string LayoutLine(const HostChoice& choice) {
   if (choice.host.kind == HostKind::kLinux) {

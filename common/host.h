@@ -133,6 +133,11 @@ struct HostChoice {
   std::string reason;
 };
 HostChoice ChooseHost(const dos::Environment& env);
+// A path as a sysop reads it: beside the BBS on Linux in host form ('/'
+// throughout, without the drive that the platform layer's DOS form of a
+// host directory puts in front); in the DOS layout as configured.
+std::string ShownPath(HostKind kind, std::string_view path);
+
 // The line that tells a sysop which layout was taken, from which fbb.conf
 // or below which home, and why: "BBS layout: Linux, from ... (...)".
 std::string LayoutLine(const HostChoice& choice);

@@ -157,6 +157,13 @@ int CheckErasable(const std::string& path) {
   return kOk;
 }
 
+bool IsDirectory(std::string path) {
+  while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+  std::uint8_t attributes = 0;
+  return GetAttributes(path, &attributes) == kOk &&
+         (attributes & kAttrDirectory) != 0;
+}
+
 int GetAttributes(const std::string& path, std::uint8_t* attributes) {
   const HostPath host = Resolve(path);
   struct stat st;

@@ -42,6 +42,9 @@ constexpr std::uint8_t kAttrFiles = kAttrReadOnly | kAttrHidden | kAttrArchive;
 // is missing, 5 when it is read-only or a directory, or its directory refuses
 // this process a change, 150 on a write-protected medium). Changes nothing.
 [[nodiscard]] int CheckErasable(const std::string& path);
+// True when an existing directory is at `path` (a separator at its end
+// allowed), not a file, not nothing.
+bool IsDirectory(std::string path);
 // The attributes of an existing entry: read-only (no owner write bit),
 // hidden (name starts with a dot), directory, archive for every plain file.
 [[nodiscard]] int GetAttributes(const std::string& path,

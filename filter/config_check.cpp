@@ -449,7 +449,7 @@ int RunConfigCheck(const std::vector<std::string>& args,
   std::string current;
   if (dos::GetCurrentDirectory(&current) != dos::kOk) current = "(unknown)";
   r.Line("TELVANIX configuration check");
-  r.SetLinux(host.kind == common::HostKind::kLinux);
+  r.SetLayout(host.kind);
   r.Line("BBS home (FBB): " + r.Path(host.home));
   ShowLayout(choice, r);
   std::string name = ConfigurationName(common::Cut(program_path, 80));

@@ -5,7 +5,6 @@
 #ifndef FILTER_CONFIG_CHECK_PARTS_H_
 #define FILTER_CONFIG_CHECK_PARTS_H_
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -33,16 +32,14 @@ class Report {
   explicit Report(bool quiet = false) : quiet_(quiet) {}
 
   // Beside the BBS on Linux paths are shown in host form.
-  void SetLinux(bool linux_layout) { linux_ = linux_layout; }
+  void SetLayout(common::HostKind kind) { kind_ = kind; }
   // A path as the sysop reads it. Beside the BBS on Linux: with '/'
   // throughout, without the drive that the platform layer's own form puts
   // in front, and an existing file's name as it is on the disk; in the DOS
   // layout as configured.
   std::string Path(std::string_view path) const {
-    std::string shown(path);
-    if (!linux_) return shown;
-    if (dos::DriveLength(shown) > 0) shown.erase(0, dos::DriveLength(shown));
-    std::replace(shown.begin(), shown.end(), '\\', '/');
+    std::string shown = common::ShownPath(kind_, path);
+    if (kind_ == common::HostKind::kDos) return shown;
     std::uint8_t attributes = 0;
     if (!shown.empty() && shown.back() != '/' &&
         dos::GetAttributes(std::string(path), &attributes) == dos::kOk) {
@@ -95,7 +92,7 @@ class Report {
   }
 
   bool quiet_;
-  bool linux_ = false;
+  common::HostKind kind_ = common::HostKind::kDos;
   std::string context_;  // quiet: the line the next warning belongs to
   std::set<std::string> noted_;
   int warnings_ = 0;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hold/directories.h"
 
-#include <algorithm>
-
 #include "common/hold_area.h"
 #include "common/short_string.h"
 #include "dos/console.h"
@@ -43,11 +41,6 @@ std::string Anchored(const std::string& path, const std::string& start_dir) {
 
 }  // namespace
 
-std::string HostForm(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 std::string WithoutBackslash(const std::string& dir) {
   return dir.ends_with('\\') ? dir.substr(0, dir.size() - 1) : dir;
 }
@@ -66,14 +59,13 @@ HoldArea MakeHoldArea(const common::Host& host, const std::string& start_dir) {
   } else {
     // Beside the BBS on Linux the directories lie below its messages
     // directory, not below the home: name them as they are, in host form.
-    area.part_dir_shown = HostForm(WithoutBackslash(host.part_dir));
-    area.finished_dir_shown = HostForm(WithoutBackslash(host.finished_dir));
+    area.part_dir_shown =
+        common::ShownPath(host.kind, WithoutBackslash(host.part_dir));
+    area.finished_dir_shown =
+        common::ShownPath(host.kind, WithoutBackslash(host.finished_dir));
   }
-  area.mail_dir_shown = host.kind == common::HostKind::kDos
-                            ? area.mail_dir
-                            : HostForm(area.mail_dir);
-  area.home_shown =
-      host.kind == common::HostKind::kDos ? host.home : HostForm(host.home);
+  area.mail_dir_shown = common::ShownPath(host.kind, area.mail_dir);
+  area.home_shown = common::ShownPath(host.kind, host.home);
   area.held = host.held;
   area.keeps_released = host.kind == common::HostKind::kLinux;
   return area;

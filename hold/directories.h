@@ -42,8 +42,6 @@ HoldArea MakeHoldArea(const common::Host& host,
 // `dir` without its trailing backslash: the form ChangeDirectory and
 // MakeDirectory take.
 std::string WithoutBackslash(const std::string& dir);
-// A path beside the BBS on Linux as the sysop reads it: '/' throughout.
-std::string HostForm(std::string path);
 
 // The banner line that heads the usage text and the directory errors.
 void WriteBanner();

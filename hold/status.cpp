@@ -432,10 +432,7 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   // A directory that is not there is told as such, not as one that holds
   // nothing.
   const auto absent = [&](const std::string& dir) {
-    std::uint8_t attributes = 0;
-    const bool gone =
-        dos::GetAttributes(WithoutBackslash(dir), &attributes) != dos::kOk ||
-        (attributes & dos::kAttrDirectory) == 0;
+    const bool gone = !dos::IsDirectory(dir);
     if (gone && missing != nullptr) *missing = true;
     return gone;
   };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "release/dialogue.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -51,19 +50,12 @@ int FirstReplyLevel(const common::Host& host) {
 // when it is not there at all: a wrong home or layout shows, not only an
 // empty list.
 void WriteNoFiles(const common::Host& host) {
-  std::string dir = host.finished_dir;
-  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) {
-    dir.pop_back();
-  }
-  std::uint8_t attributes = 0;
-  if (dos::GetAttributes(dir, &attributes) != dos::kOk ||
-      (attributes & dos::kAttrDirectory) == 0) {
-    // Beside the BBS on Linux in host form, '/' throughout.
-    if (host.kind == common::HostKind::kLinux) {
-      std::replace(dir.begin(), dir.end(), '\\', '/');
-    }
-    WriteLine(
-        common::Cut("The finished directory " + dir + " does not exist."));
+  if (!dos::IsDirectory(host.finished_dir)) {
+    std::string dir = host.finished_dir;
+    dir.pop_back();  // its '\\'
+    WriteLine(common::Cut("The finished directory " +
+                          common::ShownPath(host.kind, dir) +
+                          " does not exist."));
   }
   WriteLine(kNoFilesToRelease);
 }
