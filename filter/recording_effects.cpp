@@ -23,9 +23,11 @@ std::string HostName(const std::string& path) {
 // What reaches an output goes into its recorded change.
 class RecordingOutput : public Output {
  public:
+  // `file`: the state of the file written to, null for standard output;
+  // looked up once, not for every write.
   RecordingOutput(RecordingEffects& owner, std::size_t index,
-                  std::int64_t start)
-      : owner_(owner), index_(index), position_(start) {}
+                  RecordingEffects::FileState* file, std::int64_t start)
+      : owner_(owner), index_(index), file_(file), position_(start) {}
 
   int Write(std::string_view bytes) override {
     if (bytes.empty()) return dos::kOk;
@@ -95,16 +97,17 @@ class RecordingOutput : public Output {
   RecordedChange& change() { return owner_.changes_[index_]; }
   void Advance(std::size_t bytes) {
     position_ += static_cast<std::int64_t>(bytes);
-    const std::string& path = change().path;
-    if (!path.empty()) owner_.Grew(path, position_);
+    if (file_ != nullptr && position_ > file_->made_size) {
+      file_->made_size = position_;
+    }
   }
   void Touch() {
-    const std::string& path = change().path;
-    if (!path.empty()) owner_.Changed(path);
+    if (file_ != nullptr) file_->written = true;
   }
 
   RecordingEffects& owner_;
   std::size_t index_;
+  RecordingEffects::FileState* file_;
   std::int64_t position_;  // where the next write would land
   bool open_line_ = false;
 };
@@ -138,11 +141,6 @@ void RecordingEffects::Changed(const std::string& path) {
   State(path).written = true;
 }
 
-void RecordingEffects::Grew(const std::string& path, std::int64_t position) {
-  FileState& file = State(path);
-  if (position > file.made_size) file.made_size = position;
-}
-
 bool RecordingEffects::OpenMade(const std::string& path,
                                 const std::string& what,
                                 std::unique_ptr<Output>* out) {
@@ -158,7 +156,9 @@ int RecordingEffects::Opened(const std::string& what, const std::string& path,
                              std::unique_ptr<Output>* out, std::int64_t start) {
   const std::size_t index = Record(what, path);
   changes_[index].opened = true;
-  *out = std::make_unique<RecordingOutput>(*this, index, start);
+  // The map's entries stay where they are as others are added.
+  FileState* file = path.empty() ? nullptr : &State(path);
+  *out = std::make_unique<RecordingOutput>(*this, index, file, start);
   return dos::kOk;
 }
 

@@ -85,8 +85,6 @@ class RecordingEffects : public Effects {
     std::int64_t made_size = 0;
   };
   FileState& State(const std::string& path);
-  // A recorded output on `path` has written up to `position`.
-  void Grew(const std::string& path, std::int64_t position);
   // The output for `what` on `path` when the run made the file itself and
   // opens it again to append: where its recorded text ends. False when the
   // file is not one the run made.
