@@ -18,6 +18,14 @@ inline std::string_view Argument(const std::vector<std::string>& args,
                              : std::string_view();
 }
 
+// The words of a command line after the program's own path.
+inline std::vector<std::string> AfterProgram(
+    const std::vector<std::string>& command_line) {
+  return std::vector<std::string>(
+      command_line.begin() + (command_line.empty() ? 0 : 1),
+      command_line.end());
+}
+
 }  // namespace common
 
 #endif  // COMMON_ARGUMENTS_H_

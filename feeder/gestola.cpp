@@ -22,9 +22,7 @@ constexpr char kVersion[] = "1.0";
 int RunGestola(const std::vector<std::string>& command_line,
                const dos::Environment& env) {
   const std::string name = common::StartedName(command_line, "gestola");
-  const std::vector<std::string> args(
-      command_line.begin() + (command_line.empty() ? 0 : 1),
-      command_line.end());
+  const std::vector<std::string> args = common::AfterProgram(command_line);
   // --help, --version, an option it does not know: answered before the
   // queue is touched. CRON.SYS starts it without arguments.
   if (const common::Asked asked =

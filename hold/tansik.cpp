@@ -31,9 +31,7 @@ int RunTansik(const std::vector<std::string>& command_line,
               const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
   const std::string name = common::StartedName(command_line, "tansik");
-  const std::vector<std::string> args(
-      command_line.begin() + (command_line.empty() ? 0 : 1),
-      command_line.end());
+  const std::vector<std::string> args = common::AfterProgram(command_line);
   // --help, --version, an option it does not know: answered touching
   // nothing. CRON.SYS starts it with the decoder's path, never with "-".
   if (const common::Asked asked =

@@ -46,9 +46,7 @@ int RunKivo(const std::vector<std::string>& command_line,
             const dos::Environment& env) {
   dos::EnvironmentScope environment(env);
   const std::string name = common::StartedName(command_line, "kivo");
-  const std::vector<std::string> args(
-      command_line.begin() + (command_line.empty() ? 0 : 1),
-      command_line.end());
+  const std::vector<std::string> args = common::AfterProgram(command_line);
   ResetOutput();
   // --help, --version, an option it does not know: answered touching
   // nothing. The BBS starts it with the user's callsign, never with "-".
