@@ -160,6 +160,21 @@ void CheckSwapLists(const std::string& home, const Settings& s, Report& r) {
                  "no addressee is exempt from the swap check", r);
 }
 
+// The banner file, looked for as the reports look for it.
+void CheckBanner(const std::string& config_dir, Report& r) {
+  dos::File probe;
+  if (const std::optional<std::string> at = OpenBanner(config_dir, &probe)) {
+    r.Line(std::string(kBannerFile) + ": found as " + r.Path(*at));
+    return;
+  }
+  std::string places;
+  for (const std::string& place : BannerPlaces(config_dir)) {
+    places += (places.empty() ? "" : " nor as ") + r.Path(place);
+  }
+  r.Line(std::string(kBannerFile) + ": not found as " + places +
+         ": reports show the boxed banner");
+}
+
 // A file that is only looked for.
 void CheckPresent(const std::string& label, const std::string& path,
                   const std::string& when_missing, Report& r) {
@@ -307,24 +322,7 @@ void CheckFiles(const common::Host& host, const Settings& s, Report& r) {
   CheckStripList(host.home, s, r);
   CheckWpKill(host.home, r);
   CheckSwapLists(host.home, s, r);
-  {
-    // Looked for as the reports look for it: here, then in the BBS's
-    // configuration directory.
-    dos::File probe;
-    const std::string in_config = common::Cut(host.config_dir + kBannerFile);
-    if (host.config_dir.empty() ||
-        probe.Open(kBannerFile, dos::Access::kRead) == dos::kOk ||
-        probe.Open(in_config, dos::Access::kRead) != dos::kOk) {
-      CheckPresent(
-          kBannerFile, kBannerFile,
-          host.config_dir.empty()
-              ? "reports show the boxed banner"
-              : "nor as " + in_config + ": reports show the boxed banner",
-          r);
-    } else {
-      r.Line(std::string(kBannerFile) + ": found as " + r.Path(in_config));
-    }
-  }
+  CheckBanner(host.config_dir, r);
   if (!s.import_file.empty()) {
     CheckPresent("Import file (line 11)", s.import_file,
                  "made by the first report", r);

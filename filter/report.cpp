@@ -173,13 +173,24 @@ int OpenReportFile(const Settings& settings, Effects& effects,
       out);
 }
 
+std::vector<std::string> BannerPlaces(const std::string& config_dir) {
+  std::vector<std::string> places = {kBannerFile};
+  if (!config_dir.empty())
+    places.push_back(common::Cut(config_dir + kBannerFile));
+  return places;
+}
+
+std::optional<std::string> OpenBanner(const std::string& config_dir,
+                                      dos::File* file) {
+  for (const std::string& at : BannerPlaces(config_dir)) {
+    if (file->Open(at, dos::Access::kRead) == dos::kOk) return at;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> SysopReport::Banner() const {
   dos::File text;
-  // In the current directory, else in the BBS's configuration directory.
-  if (text.Open(kBannerFile, dos::Access::kRead) != dos::kOk &&
-      (state_.config_dir.empty() ||
-       text.Open(common::Cut(state_.config_dir + kBannerFile),
-                 dos::Access::kRead) != dos::kOk)) {
+  if (!OpenBanner(state_.config_dir, &text)) {
     return BoxedBanner(state_.multitaskers);
   }
   std::vector<std::string> lines = PlainBanner(state_.multitaskers);

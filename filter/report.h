@@ -6,6 +6,7 @@
 #define FILTER_REPORT_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,18 @@ namespace filter {
 // The sender of the filter's own messages to the sysop.
 inline constexpr char kReportSender[] = "INSPCT";
 
-// The sysop's own banner for reports, in the current directory.
+// The sysop's own banner for reports.
 inline constexpr char kBannerFile[] = "telvanix.txt";
+
+// The places the banner file is looked for, in their order: the current
+// directory, then the BBS's configuration directory (`config_dir`, empty
+// under DOS: none).
+std::vector<std::string> BannerPlaces(const std::string& config_dir);
+
+// Opens the banner file in the first of its places that opens; the path
+// that opened, or nothing.
+std::optional<std::string> OpenBanner(const std::string& config_dir,
+                                      dos::File* file);
 
 // "SP " + to + " < INSPCT": a private message from the filter.
 common::ImportHeader ReportHeader(std::string to);
