@@ -48,6 +48,8 @@ struct Held {
   std::int64_t time = 0;
   common::HeldHeader header;
   std::vector<std::string> start_lines;  // as they stand in the body
+  // Each start line as the first pass reads it, in the same order.
+  std::vector<common::PartName> starts;
   int error = 0;               // the DOS error that kept it from being read
   std::size_t lost_bytes = 0;  // of its text, overwritten by the BBS
 };
@@ -110,7 +112,10 @@ Held ReadHeld(const HoldArea& area, const dos::FindEntry& entry) {
     common::HeldBodyReader body(reader, area.held);
     std::string line;
     while (body.NextLine(&line)) {
-      if (common::IsStartLine(line)) held.start_lines.push_back(line);
+      if (common::IsStartLine(line)) {
+        held.start_lines.push_back(line);
+        held.starts.push_back(common::PartFileName(line));
+      }
     }
     held.lost_bytes = body.lost_bytes();
   } catch (const dos::Fatal& e) {
@@ -340,8 +345,7 @@ std::string WhyTakenWaits(const Held& h,
   // Its parts are in the part store under their part files' base name, the
   // key of the assemblies.
   bool assembling = false;
-  for (const std::string& line : h.start_lines) {
-    const common::PartName p = common::PartFileName(line);
+  for (const common::PartName& p : h.starts) {
     if (p.text_mode || p.file_name.empty()) continue;
     assembling = assembling ||
                  assemblies.count(dos::Upper(common::Before(p.file_name, '.')));
@@ -369,9 +373,7 @@ void AddHeldLines(const Held& h, const std::vector<dos::FindEntry>& finished,
                  Shown(hd.sender) + " to " + Shown(hd.recipient) + ", BID " +
                  Shown(hd.bid) + ", \"" + hd.title + "\"");
   std::vector<std::string> carried;
-  for (const std::string& line : h.start_lines) {
-    carried.push_back(Carried(common::PartFileName(line)));
-  }
+  for (const common::PartName& p : h.starts) carried.push_back(Carried(p));
   std::string what = carried.empty() ? "no 7plus part" : "";
   for (const std::string& c : carried) what += (what.empty() ? "" : ", ") + c;
   const std::string ext = Extension(h.name);
@@ -380,7 +382,7 @@ void AddHeldLines(const Held& h, const std::vector<dos::FindEntry>& finished,
     // The first pass copies the part of the first start line.
     if (carried.empty()) {
       why = "held for the sysop: tansik leaves it in the BBS's hold list";
-    } else if (common::PartFileName(h.start_lines.front()).file_name.empty()) {
+    } else if (h.starts.front().file_name.empty()) {
       why =
           "not yet taken: the next tansik run takes it without a part, as "
           "its start line names no file";
@@ -448,11 +450,10 @@ std::vector<std::string> HoldStatus(const common::Host& host, std::int64_t now,
   // the first start line of each held message it takes.
   std::set<std::string> fed;
   for (const Held& h : held) {
-    if (Extension(h.name) != common::kWaitingExtension ||
-        h.start_lines.empty()) {
+    if (Extension(h.name) != common::kWaitingExtension || h.starts.empty()) {
       continue;
     }
-    const common::PartName p = common::PartFileName(h.start_lines.front());
+    const common::PartName& p = h.starts.front();
     if (!p.file_name.empty()) fed.insert(dos::Upper(p.file_name));
   }
   out.push_back("");
