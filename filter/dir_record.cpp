@@ -32,8 +32,9 @@ void DirRecord::Read(std::int16_t number) {
   read_once_ = true;
 }
 
-void DirRecord::WriteRoute(std::int16_t number, const std::string& text,
+bool DirRecord::WriteRoute(std::int16_t number, const std::string& text,
                            Effects& effects) {
+  if (given_) return false;
   const common::RecordLayout& layout = host_.layout;
   dos::File file;
   dos::Check(file.Open(host_.dirmes, dos::Access::kReadWrite));
@@ -64,6 +65,7 @@ void DirRecord::WriteRoute(std::int16_t number, const std::string& text,
   std::copy(field.begin(), field.end(), record.begin() + layout.route_offset);
   bytes_ = std::move(record);
   read_once_ = true;
+  return true;
 }
 
 std::vector<std::uint8_t> DirRecord::ReadFrom(dos::File& file,

@@ -39,8 +39,10 @@ class DirRecord {
   // into the @ field of record `number`, here and on disk, after reading the
   // record again: no other byte changes, and the file is left alone unless
   // the whole record is there. Failing to open, reach, read or write the
-  // record is fatal (dos::Fatal). The write goes through `effects`.
-  void WriteRoute(std::int16_t number, const std::string& text,
+  // record is fatal (dos::Fatal). The write goes through `effects`. A record
+  // given for a held message (Give) stands for the message's own record,
+  // whose number is not known: nothing is written, and false says so.
+  bool WriteRoute(std::int16_t number, const std::string& text,
                   Effects& effects);
 
   std::string route() const {
@@ -56,9 +58,6 @@ class DirRecord {
     return Field(host_.layout.title_offset, host_.layout.title_width);
   }
   bool read_once() const { return read_once_; }
-  // True when the record came from a held message's header (Give): it
-  // stands for the message's own record, whose number is not known.
-  bool given() const { return given_; }
   // Where the BBS keeps its files, the message directory among them.
   const common::Host& host() const { return host_; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }

@@ -26,13 +26,25 @@ void Section(const std::string& heading, const std::vector<std::string>& lines,
 
 }  // namespace
 
-void Explanation::AtLine(const std::string& what) {
+void Explanation::NoteAtLine(const std::string& what) {
   found_.push_back("line " + std::to_string(line_) + ": " + what);
 }
 
-void Explanation::Found(const std::string& what) { found_.push_back(what); }
+void Explanation::Note(const std::string& what) { found_.push_back(what); }
 
-void Explanation::Rule(const std::string& what, int code) {
+void Explanation::Noted(const Finding& finding) {
+  found_.push_back(ToldWords(finding));
+}
+
+void Explanation::Changed(const Change& change) {
+  if (change.kind == ChangeKind::kWhitePages && change.record < 0) {
+    unrecorded_.push_back("the run when it came in wrote " + change.call +
+                          " into the @ field of the message's own record, "
+                          "which the held copy does not name");
+  }
+}
+
+void Explanation::NoteRule(const std::string& what, int code) {
   rules_.push_back(what + ": exit code " + std::to_string(code));
 }
 
@@ -86,8 +98,12 @@ void Explanation::Print(int exit_code, const RecordingEffects& writes) const {
   Section("What the scan found:", found_, "nothing that the rules look at");
   Section("How the verdict was reached:", rules_,
           "no rule rejects the message");
-  Section("What a real run would write (nothing was written):",
-          ChangeLines(writes, held_path_), "nothing");
+  std::vector<std::string> changes = unrecorded_;
+  for (std::string& line : ChangeLines(writes, held_path_)) {
+    changes.push_back(std::move(line));
+  }
+  Section("What a real run would write (nothing was written):", changes,
+          "nothing");
   dos::ConsoleLine("Exit code " + std::to_string(exit_code) + ": " +
                    ExitCodeMeaning(exit_code));
 }

@@ -33,21 +33,29 @@ class Explanation : public Trace {
   }
   const HeldInput* held() const { return held_; }
 
+  Explanation() : Trace(/*watched=*/true) {}
+
   void NextLine() override { ++line_; }
-  void AtLine(const std::string& what) override;
-  void Found(const std::string& what) override;
-  void Rule(const std::string& what, int code) override;
+  void Noted(const Finding& finding) override;
+  void Changed(const Change& change) override;
 
   // Writes everything to the console, the changes `writes` recorded
   // included, and ends with the exit code and what the BBS does with it.
   void Print(int exit_code, const RecordingEffects& writes) const;
 
  private:
+  void NoteAtLine(const std::string& what) override;
+  void Note(const std::string& what) override;
+  void NoteRule(const std::string& what, int code) override;
+
   const HeldInput* held_ = nullptr;
   std::string held_path_;
   int line_ = 0;
   std::vector<std::string> found_;
   std::vector<std::string> rules_;
+  // Changes the recorded writes cannot show: a white-pages update of a held
+  // message's own record, which is not known.
+  std::vector<std::string> unrecorded_;
 };
 
 // The changes as the explanation lists them: each in the sysop's words, an

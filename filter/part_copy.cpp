@@ -91,19 +91,24 @@ void PartCopy::Open(std::string_view line) {
   PartTarget target =
       OpenPartTarget(settings_, record_.host(), *state_.effects, file_name);
   if (target.own_import) {
-    state_.trace->AtLine(
-        "a 7plus or text part starts; line 31 names the BBS's import file " +
-        settings_.seven_plus_dest + ": nothing is copied there");
+    state_.trace->AtLine([&] {
+      return "a 7plus or text part starts; line 31 names the BBS's import "
+             "file " +
+             settings_.seven_plus_dest + ": nothing is copied there";
+    });
     return;
   }
-  state_.trace->AtLine("a 7plus or text part starts, " +
-                       std::to_string(results_.seven_plus_parts) + " part(s)");
+  state_.trace->AtLine([&] {
+    return "a 7plus or text part starts, " +
+           std::to_string(results_.seven_plus_parts) + " part(s)";
+  });
   if (target.fatal) throw dos::Fatal(target.error);
   if (!target.out) {
-    state_.trace->AtLine(
-        "the part is not copied: its destination gives DOS "
-        "error " +
-        std::to_string(target.error));
+    state_.trace->AtLine([&] {
+      return "the part is not copied: its destination gives DOS "
+             "error " +
+             std::to_string(target.error);
+    });
     return;
   }
   out_ = std::move(target.out);
@@ -141,7 +146,7 @@ void PartCopy::Close() {
   std::unique_ptr<Output> out = std::move(out_);
   dos::Check(out->Close());
   // Only a copy that reached its file whole is one the run wrote.
-  state_.outcome.wrote.push_back("part copy to " + path_);
+  Wrote(state_, {.kind = ChangeKind::kPartCopy, .file = path_});
 }
 
 PartCopy::~PartCopy() {
@@ -168,9 +173,7 @@ void PartCopy::Stopped(int rc) {
   // import form, where the copy is a message of its own, ends the run.
   Abandon();
   stopped_ = true;
-  state_.outcome.wrote.push_back("part copy to " + path_ +
-                                 " failed and was taken back (error " +
-                                 std::to_string(rc) + ")");
+  Wrote(state_, {.kind = ChangeKind::kPartCopy, .file = path_, .error = rc});
   if (import_form_) throw dos::Fatal(rc);
 }
 

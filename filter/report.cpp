@@ -104,7 +104,8 @@ std::vector<std::string> ReportTextLines(std::string_view text) {
 
 void SysopReport::Post() {
   if (settings_.report_to.empty()) {
-    state_.trace->Found("no report is sent: line 9 names no recipient");
+    state_.trace->Found(
+        [&] { return "no report is sent: line 9 names no recipient"; });
   }
   std::unique_ptr<Output> out;
   if (OpenReportFile(settings_, *state_.effects, &import_file_, &out) !=
@@ -122,11 +123,8 @@ void SysopReport::Post() {
     // it wrote of it); the run goes on, and tells only what reached the
     // file.
     const int rc = out->WriteMessage(ReportHeader(to), body);
-    state_.outcome.wrote.push_back("report to " + to + " in " + where +
-                                   (rc == dos::kOk
-                                        ? ""
-                                        : " failed and was taken back (error " +
-                                              std::to_string(rc) + ")"));
+    Wrote(state_,
+          {.kind = ChangeKind::kReport, .file = where, .to = to, .error = rc});
     list.remove_prefix(comma == std::string_view::npos ? list.size()
                                                        : comma + 1);
   }

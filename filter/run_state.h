@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "dos/multitasker.h"
+#include "filter/changes.h"
 #include "filter/effects.h"
+#include "filter/findings.h"
 #include "filter/trace.h"
 #include "filter/verdict_log.h"
 
@@ -21,11 +23,13 @@ struct HeldInput;
 struct RunOutcome {
   const char* rule = nullptr;  // the log's term; nothing decided: a pass
   std::string reason;
-  // What the scan found that a rule may decide on, each with its line.
-  std::string word_found;
-  std::string duplicate_found;
-  std::string request_found;
-  std::vector<std::string> wrote;
+  // What the scan found that a rule may decide on, in the order found.
+  std::vector<Finding> findings;
+  const Finding* First(FindingKind kind) const {
+    return FirstFound(findings, kind);
+  }
+  // What the run changed that the log names, in the order done.
+  std::vector<Change> changes;
   std::string config_path;  // where the configuration was found
   LogSettings log;          // its line 35, read once the config is found
   std::string bid;          // of the message's record, when it was read
@@ -59,10 +63,6 @@ struct RunState {
   std::int16_t verdict = 0;
   bool clean = true;
   std::string report_text;  // 255
-  // The word that made the run not clean is a realbad.wrd word in the
-  // extrapolated text or title: set by the scan beside the report text it
-  // leaves, for the verdict's exit code.
-  bool extrapolated_word = false;
   bool wp_kill = false;
   bool swap_ok = true;
   bool few_lines_report = false;  // a too-few-lines report is under way
@@ -76,14 +76,12 @@ struct RunState {
 
 struct ScanResults {
   std::int16_t text_lines = 0;
-  bool duplicate_flag = false;
   bool bid_mismatch = false;
   bool early_header = false;
   std::string swap_at_field;  // 255
   bool seven_plus_seen = false;
   std::int32_t seven_plus_bytes = 0;
   std::int16_t seven_plus_parts = 0;
-  bool bidchk_seen = false;
   bool arrl_bulletin = false;
   bool release_marker = false;
 };

@@ -54,12 +54,6 @@ bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
 }
 
-std::string Entry(const char* list, std::size_t index,
-                  const std::string& text) {
-  return std::string(list) + " entry " + std::to_string(index + 1) + " \"" +
-         text + "\"";
-}
-
 }  // namespace
 
 std::string MarkWord(const std::string& padded, std::size_t pos,
@@ -96,9 +90,10 @@ ScanResults Scan::Run() {
   std::string_view first = reader_.FirstBlock();
   if (common::HasReleaseMarker(first)) {
     results_.release_marker = true;
-    state_.trace->Found(
-        "the release marker \"KIVO \" at bytes 17 to 21: a message the "
-        "sysop released; it passes once scanned, without word tests");
+    state_.trace->Found([&] {
+      return "the release marker \"KIVO \" at bytes 17 to 21: a message the "
+             "sysop released; it passes once scanned, without word tests";
+    });
     settings_.seven_plus_exit_code = 0;
     settings_.seven_plus_limit_exit_code = 0;
     strip_first_line_ = lists_.strip_loaded;
@@ -123,8 +118,9 @@ ScanResults Scan::Run() {
   part_copy_.Close();
   reader_.Close();
   TitleTests();
-  state_.trace->Found(std::to_string(results_.text_lines) +
-                      " text lines counted");
+  state_.trace->Found([&] {
+    return std::to_string(results_.text_lines) + " text lines counted";
+  });
   CountMessage(settings_, state_, results_);
   return results_;
 }
@@ -154,7 +150,7 @@ void Scan::ScanLine() {
   const LineHits hits = SearchLists();
   if (hits.word >= 0) {
     Pad();
-    MarkWordMatch(padded_, hits.word, "");
+    MarkWordMatch(padded_, hits.word, /*in_title=*/false);
   }
   // Both look for texts only a bulletin's line can hold.
   if (state_.message_type == 'B') {
@@ -201,13 +197,12 @@ LineHits Scan::SearchLists() {
 }
 
 void Scan::RealbadHit(int index) {
-  const std::string entry = Entry("realbad.wrd", index, lists_.realbad[index]);
-  state_.outcome.word_found =
-      entry + " in line " + std::to_string(line_number_);
-  state_.trace->AtLine(entry + " in the squeezed line");
-  state_.report_text =
-      common::Cut("Extrapolated violation from:  " + std::string(line_));
-  state_.extrapolated_word = true;
+  Find(state_, {.kind = FindingKind::kExtrapolatedWord,
+                .line = line_number_,
+                .list = "realbad.wrd",
+                .entry = index + 1,
+                .word = lists_.realbad[index],
+                .quoted = std::string(line_)});
   state_.clean = false;
 }
 
@@ -249,36 +244,28 @@ void Scan::LetterTests() {
   }
 }
 
-void Scan::MarkWordMatch(const std::string& padded, int index,
-                         const std::string& where) {
+void Scan::MarkWordMatch(const std::string& padded, int index, bool in_title) {
   const std::string& word = lists_.words[index];
-  state_.outcome.word_found =
-      Entry("TELVANIX.WRD", index, word) +
-      (where.empty() ? " in line " + std::to_string(line_number_)
-                     : " in " + where);
-  const std::string entry = Entry("TELVANIX.WRD", index, word);
-  if (where.empty()) {
-    state_.trace->AtLine(entry);
-  } else {
-    state_.trace->Found(where + ": " + entry);
-  }
-  state_.report_text = MarkWord(padded, padded.find(word), word);
+  Find(state_, {.kind = FindingKind::kWord,
+                .line = in_title ? 0 : line_number_,
+                .list = "TELVANIX.WRD",
+                .entry = index + 1,
+                .word = word,
+                .quoted = MarkWord(padded, padded.find(word), word)});
   state_.clean = false;
   // No later line, nor the title, is tested against this list again.
   lists_.words.clear();
 }
 
-void Scan::Explain(const std::string& what) const {
-  state_.trace->AtLine(what);
+void Scan::Explain(const char* what) const {
+  state_.trace->AtLine([what] { return what; });
 }
 
-void Scan::Duplicate(const std::string& why) {
-  if (!results_.duplicate_flag) {
-    state_.outcome.duplicate_found =
-        why + " in line " + std::to_string(line_number_);
-  }
-  if (!results_.duplicate_flag) Explain(why + ": a possible duplicate");
-  results_.duplicate_flag = true;
+void Scan::Duplicate(std::string why) {
+  if (state_.outcome.First(FindingKind::kDuplicate)) return;
+  Find(state_, {.kind = FindingKind::kDuplicate,
+                .line = line_number_,
+                .why = std::move(why)});
 }
 
 void Scan::BidCheckRequest() {
@@ -286,12 +273,10 @@ void Scan::BidCheckRequest() {
   Pad();
   if (!upper_.starts_with(">") && Contains(padded_, "BIDCHK") &&
       Contains(padded_, "Q0XYZ") && Contains(padded_, "BY")) {
-    if (!results_.bidchk_seen) {
-      Explain("a BID check request");
-      state_.outcome.request_found =
-          "a BID check request in line " + std::to_string(line_number_);
+    if (!state_.outcome.First(FindingKind::kBidCheckRequest)) {
+      Find(state_,
+           {.kind = FindingKind::kBidCheckRequest, .line = line_number_});
     }
-    results_.bidchk_seen = true;
   }
 }
 
@@ -381,7 +366,8 @@ void Scan::RoutingLine() {
     // The tests after this one look at the corrected line all.
     marks_ = kEveryMark;
   }
-  if (!settings_.duplicate_check || results_.duplicate_flag ||
+  if (!settings_.duplicate_check ||
+      state_.outcome.First(FindingKind::kDuplicate) ||
       state_.message_type != 'B') {
     return;
   }
@@ -443,32 +429,24 @@ void Scan::TitleTests() {
   if (settings_.duplicate_check && !record_bid.empty() && !last_bid_.empty() &&
       record_bid != last_bid_ && state_.dir_record_number >= 0 &&
       state_.message_type == 'B') {
-    if (!results_.duplicate_flag) {
-      state_.outcome.duplicate_found = "the record's BID " + record_bid +
-                                       " differs from the text's " + last_bid_;
+    if (!state_.outcome.First(FindingKind::kDuplicate)) {
+      Find(state_, {.kind = FindingKind::kDuplicate,
+                    .why = "the record's BID " + record_bid +
+                           " differs from the text's " + last_bid_});
     }
-    if (!results_.duplicate_flag) {
-      state_.trace->Found("the record's BID " + record_bid +
-                          " differs from the last in the text, " + last_bid_ +
-                          ": a possible duplicate");
-    }
-    results_.duplicate_flag = true;
   }
   std::string title = common::Cut(record_.title(), 80);
   std::string padded_title = " " + dos::Upper(title);
   int index = words_.FirstListedIn(padded_title);
-  if (index >= 0) MarkWordMatch(padded_title, index, "the title");
+  if (index >= 0) MarkWordMatch(padded_title, index, /*in_title=*/true);
   if (settings_.use_realbad && state_.clean) {
     std::string extrapolated = Extrapolate(title);
     if (int bad = realbad_.FirstListedIn(extrapolated); bad >= 0) {
-      state_.outcome.word_found =
-          Entry("realbad.wrd", bad, lists_.realbad[bad]) + " in the title";
-      state_.trace->Found(
-          "the title: " + Entry("realbad.wrd", bad, lists_.realbad[bad]) +
-          " in the squeezed title");
-      state_.report_text =
-          common::Cut("Extrapolated violation from: " + extrapolated);
-      state_.extrapolated_word = true;
+      Find(state_, {.kind = FindingKind::kExtrapolatedWord,
+                    .list = "realbad.wrd",
+                    .entry = bad + 1,
+                    .word = lists_.realbad[bad],
+                    .quoted = std::move(extrapolated)});
       state_.clean = false;
     }
   }

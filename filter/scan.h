@@ -50,11 +50,10 @@ class Scan {
   void LetterTests();
   // Makes P and U of the line as read, once per line.
   void Pad();
-  // `where` names the line or the title for the trace.
-  void MarkWordMatch(const std::string& padded, int index,
-                     const std::string& where);
-  void Duplicate(const std::string& why);
-  void Explain(const std::string& what) const;
+  // A listed word at `index` of the list, in the line or in the title.
+  void MarkWordMatch(const std::string& padded, int index, bool in_title);
+  void Duplicate(std::string why);
+  void Explain(const char* what) const;
   void BidCheckRequest();
   void Qst();
   void Designators();

@@ -76,16 +76,19 @@ void SwapCheck(const Settings&, RunState& state, ScanResults& results,
   // An empty line protects nothing.
   if (!protect || protect->empty()) return;
   state.swap_ok = false;
-  state.trace->Found("the \"To:\" line names @ " + text_area +
-                     ", the record @ " + area + "; noswapp.lst protects " +
-                     *protect);
+  state.trace->Found([&] {
+    return "the \"To:\" line names @ " + text_area + ", the record @ " + area +
+           "; noswapp.lst protects " + *protect;
+  });
 
   const std::string addressee = record.recipient();
   if (FindInList(state.bbs_home, kPermitFile,
                  [&](const std::string& line) { return line == addressee; })) {
     state.swap_ok = true;
-    state.trace->Found("permit.to lists the addressee " + addressee +
-                       ": the change of @ field is allowed");
+    state.trace->Found([&] {
+      return "permit.to lists the addressee " + addressee +
+             ": the change of @ field is allowed";
+    });
   }
 }
 

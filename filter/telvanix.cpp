@@ -61,25 +61,25 @@ int Filter(RunState& state, const common::Host& host) {
   std::optional<std::string> config = OpenFound(
       state.bbs_home, state.config_name, &config_file, host.config_dir);
   if (!config) {
-    std::string places;
-    for (const std::string& place :
-         Places(state.bbs_home, state.config_name, host.config_dir)) {
-      places += (places.empty() ? "" : ", ") + place;
-    }
+    state.outcome.reason = state.config_name + " found nowhere";
     state.trace->Rule(
-        state.config_name + " found nowhere (looked for as " + places + ")",
+        [&] {
+          std::string places;
+          for (const std::string& place :
+               Places(state.bbs_home, state.config_name, host.config_dir)) {
+            places += (places.empty() ? "" : ", ") + place;
+          }
+          return state.outcome.reason + " (looked for as " + places + ")";
+        },
         kNoConfiguration);
     const int alarm = ConfigurationAlarm(host.import_file, host.sysop,
                                          state.multitaskers, *state.effects);
-    state.outcome.reason = state.config_name + " found nowhere";
-    state.outcome.wrote.push_back(
-        "alarm in " + host.import_file +
-        (alarm == dos::kOk
-             ? ""
-             : " not written (error " + std::to_string(alarm) + ")"));
+    Wrote(
+        state,
+        {.kind = ChangeKind::kAlarm, .file = host.import_file, .error = alarm});
     return kNoConfiguration;
   }
-  state.trace->Found("the configuration " + *config);
+  state.trace->Found([&] { return "the configuration " + *config; });
   state.outcome.config_path = *config;
   // Read once for the verdict log's line and the settings; a read error
   // ends the run with no log named.
@@ -110,7 +110,7 @@ int Filter(RunState& state, const common::Host& host) {
   MessageReader reader(state.message_file, options);
   Scan scan(settings, lists, state, record, reader);
   ScanResults results = scan.Run();
-  if (options.rewrite) state.outcome.wrote.push_back("rewrite");
+  if (options.rewrite) Wrote(state, {.kind = ChangeKind::kRewrite});
   const int code = Verdict(settings, state, results, record);
   NoteRecord(state, record);
   return code;
@@ -160,7 +160,9 @@ void LogVerdict(RunState& state, const dos::Environment& env, int code) {
     entry.exit_code = code;
     entry.rule = state.outcome.rule ? state.outcome.rule : kRulePass;
     entry.reason = state.outcome.reason;
-    entry.wrote = state.outcome.wrote;
+    for (const Change& change : state.outcome.changes) {
+      entry.wrote.push_back(ChangeWords(change));
+    }
     // A log that cannot be written is no verdict.
     (void)AppendToLog(log, entry, state.lf_line_ends ? "\n" : "\r\n",
                       *state.effects);

@@ -28,7 +28,8 @@ class Ladder {
         results_(results),
         record_(record),
         report_(settings, state),
-        own_(state.sender == settings.own_call) {}
+        own_(state.sender == settings.own_call),
+        duplicate_(state.outcome.First(FindingKind::kDuplicate)) {}
 
   int Run() {
     ExtrapolatedCode();
@@ -49,20 +50,25 @@ class Ladder {
 
  private:
   // A realbad.wrd word gives its own exit code; a listed word keeps the one
-  // the verdict started with, whatever the line it marked holds.
+  // the verdict started with, whatever the line it marked holds. The scan
+  // stops looking for words at the first of either.
   void ExtrapolatedCode() {
     if (state_.clean) return;
-    if (state_.extrapolated_word) {
+    word_ = state_.outcome.First(FindingKind::kWord);
+    if (word_ == nullptr) {
+      word_ = state_.outcome.First(FindingKind::kExtrapolatedWord);
       state_.verdict = settings_.extrapolated_exit_code;
-      Decide(kRuleExtrapolatedWord, state_.outcome.word_found);
+      Decide(kRuleExtrapolatedWord, ReasonWords(*word_));
     } else {
-      Decide(kRuleWord, state_.outcome.word_found);
+      Decide(kRuleWord, ReasonWords(*word_));
     }
   }
 
-  // The scan left the reason in the report text.
+  // The report quotes the line, or the title, that the word was found in.
   void WordReport() {
-    if (!state_.clean && settings_.report_words) report_.Post();
+    if (word_ == nullptr || !settings_.report_words) return;
+    state_.report_text = ReportWords(*word_);
+    report_.Post();
   }
 
   bool TooFewLines() const {
@@ -81,7 +87,7 @@ class Ladder {
       state_.few_lines_report = true;
       std::string text = "Only " + std::to_string(results_.text_lines) +
                          " lines of text found.";
-      if (results_.duplicate_flag && settings_.report_duplicate) {
+      if (duplicate_ != nullptr && settings_.report_duplicate) {
         text += "\r\n";
         text += kDuplicateText;
       }
@@ -92,12 +98,12 @@ class Ladder {
 
   // Not asked only of clean messages: a duplicate replaces a word verdict.
   void Duplicate() {
-    if (!results_.duplicate_flag || !settings_.duplicate_check ||
+    if (duplicate_ == nullptr || !settings_.duplicate_check ||
         (results_.early_header && !results_.bid_mismatch) || !AppliesToType()) {
       return;
     }
     state_.verdict = settings_.duplicate_exit_code;
-    Decide(kRuleDuplicate, state_.outcome.duplicate_found);
+    Decide(kRuleDuplicate, ReasonWords(*duplicate_));
     if (settings_.report_duplicate) {
       state_.duplicate_report = true;
       Report(kDuplicateText);
@@ -178,9 +184,11 @@ class Ladder {
   }
 
   void BidCheck() {
-    if (state_.clean && settings_.bidchk_check && results_.bidchk_seen) {
+    const Finding* request =
+        state_.outcome.First(FindingKind::kBidCheckRequest);
+    if (state_.clean && settings_.bidchk_check && request != nullptr) {
       state_.verdict = kBidCheck;
-      Decide(kRuleBidCheck, state_.outcome.request_found);
+      Decide(kRuleBidCheck, ReasonWords(*request));
       state_.clean = false;
     }
   }
@@ -208,6 +216,9 @@ class Ladder {
   DirRecord& record_;
   SysopReport report_;
   const bool own_;
+  // The scan's findings the rungs decide on.
+  const Finding* duplicate_;
+  const Finding* word_ = nullptr;
 };
 
 }  // namespace

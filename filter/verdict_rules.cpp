@@ -45,13 +45,17 @@ const VerdictRule* RuleOf(std::string_view term) {
 }
 
 void Decide(RunState& state, const char* term, std::string reason, int code) {
-  const VerdictRule* rule = RuleOf(term);
-  std::string told = rule != nullptr ? rule->meaning : term;
-  // The reason where it says more than the rule's own words.
-  if (!reason.empty() && told.find(reason) == std::string::npos) {
-    told += "; " + reason;
-  }
-  state.trace->Rule(told, code);
+  state.trace->Rule(
+      [&] {
+        const VerdictRule* rule = RuleOf(term);
+        std::string told = rule != nullptr ? rule->meaning : term;
+        // The reason where it says more than the rule's own words.
+        if (!reason.empty() && told.find(reason) == std::string::npos) {
+          told += "; " + reason;
+        }
+        return told;
+      },
+      code);
   state.outcome.rule = term;
   state.outcome.reason = std::move(reason);
 }

@@ -51,25 +51,15 @@ void WhitePagesStep(const Settings& settings, RunState& state,
   }
   state.wp_kill = Listed(state.bbs_home, area);
   if (!state.wp_kill) return;
-  state.trace->Found("a white-pages update for " + area +
-                     ", an area wpkill.lst lists");
-  if (record.given()) {
-    // A held message carries its fields in its own header; the record that
-    // the run changed when the message came in is not known, and record 0
-    // of the message directory is another message's.
-    state.trace->Found("the run when it came in wrote " + settings.own_call +
-                       " into the @ field of the message's own record, "
-                       "which the held copy does not name");
-    state.outcome.wrote.push_back("white pages: @ field " + area +
-                                  " of the message's record now " +
-                                  settings.own_call);
-  } else {
-    record.WriteRoute(state.dir_record_number, settings.own_call,
-                      *state.effects);
-    state.outcome.wrote.push_back(
-        "white pages: @ field " + area + " of record " +
-        std::to_string(state.dir_record_number) + " now " + settings.own_call);
-  }
+  state.trace->Found([&] {
+    return "a white-pages update for " + area + ", an area wpkill.lst lists";
+  });
+  const bool known = record.WriteRoute(state.dir_record_number,
+                                       settings.own_call, *state.effects);
+  Wrote(state, {.kind = ChangeKind::kWhitePages,
+                .area = area,
+                .call = settings.own_call,
+                .record = known ? state.dir_record_number : -1});
   state.clean = false;
 }
 

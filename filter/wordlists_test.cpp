@@ -174,7 +174,12 @@ TEST(RealbadTests, ReportTexts) {
     MessageReader reader("\\FBB\\MAIL\\M.MES", {});
     Scan(settings, lists, state, record, reader).Run();
     EXPECT_EQ(state.clean, c.clean) << c.what;
-    EXPECT_EQ(state.report_text, c.report) << c.what;
+    // The report quotes what the finding holds.
+    const Finding* word = state.outcome.First(FindingKind::kWord);
+    if (word == nullptr) {
+      word = state.outcome.First(FindingKind::kExtrapolatedWord);
+    }
+    EXPECT_EQ(word != nullptr ? ReportWords(*word) : "", c.report) << c.what;
   }
 }
 
