@@ -16,6 +16,7 @@
 #include "filter/explain.h"
 #include "filter/recording_effects.h"
 #include "filter/telvanix.h"
+#include "filter/verdict_rules.h"
 #include "tests/fixture/bbs_tree.h"
 
 namespace filter {
@@ -115,8 +116,10 @@ class ExplainAgreement : public ::testing::Test {
   int Agree(const RunCase& c) {
     testing_bbs::BbsTree tree;
     Config config = kBase;
+    // Line 35: the verdict log, kept unless the case says otherwise.
+    config[35] = "\\FBB\\VERDICT.LOG";
     for (const auto& [line, text] : c.config) config[line] = text;
-    tree.Config(config, 35);  // line 35: the verdict log
+    tree.Config(config, 35);
     for (const std::string& dir : c.dirs) tree.MakeDir(dir);
     for (const auto& [name, bytes] : c.files) tree.Write(name, bytes);
     for (const std::string& name : c.read_only) {
@@ -148,12 +151,51 @@ class ExplainAgreement : public ::testing::Test {
       told.insert(file.starts_with(root) ? file.substr(root.size()) : file);
     }
     EXPECT_EQ(told, changed) << c.what << "\n" << Told(explanation, writes);
+    // The log's rule and reason are the explanation's.
+    if (const std::string line = LastLogLine(tree); !line.empty()) {
+      const V columns = Columns(line);
+      EXPECT_EQ(columns.size(), 12u) << line;
+      const std::string explained_text = Told(explanation, writes);
+      if (const VerdictRule* rule = RuleOf(columns[9]);
+          rule != nullptr && columns[9] != kRulePass) {
+        EXPECT_NE(explained_text.find(rule->meaning), std::string::npos)
+            << c.what << ": " << columns[9] << "\n"
+            << explained_text;
+      }
+      EXPECT_NE(explained_text.find(columns[10]), std::string::npos)
+          << c.what << ": " << columns[10] << "\n"
+          << explained_text;
+    }
     // As many reports (and other import messages) as the real run appends.
     EXPECT_EQ(ToldMessages(writes),
               ImportMessages(Snapshot(tree)) - ImportMessages(before))
         << c.what << "\n"
         << Told(explanation, writes);
     return real;
+  }
+
+  // The verdict log's last line, when the run wrote one.
+  static std::string LastLogLine(const testing_bbs::BbsTree& tree) {
+    if (!tree.Exists("FBB/VERDICT.LOG")) return "";
+    std::string log = tree.Read("FBB/VERDICT.LOG");
+    while (!log.empty() && (log.back() == '\n' || log.back() == '\r')) {
+      log.pop_back();
+    }
+    const std::size_t start = log.rfind('\n');
+    const std::string line =
+        start == std::string::npos ? log : log.substr(start + 1);
+    return line.find('\t') == std::string::npos ? "" : line;
+  }
+
+  static V Columns(const std::string& line) {
+    V columns;
+    std::size_t at = 0;
+    for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos;
+         at = tab + 1) {
+      columns.push_back(line.substr(at, tab - at));
+    }
+    columns.push_back(line.substr(at));
+    return columns;
   }
 
   std::string Told(const Explanation& explanation,
