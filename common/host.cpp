@@ -162,6 +162,26 @@ HostChoice ChooseHost(const dos::Environment& env) {
 Host ResolveHost(const dos::Environment& env) { return ChooseHost(env).host; }
 
 std::string ShownPath(HostKind kind, std::string_view path) {
+  std::string shown = HostFormPath(kind, path);
+  if (shown.empty()) return shown;
+  if (kind == HostKind::kDos) {
+    // The host path beside it, with the names as they are on the disk.
+    const std::string host = dos::Resolve(shown).path;
+    if (!host.empty() && host != shown) shown += " (" + host + ")";
+    return shown;
+  }
+  std::uint8_t attributes = 0;
+  if (shown.back() != '/' &&
+      dos::GetAttributes(std::string(path), &attributes) == dos::kOk) {
+    // An existing file: resolving matched its name as it is on the disk.
+    const std::size_t slash = shown.rfind('/');
+    shown = shown.substr(0, slash == std::string::npos ? 0 : slash + 1) +
+            dos::HostBaseName(dos::Resolve(path).path);
+  }
+  return shown;
+}
+
+std::string HostFormPath(HostKind kind, std::string_view path) {
   std::string shown(path);
   if (kind == HostKind::kDos) return shown;
   shown.erase(0, dos::DriveLength(shown));

@@ -135,8 +135,14 @@ struct HostChoice {
 HostChoice ChooseHost(const dos::Environment& env);
 // A path as a sysop reads it: beside the BBS on Linux in host form ('/'
 // throughout, without the drive that the platform layer's DOS form of a
-// host directory puts in front); in the DOS layout as configured.
+// host directory puts in front, an existing file's name as it is on the
+// disk); in the DOS layout as configured, with the host path it names beside
+// it, in brackets, where that differs.
 std::string ShownPath(HostKind kind, std::string_view path);
+// A path in a text that reaches the BBS's users (a PG program's lines): in
+// host form beside the BBS on Linux, as configured in the DOS layout, never
+// with the machine's own path beside it.
+std::string HostFormPath(HostKind kind, std::string_view path);
 
 // The line that tells a sysop which layout was taken, from which fbb.conf
 // or below which home, and why: "BBS layout: Linux, from ... (...)".

@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "dos/code_page.h"
+
 namespace dos {
 
 namespace {
@@ -111,6 +113,9 @@ std::string Visible(std::string_view text) {
 
 void ConsoleLine(std::string_view text) {
   std::string line = Visible(text);
+  // The programs' text is code page 437; a UTF-8 terminal shows its own
+  // character set, so the bytes from 0x80 up are written as UTF-8 there.
+  if (LocaleIsUtf8()) line = Cp437ToUtf8(line);
   line += '\n';
   ConsoleWrite(line);
 }

@@ -14,6 +14,9 @@ void ConsoleWrite(std::string_view text);
 // message (a title, a callsign, a line of its text), so every control byte
 // but the tab is shown in caret form (ESC as ^[, DEL as ^?), as Visible
 // gives it: no remote text reaches the sysop's terminal as a command to it.
+// Where the locale's character set is UTF-8 (dos::LocaleIsUtf8), the bytes
+// from 0x80 up, code page 437 as the programs keep their text, are written
+// as the UTF-8 of their characters, so that the line is valid UTF-8.
 void ConsoleLine(std::string_view text);
 // `text` with every control byte but the tab in caret form.
 std::string Visible(std::string_view text);

@@ -299,8 +299,11 @@ TEST_F(ConfigCheck, ValuesAndWarningsLineByLine) {
     EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, tree.Env()), c.code)
         << c.what << "\n"
         << console_;
-    EXPECT_NE(console_.find(c.expect), std::string::npos) << c.what << "\n"
-                                                          << console_;
+    EXPECT_NE(testing_bbs::WithoutHostPaths(console_, tree.root())
+                  .find(c.expect),
+              std::string::npos)
+        << c.what << "\n"
+        << console_;
   }
 }
 

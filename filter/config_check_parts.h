@@ -33,22 +33,9 @@ class Report {
 
   // Beside the BBS on Linux paths are shown in host form.
   void SetLayout(common::HostKind kind) { kind_ = kind; }
-  // A path as the sysop reads it. Beside the BBS on Linux: with '/'
-  // throughout, without the drive that the platform layer's own form puts
-  // in front, and an existing file's name as it is on the disk; in the DOS
-  // layout as configured.
+  // A path as the sysop reads it (common::ShownPath).
   std::string Path(std::string_view path) const {
-    std::string shown = common::ShownPath(kind_, path);
-    if (kind_ == common::HostKind::kDos) return shown;
-    std::uint8_t attributes = 0;
-    if (!shown.empty() && shown.back() != '/' &&
-        dos::GetAttributes(std::string(path), &attributes) == dos::kOk) {
-      // Resolving matched the name as it is on the disk.
-      const std::size_t slash = shown.rfind('/');
-      shown = shown.substr(0, slash == std::string::npos ? 0 : slash + 1) +
-              dos::HostBaseName(dos::Resolve(path).path);
-    }
-    return shown;
+    return common::ShownPath(kind_, path);
   }
 
   void Line(const std::string& text) {

@@ -25,6 +25,12 @@ TEST_F(ConfigCheck, SoundConfigurationShowsEveryLineAndTouchesNothing) {
   const std::string before = tree_.Read("FBB/TELVANIX.CFG");
 
   EXPECT_EQ(Check(), 0) << console_;
+  // In the DOS layout each path as configured, and the host path beside it.
+  EXPECT_NE(console_.find("TELVANIX.CFG: found as \\FBB\\TELVANIX.CFG (" +
+                          tree_.Host("FBB/TELVANIX.CFG") + ")\n"),
+            std::string::npos)
+      << console_;
+  const std::string told = testing_bbs::WithoutHostPaths(console_, tree_.root());
   for (const char* shown : {
            "TELVANIX.CFG: found as \\FBB\\TELVANIX.CFG\n",
            "\n 1 WordExitCode           1             \"1 kill\"\n",
@@ -34,7 +40,7 @@ TEST_F(ConfigCheck, SoundConfigurationShowsEveryLineAndTouchesNothing) {
            "TELVANIX.WRD: found as \\FBB\\TELVANIX.WRD, 2 words (at most 250)",
            "\nNo warnings.\n",
        }) {
-    EXPECT_NE(console_.find(shown), std::string::npos) << shown;
+    EXPECT_NE(told.find(shown), std::string::npos) << shown;
   }
   EXPECT_EQ(console_.find("warning:"), std::string::npos);
   EXPECT_EQ(console_.find('\a'), std::string::npos);  // no tone
@@ -83,7 +89,9 @@ TEST_F(ConfigCheck, QuietShowsOnlyWhatNeedsFixing) {
 TEST_F(ConfigCheck, AHomeThatDoesNotExistCouldNotTakeTheAlarm) {
   EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, {{"FBB", "\\NOHOME"}}),
             kCheckErrors);
-  EXPECT_NE(console_.find("BBS home (FBB): \\NOHOME\\\n"), std::string::npos);
+  EXPECT_NE(console_.find("BBS home (FBB): \\NOHOME\\ (/NOHOME)\n"),
+            std::string::npos)
+      << console_;
   EXPECT_NE(console_.find("a missing configuration could not alarm the sysop"),
             std::string::npos)
       << console_;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filter/explain.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "common/host.h"
 #include "dos/console.h"
 #include "dos/path.h"
 #include "filter/held_explain.h"
@@ -51,16 +55,37 @@ void Explanation::NoteRule(const std::string& what, int code) {
 // The changes a real run would make. For a held copy (`held_path` not
 // empty) the run read the held copy in place of the message file: what it
 // would do to the message file is told of the message as it came in.
+// Beside the BBS on Linux every file a change names is shown in host form.
 std::vector<std::string> ChangeLines(const RecordingEffects& writes,
-                                     const std::string& held_path) {
+                                     const std::string& held_path,
+                                     common::HostKind kind) {
   const std::string message = "the message file as it came in";
+  // Each name as the program gives it, and how it is shown; the longest
+  // first, so that no name is taken for a part of a longer one.
+  std::vector<std::pair<std::string, std::string>> names;
+  if (!held_path.empty()) {
+    names.emplace_back(WorkingCopyName(held_path), "a working copy");
+    names.emplace_back(held_path, message);
+  }
+  if (kind == common::HostKind::kLinux) {
+    for (const RecordedChange& change : writes.changes()) {
+      const std::string& path = change.path;
+      if (path.empty() || std::ranges::any_of(names, [&](const auto& n) {
+            return n.first == path;
+          })) {
+        continue;
+      }
+      std::string shown = common::ShownPath(kind, path);
+      if (shown != path) names.emplace_back(path, std::move(shown));
+    }
+  }
+  std::ranges::stable_sort(names, [](const auto& a, const auto& b) {
+    return a.first.size() > b.first.size();
+  });
   const auto told = [&](std::string what) {
-    if (held_path.empty()) return what;
-    for (const std::string& name : {WorkingCopyName(held_path), held_path}) {
+    for (const auto& [name, by] : names) {
       for (std::size_t at = what.find(name); at != std::string::npos;
            at = what.find(name, at)) {
-        const std::string by =
-            name == held_path ? message : std::string("a working copy");
         what.replace(at, name.size(), by);
         at += by.size();
       }
@@ -99,7 +124,7 @@ void Explanation::Print(int exit_code, const RecordingEffects& writes) const {
   Section("How the verdict was reached:", rules_,
           "no rule rejects the message");
   std::vector<std::string> changes = unrecorded_;
-  for (std::string& line : ChangeLines(writes, held_path_)) {
+  for (std::string& line : ChangeLines(writes, held_path_, kind_)) {
     changes.push_back(std::move(line));
   }
   Section("What a real run would write (nothing was written):", changes,
@@ -117,7 +142,8 @@ std::string ExitCodeMeaning(int exit_code) {
     case 2:
       return "the BBS archives the message (status A).";
     case 3:
-      return "the BBS holds the message (mail\\*.hld) for the sysop.";
+      return "the BBS holds the message (a .hld file in its mail directory) "
+             "for the sysop.";
     default:
       return "the BBS on Linux (xfbbd) acts only on 1, 2 and 3: it accepts "
              "the message.";
@@ -152,6 +178,7 @@ int RunExplain(const std::vector<std::string>& args,
 int ExplainFilterRun(const std::vector<std::string>& filter_args,
                      const dos::Environment& env, Explanation& explanation) {
   RecordingEffects writes;
+  explanation.SetLayout(common::ResolveHost(env).kind);
   const int code =
       RunFilter(filter_args, env, &explanation, &writes, explanation.held());
   explanation.Print(code, writes);

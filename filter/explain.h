@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host.h"
 #include "dos/process.h"
 #include "filter/recording_effects.h"
 #include "filter/trace.h"
@@ -32,6 +33,8 @@ class Explanation : public Trace {
     held_path_ = std::move(path);
   }
   const HeldInput* held() const { return held_; }
+  // Beside the BBS on Linux the files are named in host form.
+  void SetLayout(common::HostKind kind) { kind_ = kind; }
 
   Explanation() : Trace(/*watched=*/true) {}
 
@@ -50,6 +53,7 @@ class Explanation : public Trace {
 
   const HeldInput* held_ = nullptr;
   std::string held_path_;
+  common::HostKind kind_ = common::HostKind::kDos;
   int line_ = 0;
   std::vector<std::string> found_;
   std::vector<std::string> rules_;
@@ -61,9 +65,11 @@ class Explanation : public Trace {
 // The changes as the explanation lists them: each in the sysop's words, an
 // import message with its lines behind "| ", then the files changed. With
 // `held_path`, the held copy read in place of the message file: the changes
-// to the message file are told of the message as it came in.
-std::vector<std::string> ChangeLines(const RecordingEffects& writes,
-                                     const std::string& held_path = "");
+// to the message file are told of the message as it came in. Beside the
+// BBS on Linux (`kind`) every file is named in host form.
+std::vector<std::string> ChangeLines(
+    const RecordingEffects& writes, const std::string& held_path = "",
+    common::HostKind kind = common::HostKind::kDos);
 
 // What the BBS on Linux (xfbbd) does with a filter's exit code.
 std::string ExitCodeMeaning(int exit_code);

@@ -79,7 +79,9 @@ int Filter(RunState& state, const common::Host& host) {
         {.kind = ChangeKind::kAlarm, .file = host.import_file, .error = alarm});
     return kNoConfiguration;
   }
-  state.trace->Found([&] { return "the configuration " + *config; });
+  state.trace->Found([&] {
+    return "the configuration " + common::ShownPath(host.kind, *config);
+  });
   state.outcome.config_path = *config;
   // Read once for the verdict log's line and the settings; a read error
   // ends the run with no log named.

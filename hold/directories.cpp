@@ -54,8 +54,10 @@ HoldArea MakeHoldArea(const common::Host& host, const std::string& start_dir) {
   area.result_file = common::Cut(area.home + "TANSIK.RES");
   if (host.kind == common::HostKind::kDos) {
     // Named from the home as the sysop set it.
-    area.part_dir_shown = common::Cut(host.home + "MAIL\\7PLUS");
-    area.finished_dir_shown = common::Cut(area.part_dir_shown + "\\FINISHED");
+    const std::string part_dir = common::Cut(host.home + "MAIL\\7PLUS");
+    area.part_dir_shown = common::ShownPath(host.kind, part_dir);
+    area.finished_dir_shown =
+        common::ShownPath(host.kind, common::Cut(part_dir + "\\FINISHED"));
   } else {
     // Beside the BBS on Linux the directories lie below its messages
     // directory, not below the home: name them as they are, in host form.
@@ -66,6 +68,7 @@ HoldArea MakeHoldArea(const common::Host& host, const std::string& start_dir) {
   }
   area.mail_dir_shown = common::ShownPath(host.kind, area.mail_dir);
   area.home_shown = common::ShownPath(host.kind, host.home);
+  area.result_file_shown = common::ShownPath(host.kind, area.result_file);
   area.held = host.held;
   area.keeps_released = host.kind == common::HostKind::kLinux;
   return area;

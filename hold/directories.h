@@ -28,6 +28,7 @@ struct HoldArea {
   std::string mail_dir_shown;
   std::string home_shown;
   std::string finished_dir_shown;
+  std::string result_file_shown;
   common::HeldLayout held;  // how the held messages are laid out
   // Released held messages kept by the release command, which the age pass
   // erases like the processed ones.

@@ -415,7 +415,8 @@ void AddHeldLines(const Held& h, const std::vector<dos::FindEntry>& finished,
 
 void AddResultLines(const HoldArea& area, std::vector<std::string>* out) {
   std::vector<std::string> result = ReadLines(area.result_file);
-  out->push_back("What the decoder wrote last, in " + area.result_file + ":");
+  out->push_back("What the decoder wrote last, in " + area.result_file_shown +
+                 ":");
   if (result.empty()) out->push_back("  nothing (no such file, or empty)");
   const std::size_t from =
       result.size() > kResultLines ? result.size() - kResultLines : 0;

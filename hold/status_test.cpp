@@ -101,6 +101,18 @@ TEST_F(Status, TheHoldAreaAtAGlanceChangesNothing) {
   const auto before = Snapshot(tree_);
 
   EXPECT_EQ(RunTansik({"tansik", "--status"}, tree_.Env()), 0);
+  // In the DOS layout each path as configured, the host path beside it.
+  for (const std::string& shown :
+       {"BBS home: \\FBB\\ (" + tree_.Host("FBB") + ")\n",
+        "Files being assembled, in \\FBB\\MAIL\\7PLUS (" +
+            tree_.Host("FBB/mail/7plus") + "):\n",
+        "What the decoder wrote last, in \\FBB\\TANSIK.RES (" +
+            tree_.Host("FBB/TANSIK.RES") + "):\n"}) {
+    EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
+                                                       << console_;
+  }
+  const std::string told =
+      testing_bbs::WithoutHostPaths(console_, tree_.root());
   for (
       const char* shown : {
           "Age limit: 30 days (the tansik line of CRON.SYS)\n",
@@ -125,8 +137,8 @@ TEST_F(Status, TheHoldAreaAtAGlanceChangesNothing) {
           "What the decoder wrote last, in \\FBB\\TANSIK.RES:\n"
           "  | 7PLUS: DONE.ZIP decoded\n",
       }) {
-    EXPECT_NE(console_.find(shown), std::string::npos) << shown << "\n"
-                                                       << console_;
+    EXPECT_NE(told.find(shown), std::string::npos) << shown << "\n"
+                                                   << console_;
   }
   EXPECT_EQ(Snapshot(tree_), before);
 }
@@ -150,8 +162,10 @@ TEST_F(Status, AnEmptyHoldAreaAndTheAgeLimitGiven) {
                    "directory does not exist (the first tansik run makes it)\n",
                    "(PG KIVO), in \\FBB\\MAIL\\7PLUS\\FINISHED:\n  the "
                    "directory does not exist (the first tansik run makes it)\n"};
+    const std::string told =
+        testing_bbs::WithoutHostPaths(console_, tree.root());
     for (const std::string& s : shown) {
-      EXPECT_NE(console_.find(s), std::string::npos) << s << "\n" << console_;
+      EXPECT_NE(told.find(s), std::string::npos) << s << "\n" << console_;
     }
     for (const char* s : {
              "BBS home: \\FBB\\\n",
@@ -160,7 +174,7 @@ TEST_F(Status, AnEmptyHoldAreaAndTheAgeLimitGiven) {
              "Held messages, in \\FBB\\mail\\:\n  none\n",
              "  nothing (no such file, or empty)\n",
          }) {
-      EXPECT_NE(console_.find(s), std::string::npos) << s << "\n" << console_;
+      EXPECT_NE(told.find(s), std::string::npos) << s << "\n" << console_;
     }
     // Not even the directories a run would make.
     EXPECT_EQ(Snapshot(tree), before);

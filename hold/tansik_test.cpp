@@ -88,13 +88,14 @@ TEST(TansikTest, EndsEarlyWithoutTouchingTheMail) {
        {"7PLUS.EXE", "5"},
        "7plus",
        "TANSIK 1.1 - 7plus hold processor\n"
-       "ERROR!  \\FBB\\MAIL\\7PLUS does not exist and can't be created\n"},
+       "ERROR!  \\FBB\\MAIL\\7PLUS{host} does not exist and can't be "
+       "created\n"},
       {"finished directory cannot be made",
        {"7PLUS.EXE", "5"},
        "7plus/finished",
        "TANSIK 1.1 - 7plus hold processor\n"
-       "ERROR!  \\FBB\\MAIL\\7PLUS\\FINISHED does not exist and can't be "
-       "created\n"},
+       "ERROR!  \\FBB\\MAIL\\7PLUS\\FINISHED{host} does not exist and "
+       "can't be created\n"},
   };
   for (const Case& c : cases) {
     testing_bbs::BbsTree tree;
@@ -104,7 +105,14 @@ TEST(TansikTest, EndsEarlyWithoutTouchingTheMail) {
     }
     const Outcome run = RunIn(tree, c.args);
     EXPECT_EQ(run.code, 0) << c.what;
-    EXPECT_EQ(run.console, c.console) << c.what;
+    // The directory as configured, the host path it names beside it.
+    std::string console = c.console;
+    if (const std::size_t at = console.find("{host}");
+        at != std::string::npos) {
+      console.replace(at, 6, " (" + tree.Host("FBB/mail/" + c.file_in_the_way) +
+                                 ")");
+    }
+    EXPECT_EQ(run.console, console) << c.what;
     EXPECT_EQ(tree.Read("FBB/mail/M1.hld"), "held") << c.what;
   }
 }

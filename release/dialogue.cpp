@@ -54,7 +54,7 @@ void WriteNoFiles(const common::Host& host) {
     std::string dir = host.finished_dir;
     dir.pop_back();  // its '\\'
     WriteLine(common::Cut("The finished directory " +
-                          common::ShownPath(host.kind, dir) +
+                          common::HostFormPath(host.kind, dir) +
                           " does not exist."));
   }
   WriteLine(kNoFilesToRelease);

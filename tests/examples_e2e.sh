@@ -60,6 +60,49 @@ case_debian_sample_checks_clean_under_the_start_script() {
     fail "the part was not copied into 7plus.in"
 }
 
+# On a UTF-8 console beside the Linux BBS, what the sysop's modes print is
+# valid UTF-8 (the report's code page 437 markers and the banner's box shown
+# as their characters), with host paths only, no backslash anywhere; the
+# report in the import file keeps its bytes.
+case_sysop_modes_print_utf8_and_host_paths_beside_the_bbs() {
+  mkdir -p etc/ax25/fbb usr/sbin var/ax25/fbb/mail/mail2 filter
+  : >usr/sbin/xfbbd
+  printf 'data = /var/ax25/fbb\nmessages = /var/ax25/fbb/mail\n' >etc/ax25/fbb/fbb.conf
+  cp "$examples/debian/M_FILTER.CFG" "$examples/debian/TELVANIX.WRD" var/ax25/fbb/
+  printf '/var/ax25/fbb/verdict.log\r\n' >>var/ax25/fbb/M_FILTER.CFG
+  # The bulletin counter (line 17) and the rewrite (line 29) on: their
+  # files are named too.
+  sed -i '17s/^0/1/; 29s/^0/1/' var/ax25/fbb/M_FILTER.CFG
+  printf 'R:970603/1234Z @:N0BBS.#NCA.CA.USA.NA #:1 $:1_N0ABC\r\nPlay at the casino tonight\r\nsecond line\r\nthird line\r\n' \
+    >var/ax25/fbb/mail/mail2/m_000102.mes
+  cd filter || fail "no filter directory"
+  ln -s "$TELVANIX" m_filter
+  local debian=(env LC_ALL=C.UTF-8 FBBCONF= FBB=/usr/sbin/xfbbd
+    CONFDIR=/etc/ax25/fbb MAILIN=/var/ax25/fbb/mail/mail.in)
+  local shown=""
+  run "${debian[@]}" ./m_filter --check
+  shown+=$err
+  run "${debian[@]}" ./m_filter --explain /var/ax25/fbb/mail/mail2/m_000102.mes B N0ABC ALL 0
+  expect_code 3
+  # The report's markers, 0xFA, as the middle dot U+00B7.
+  [[ $err == *$'\xc2\xb7C\xc2\xb7A\xc2\xb7S\xc2\xb7I\xc2\xb7N\xc2\xb7O\xc2\xb7'* ]] ||
+    fail "the markers: $err"
+  shown+=$err
+  run "${debian[@]}" ./m_filter /var/ax25/fbb/mail/mail2/m_000102.mes B N0ABC ALL 0
+  expect_code 3
+  grep -q $'\372C\372A\372S' ../var/ax25/fbb/mail/mail.in ||
+    fail "the report in the import file lost its code page 437 bytes"
+  run "${debian[@]}" ./m_filter --log
+  shown+=$err
+  run "${debian[@]}" "$TANSIK" --status
+  shown+=$err$out
+  iconv -f UTF-8 -t UTF-8 <<<"$shown" >/dev/null || fail "not UTF-8: $shown"
+  [[ $shown != *'C:\'* ]] || fail "a DOS drive: $shown"
+  local dos_form
+  dos_form=$(grep -F '\' <<<"$shown")
+  [[ -z $dos_form ]] || fail "a path in DOS form: $dos_form"
+}
+
 case_demo_runs_the_life_cycle() {
   DEMO_KEEP= run bash "$examples/demo.sh" "$examples/bbs"
   expect_code 0

@@ -175,7 +175,7 @@ case_part_directory_cannot_be_made() {
   FBB='\FBB\' run "$tansik" "$decoder" 30
   expect_code 0
   expect_console "TANSIK 1.1 - 7plus hold processor
-ERROR!  \\FBB\\MAIL\\7PLUS does not exist and can't be created"
+ERROR!  \\FBB\\MAIL\\7PLUS ($tree/FBB/mail/7plus) does not exist and can't be created"
   expect_files FBB/mail 7plus A1.hld
 }
 
