@@ -56,7 +56,7 @@ int StatOf(const HostPath& host, struct stat* st) {
 
 }  // namespace
 
-int Rename(const std::string& from, const std::string& to) {
+static int RenameUnnoted(const std::string& from, const std::string& to) {
   const HostPath source = Resolve(from);
   const HostPath target = Resolve(to);
   if (!source.found && !Exists(source.path)) {
@@ -84,7 +84,7 @@ int Rename(const std::string& from, const std::string& to) {
   return FromErrno(error, kAccessDenied);
 }
 
-int Replace(const std::string& from, const std::string& to) {
+static int ReplaceUnnoted(const std::string& from, const std::string& to) {
   const HostPath source = Resolve(from);
   const HostPath target = Resolve(to);
   struct stat st;
@@ -135,7 +135,7 @@ int EntryErasable(const HostPath& host) {
 
 }  // namespace
 
-int Erase(const std::string& path) {
+static int EraseUnnoted(const std::string& path) {
   const HostPath host = Resolve(path);
   if (const int rc = EntryErasable(host); rc != kOk) return rc;
   if (unlink(host.path.c_str()) != 0) {
@@ -194,7 +194,7 @@ int CheckTrustedDirectory(const std::string& path) {
   return trusted(st.st_uid) ? kOk : kAccessDenied;
 }
 
-int MakeDirectory(const std::string& path) {
+static int MakeDirectoryUnnoted(const std::string& path) {
   const HostPath host = Resolve(path);
   if (mkdir(host.path.c_str(), 0777) != 0) {
     if (errno == ENOENT) return kPathNotFound;
@@ -204,7 +204,7 @@ int MakeDirectory(const std::string& path) {
   return kOk;
 }
 
-int ChangeDirectory(const std::string& path) {
+static int ChangeDirectoryUnnoted(const std::string& path) {
   const HostPath host = Resolve(path);
   if (chdir(host.path.c_str()) != 0) {
     if (errno == ENOENT) return kPathNotFound;
@@ -293,6 +293,38 @@ int Finder::Next() {
   if (index_ + 1 >= entries_.size()) return kNoMoreFiles;
   ++index_;
   return kOk;
+}
+
+// The calls above, each noting what failed (dos::NoteFailure) for the
+// "Runtime error NNN" line.
+int Rename(const std::string& from, const std::string& to) {
+  const int rc = RenameUnnoted(from, to);
+  if (rc != kOk) NoteFailureAt(rc, "rename", from);
+  return rc;
+}
+
+int Replace(const std::string& from, const std::string& to) {
+  const int rc = ReplaceUnnoted(from, to);
+  if (rc != kOk) NoteFailureAt(rc, "put a file in the place of", to);
+  return rc;
+}
+
+int Erase(const std::string& path) {
+  const int rc = EraseUnnoted(path);
+  if (rc != kOk) NoteFailureAt(rc, "erase", path);
+  return rc;
+}
+
+int MakeDirectory(const std::string& path) {
+  const int rc = MakeDirectoryUnnoted(path);
+  if (rc != kOk) NoteFailureAt(rc, "make the directory", path);
+  return rc;
+}
+
+int ChangeDirectory(const std::string& path) {
+  const int rc = ChangeDirectoryUnnoted(path);
+  if (rc != kOk) NoteFailureAt(rc, "make current the directory", path);
+  return rc;
 }
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dos/console.h"
+#include "dos/path.h"
 
 namespace dos {
 
@@ -52,8 +53,46 @@ std::string RuntimeErrorLine(int code) {
   return line;
 }
 
+namespace {
+
+// The last file operation that failed, for the "Runtime error NNN" line.
+struct Failure {
+  int code = kOk;
+  const char* what = nullptr;
+  std::string path;
+  bool dos_path = false;  // `path` is a DOS path, resolved when told
+};
+
+Failure& LastFailure() {
+  static Failure last;
+  return last;
+}
+
+}  // namespace
+
+void NoteFailure(int code, const char* what, std::string_view host_path) {
+  Failure& last = LastFailure();
+  last.code = code;
+  last.what = what;
+  last.path.assign(host_path);
+  last.dos_path = false;
+}
+
+void NoteFailureAt(int code, const char* what, std::string_view dos_path) {
+  NoteFailure(code, what, dos_path);
+  LastFailure().dos_path = true;
+}
+
 int RuntimeErrorExit(int code) {
-  ConsoleLine(RuntimeErrorLine(code));
+  std::string line = RuntimeErrorLine(code);
+  const Failure& last = LastFailure();
+  if (last.code == code && last.what != nullptr) {
+    line += std::string(": cannot ") + last.what;
+    const std::string path =
+        last.dos_path ? Resolve(last.path).path : last.path;
+    if (!path.empty()) line += " " + path;
+  }
+  ConsoleLine(line);
   return code;
 }
 

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -52,8 +53,19 @@ inline void Check(int code) {
 // The text "Runtime error NNN", the number written with three digits.
 std::string RuntimeErrorLine(int code);
 
-// Writes the console line RuntimeErrorLine(code) and returns
-// `code`, which the run function returns as the exit code.
+// Notes the file operation that failed with `code`, in the sysop's words
+// ("open", "write to"), and the host path it failed on: the last one noted
+// is told after "Runtime error NNN" when its error is the run's.
+void NoteFailure(int code, const char* what, std::string_view host_path);
+// The same for a DOS path, taken to its host path only when it is told: a
+// failed open that a run expects (a list it may not have) costs no second
+// look at the directories.
+void NoteFailureAt(int code, const char* what, std::string_view dos_path);
+
+// Writes the console line RuntimeErrorLine(code), followed, when the last
+// failure noted ended with `code`, by what failed and on which host path
+// ("Runtime error 002: cannot open /srv/bbs/FBB/system/dirmes.sys"), and
+// returns `code`, which the run function returns as the exit code.
 [[nodiscard]] int RuntimeErrorExit(int code);
 
 }  // namespace dos

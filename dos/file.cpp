@@ -116,6 +116,20 @@ int LockDescriptor(int fd) {
 
 }  // namespace
 
+int File::Noted(int rc, const char* what) const {
+  if (rc != kOk && rc != kInvalidHandle) {
+    NoteFailure(rc, what,
+                host_path_.empty() && fd_ >= 0 ? "the standard output"
+                                               : std::string_view(host_path_));
+  }
+  return rc;
+}
+
+int File::NotedAt(int rc, const char* what, const std::string& dos_path) {
+  if (rc != kOk) NoteFailureAt(rc, what, dos_path);
+  return rc;
+}
+
 File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -138,6 +152,10 @@ File& File::operator=(File&& other) noexcept {
 }
 
 int File::Open(const std::string& dos_path, Access access, Links links) {
+  return NotedAt(OpenUnnoted(dos_path, access, links), "open", dos_path);
+}
+
+int File::OpenUnnoted(const std::string& dos_path, Access access, Links links) {
   if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path);
   // Nothing to open, as resolving has just seen; opening would only say so.
@@ -168,6 +186,12 @@ int File::Open(const std::string& dos_path, Access access, Links links) {
 
 int File::OpenAppend(const std::string& dos_path, bool create, bool* created,
                      Links links) {
+  return NotedAt(OpenAppendUnnoted(dos_path, create, created, links), "open",
+                 dos_path);
+}
+
+int File::OpenAppendUnnoted(const std::string& dos_path, bool create,
+                            bool* created, Links links) {
   if (created != nullptr) *created = false;
   if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path);
@@ -203,6 +227,10 @@ int File::OpenAppend(const std::string& dos_path, bool create, bool* created,
 }
 
 int File::CreateNew(const std::string& dos_path) {
+  return NotedAt(CreateNewUnnoted(dos_path), "create", dos_path);
+}
+
+int File::CreateNewUnnoted(const std::string& dos_path) {
   if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path);
   const int fd =
@@ -219,10 +247,14 @@ int File::CreateNew(const std::string& dos_path) {
 }
 
 int File::Create(const std::string& dos_path) {
-  return CreateAt(Resolve(dos_path));
+  return NotedAt(CreateAt(Resolve(dos_path)), "create", dos_path);
 }
 
 int File::CreateAsWritten(const std::string& dos_path) {
+  return NotedAt(CreateAsWrittenUnnoted(dos_path), "create", dos_path);
+}
+
+int File::CreateAsWrittenUnnoted(const std::string& dos_path) {
   if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path, LastName::kAsWritten);
   // An entry of the name is taken away, never written through: a link
@@ -291,6 +323,10 @@ int File::OpenStandardOutput() {
 }
 
 int File::Read(void* buf, std::size_t n, std::size_t* got) {
+  return Noted(ReadUnnoted(buf, n, got), "read");
+}
+
+int File::ReadUnnoted(void* buf, std::size_t n, std::size_t* got) {
   *got = 0;
   if (fd_ < 0) return kInvalidHandle;
   char* p = static_cast<char*>(buf);
@@ -310,6 +346,10 @@ int File::Read(void* buf, std::size_t n, std::size_t* got) {
 }
 
 int File::Write(const void* buf, std::size_t n) {
+  return Noted(WriteUnnoted(buf, n), "write to");
+}
+
+int File::WriteUnnoted(const void* buf, std::size_t n) {
   if (fd_ < 0) return kInvalidHandle;
   const char* p = static_cast<const char*>(buf);
   while (n > 0) {
@@ -326,6 +366,10 @@ int File::Write(const void* buf, std::size_t n) {
 }
 
 int File::Seek(std::int64_t offset) {
+  return Noted(SeekUnnoted(offset), "move within");
+}
+
+int File::SeekUnnoted(std::int64_t offset) {
   if (fd_ < 0) return kInvalidHandle;
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
     return FromErrno(errno, kReadError);
@@ -350,6 +394,10 @@ int File::Size(std::int64_t* size) {
 }
 
 int File::Truncate(std::int64_t size) {
+  return Noted(TruncateUnnoted(size), "cut");
+}
+
+int File::TruncateUnnoted(std::int64_t size) {
   if (fd_ < 0) return kInvalidHandle;
   int r;
   do {
@@ -363,13 +411,19 @@ int File::Truncate(std::int64_t size) {
 }
 
 int File::Commit() {
+  return Noted(CommitUnnoted(), "write through to the disk");
+}
+
+int File::CommitUnnoted() {
   if (fd_ < 0) return kInvalidHandle;
   if (::fsync(fd_) != 0 && errno != EINVAL)
     return FromErrno(errno, kWriteError);
   return kOk;
 }
 
-int File::Lock() {
+int File::Lock() { return Noted(LockUnnoted(), "lock"); }
+
+int File::LockUnnoted() {
   if (fd_ < 0) return kInvalidHandle;
   return LockDescriptor(fd_);
 }
@@ -429,6 +483,14 @@ int File::EraseNote(std::string_view suffix) const {
 }
 
 int File::Close() {
+  // The path goes with the close: noted before it.
+  const std::string host_path = host_path_;
+  const int rc = CloseUnnoted();
+  if (rc != kOk && rc != kInvalidHandle) NoteFailure(rc, "close", host_path);
+  return rc;
+}
+
+int File::CloseUnnoted() {
   appending_ = false;
   host_path_.clear();
   regular_ = false;

@@ -111,6 +111,24 @@ class File {
 
  private:
   [[nodiscard]] int CreateAt(const HostPath& host);
+  // The calls above without the note of what failed (dos::NoteFailure).
+  [[nodiscard]] int OpenUnnoted(const std::string& dos_path, Access access,
+                                Links links);
+  [[nodiscard]] int OpenAppendUnnoted(const std::string& dos_path, bool create,
+                                      bool* created, Links links);
+  [[nodiscard]] int CreateAsWrittenUnnoted(const std::string& dos_path);
+  [[nodiscard]] int CreateNewUnnoted(const std::string& dos_path);
+  [[nodiscard]] int ReadUnnoted(void* buf, std::size_t n, std::size_t* got);
+  [[nodiscard]] int WriteUnnoted(const void* buf, std::size_t n);
+  [[nodiscard]] int SeekUnnoted(std::int64_t offset);
+  [[nodiscard]] int TruncateUnnoted(std::int64_t size);
+  [[nodiscard]] int CommitUnnoted();
+  [[nodiscard]] int CloseUnnoted();
+  [[nodiscard]] int LockUnnoted();
+  // Notes a failure `rc` of `what` on the open file, or on `dos_path`, and
+  // returns `rc`.
+  int Noted(int rc, const char* what) const;
+  static int NotedAt(int rc, const char* what, const std::string& dos_path);
 
   int fd_ = -1;
   std::string host_path_;  // as opened; empty for the standard output

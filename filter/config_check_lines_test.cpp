@@ -299,9 +299,9 @@ TEST_F(ConfigCheck, ValuesAndWarningsLineByLine) {
     EXPECT_EQ(RunTelvanix({"TELVANIX", "--check"}, tree.Env()), c.code)
         << c.what << "\n"
         << console_;
-    EXPECT_NE(testing_bbs::WithoutHostPaths(console_, tree.root())
-                  .find(c.expect),
-              std::string::npos)
+    EXPECT_NE(
+        testing_bbs::WithoutHostPaths(console_, tree.root()).find(c.expect),
+        std::string::npos)
         << c.what << "\n"
         << console_;
   }

@@ -30,7 +30,8 @@ TEST_F(ConfigCheck, SoundConfigurationShowsEveryLineAndTouchesNothing) {
                           tree_.Host("FBB/TELVANIX.CFG") + ")\n"),
             std::string::npos)
       << console_;
-  const std::string told = testing_bbs::WithoutHostPaths(console_, tree_.root());
+  const std::string told =
+      testing_bbs::WithoutHostPaths(console_, tree_.root());
   for (const char* shown : {
            "TELVANIX.CFG: found as \\FBB\\TELVANIX.CFG\n",
            "\n 1 WordExitCode           1             \"1 kill\"\n",

@@ -70,13 +70,21 @@ bool DirRecord::WriteRoute(std::int16_t number, const std::string& text,
 
 std::vector<std::uint8_t> DirRecord::ReadFrom(dos::File& file,
                                               std::int16_t number) const {
-  if (number < 0) throw dos::Fatal(dos::kReadError);
   const std::size_t size = host_.layout.record_size;
+  // A record the file does not hold whole is an error of the read.
+  const auto missing = [&] {
+    dos::NoteFailureAt(dos::kReadError,
+                       number < 0 ? "read a record of negative number in"
+                                  : "read the whole record in",
+                       host_.dirmes);
+    return dos::Fatal(dos::kReadError);
+  };
+  if (number < 0) throw missing();
   dos::Check(file.Seek(static_cast<std::int64_t>(number) * size));
   std::vector<std::uint8_t> record(size);
   std::size_t got = 0;
   dos::Check(file.Read(record.data(), size, &got));
-  if (got < size) throw dos::Fatal(dos::kReadError);
+  if (got < size) throw missing();
   return record;
 }
 

@@ -174,7 +174,9 @@ TEST_F(FilterRun, WordAfterTwelveKilobytesWithAManyByteList) {
 TEST_F(FilterRun, MissingMessageIsARuntimeError) {
   tree_.Config(kBase);
   EXPECT_EQ(Run({"\\FBB\\MAIL\\NONE.MES", "B", "N0CALL", "ALL", "0"}), 2);
-  EXPECT_EQ(console_, "Runtime error 002\n");
+  // What failed, and on which host path, after the line's own words.
+  EXPECT_EQ(console_, "Runtime error 002: cannot open " +
+                          tree_.Host("FBB/mail/NONE.MES") + "\n");
 }
 
 TEST_F(FilterRun, RewriteKeepsEveryLine) {

@@ -165,7 +165,8 @@ TEST_F(WhitePagesRun, WhitePagesRewriteFailureIsARuntimeError) {
   const std::string before = tree_.Read("FBB/system/dirmes.sys");
   ASSERT_EQ(chmod(tree_.Host("FBB/system/dirmes.sys").c_str(), 0444), 0);
   EXPECT_EQ(RunMessage(kBaseConfig, kUpdate, "P", "N0CALL", "WP", "0"), 5);
-  EXPECT_EQ(console_, "Runtime error 005\n");
+  EXPECT_EQ(console_, "Runtime error 005: cannot open " +
+                          tree_.Host("FBB/system/dirmes.sys") + "\n");
   EXPECT_EQ(tree_.Read("FBB/system/dirmes.sys"), before);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "common/host.h"
 #include "common/short_string.h"
 #include "dos/console.h"
 #include "dos/directory.h"
@@ -38,8 +39,9 @@ void DecodeFile(const HoldArea& area, const std::string& decoder,
   std::uint16_t status = 0;
   const int rc = dos::Exec(program, tail, ".", &status);
   if (rc != dos::kOk) {
-    dos::ConsoleLine(common::Cut("Cannot start " + program + ": error " +
-                                 std::to_string(rc)));
+    // The decoder as configured, and the host path that was tried.
+    dos::ConsoleLine("Cannot start " + common::ShownPath(area.kind, program) +
+                     ": error " + std::to_string(rc));
     return;
   }
   dos::ConsoleLine(std::to_string(status));

@@ -49,7 +49,7 @@ TEST(DecoderTest, StatusLineAndFirstPart) {
       {"status 0: first part erased", true, "*=0", "0\n", false, true},
       {"status 3: nothing erased", true, "*=3", "3\n", true, true},
       {"no such decoder: one line with the error, nothing erased", false, "*=0",
-       "Cannot start \\NOWHERE\\7PLUS.EXE: error 2\n", true, false},
+       "Cannot start \\NOWHERE\\7PLUS.EXE{host}: error 2\n", true, false},
   };
   for (const Case& c : cases) {
     testing_bbs::BbsTree tree;
@@ -71,7 +71,12 @@ TEST(DecoderTest, StatusLineAndFirstPart) {
     dos::SetConsoleForTesting(nullptr);
     unsetenv("STAND_IN_LOG");
     unsetenv("STAND_IN_EXIT");
-    EXPECT_EQ(console, c.console) << c.what;
+    // The decoder as configured, and the host path tried beside it.
+    std::string want = c.console;
+    if (const std::size_t at = want.find("{host}"); at != std::string::npos) {
+      want.replace(at, 6, " (" + tree.Host("NOWHERE/7PLUS.EXE") + ")");
+    }
+    EXPECT_EQ(console, want) << c.what;
     EXPECT_EQ(tree.Exists("FBB/mail/7plus/FILE.P01"), c.first_part_kept)
         << c.what;
     EXPECT_TRUE(tree.Exists("FBB/mail/7plus/FILE.P02")) << c.what;

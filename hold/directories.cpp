@@ -70,6 +70,7 @@ HoldArea MakeHoldArea(const common::Host& host, const std::string& start_dir) {
   area.home_shown = common::ShownPath(host.kind, host.home);
   area.result_file_shown = common::ShownPath(host.kind, area.result_file);
   area.held = host.held;
+  area.kind = host.kind;
   area.keeps_released = host.kind == common::HostKind::kLinux;
   return area;
 }

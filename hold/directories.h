@@ -30,6 +30,7 @@ struct HoldArea {
   std::string finished_dir_shown;
   std::string result_file_shown;
   common::HeldLayout held;  // how the held messages are laid out
+  common::HostKind kind = common::HostKind::kDos;  // how paths are shown
   // Released held messages kept by the release command, which the age pass
   // erases like the processed ones.
   bool keeps_released = false;

@@ -137,8 +137,7 @@ TEST_F(Status, TheHoldAreaAtAGlanceChangesNothing) {
           "What the decoder wrote last, in \\FBB\\TANSIK.RES:\n"
           "  | 7PLUS: DONE.ZIP decoded\n",
       }) {
-    EXPECT_NE(told.find(shown), std::string::npos) << shown << "\n"
-                                                   << console_;
+    EXPECT_NE(told.find(shown), std::string::npos) << shown << "\n" << console_;
   }
   EXPECT_EQ(Snapshot(tree_), before);
 }

@@ -109,8 +109,8 @@ TEST(TansikTest, EndsEarlyWithoutTouchingTheMail) {
     std::string console = c.console;
     if (const std::size_t at = console.find("{host}");
         at != std::string::npos) {
-      console.replace(at, 6, " (" + tree.Host("FBB/mail/" + c.file_in_the_way) +
-                                 ")");
+      console.replace(at, 6,
+                      " (" + tree.Host("FBB/mail/" + c.file_in_the_way) + ")");
     }
     EXPECT_EQ(run.console, console) << c.what;
     EXPECT_EQ(tree.Read("FBB/mail/M1.hld"), "held") << c.what;

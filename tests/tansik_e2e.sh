@@ -183,7 +183,7 @@ case_decoder_missing() {
   lay FBB/mail/7plus/FILE.P01 'part 1\r\n'
   FBB='\FBB\' run "$tansik" '\NOWHERE\7PLUS.EXE' 30
   expect_code 0
-  expect_console 'Cannot start \NOWHERE\7PLUS.EXE: error 2'
+  expect_console "Cannot start \\NOWHERE\\7PLUS.EXE ($tree/NOWHERE/7PLUS.EXE): error 2"
   expect_files FBB/mail 7plus/FILE.P01
 }
 
