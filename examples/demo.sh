@@ -47,11 +47,22 @@ unset STAND_IN_EXIT STAND_IN_LOG STAND_IN_OUTPUT
 home=$root/FBB
 cd "$home" || die "cannot enter $home"
 
-# Text the programs write is code page 437 with CR LF line ends; shown as
-# UTF-8, each line indented behind a bar, a tone (BEL) as <BEL>.
+# The demo is shown in UTF-8. Under a UTF-8 locale the programs write
+# their console lines in it themselves (the report's markers, the banner's
+# box); the files they write, and what the BBS reads back from kivo, stay
+# code page 437 with CR LF line ends.
+export LC_ALL=C.UTF-8
+
+# A file's text or kivo's lines for the BBS, shown as UTF-8, each line
+# indented behind a bar, a tone (BEL) as <BEL>.
 show() {
   tr -d '\r' | { iconv -f CP437 -t UTF-8 2>/dev/null || cat; } |
     awk -v bar="${1:-    | }" '{ gsub(/\007/, "<BEL>"); print bar $0 }'
+}
+
+# A program's console lines, as it wrote them, indented the same way.
+console() {
+  awk -v bar="${1:-    | }" '{ gsub(/\007/, "<BEL>"); print bar $0 }'
 }
 
 # An argument as one would type it: quoted when it holds more than letters,
@@ -117,7 +128,7 @@ filter_message() {
   why=$("$TELVANIX" --explain "$@" 2>&1)
   explained=$?
   sizes=$(import_sizes)
-  "$TELVANIX" "$@" 2>&1 | show "    console: "
+  "$TELVANIX" "$@" 2>&1 | console "    console: "
   rc=${PIPESTATUS[0]}
   awk '/^How the verdict/ { on = 1; next } /^What a real run/ { on = 0 }
        on { sub(/^  /, ""); print "    why: " $0 }' <<<"$why"
@@ -183,12 +194,12 @@ printf '%s\r\n' '\FBB\VERDICT.LOG 64' >>TELVANIX.CFG
 tail -n 1 TELVANIX.CFG | show "    line 35: "
 
 heading "Before anything: the configuration check (telvanix --check)"
-say "The warnings below are expected: exit codes 2 and 3 are what the BBS acts" \
+say "The notes below are expected: exit codes 2 and 3 are what the BBS acts" \
   "on, and a run-time error ending with the same number has the same effect" \
   "(examples/TELVANIX.CFG.md explains why that is safe)."
 command_line telvanix --check
-"$TELVANIX" --check 2>&1 | show "    "
-say "exit code $? (0: no warning, 1: warnings)"
+"$TELVANIX" --check 2>&1 | console "    "
+say "exit code $? (0: nothing to fix, 1: warnings, 2: errors)"
 
 life_record=
 while IFS='|' read -r rec _ type from to route bid title file about; do
@@ -214,7 +225,7 @@ show "    text: " <"mail/$file"
 say "" "Why the filter would stop it, asked first (nothing is written):"
 command_line telvanix --explain "\\FBB\\mail\\$file" "$type" "$from" "$to" "$rec"
 "$TELVANIX" --explain "\\FBB\\mail\\$file" "$type" "$from" "$to" "$rec" 2>&1 |
-  show "    "
+  console "    "
 say "" "The BBS runs the filter:"
 filter_message "\\FBB\\mail\\$file" "$type" "$from" "$to" "$rec"
 verdict=$?
@@ -231,7 +242,7 @@ say "The BBS writes \\FBB\\${held//\//\\} (a 256-byte header, then the text)."
 say "" "Why it was held, asked later of the held copy alone (its header gives" \
   "the sender, addressee, BID and title; nothing is written):"
 command_line telvanix --explain "\\FBB\\${held//\//\\}"
-"$TELVANIX" --explain "\\FBB\\${held//\//\\}" 2>&1 | show "    "
+"$TELVANIX" --explain "\\FBB\\${held//\//\\}" 2>&1 | console "    "
 say "" \
   "Two messages held before are waiting too: FREEWARE.ZIP, whole in one part," \
   "and part 1 of 3 of MAPS.ZIP."
@@ -255,7 +266,7 @@ else
 fi
 command_line tansik '\FBB\BIN\7PLUS.EXE' 30
 STAND_IN_EXIT='MAPS=3 *=0' STAND_IN_OUTPUT=ZIP "$TANSIK" '\FBB\BIN\7PLUS.EXE' 30 2>&1 |
-  show "    console: "
+  console "    console: "
 say "exit code ${PIPESTATUS[0]}. tansik lists each held message it takes (header" \
   "and title), then the decoder's exit status for each first part: 0 for" \
   "FREEWARE.ZIP and LOGGER.ZIP, assembled; 3 for MAPS.ZIP, whose parts 2 and" \
@@ -267,7 +278,7 @@ list_files mail/7plus
 say "" "What waits in the hold area, as the sysop sees it (nothing is changed;" \
   "the age limit comes from the tansik line of CRON.SYS):"
 command_line tansik --status
-"$TANSIK" --status 2>&1 | show "    "
+"$TANSIK" --status 2>&1 | console "    "
 
 heading "Life cycle, 4: the sysop types \"PG KIVO\""
 mkdir -p pg
@@ -335,7 +346,7 @@ say "One line per message the filter judged in this demo (tab-separated: date" \
 show "    " <VERDICT.LOG
 say "" "The sysop's summary of it:"
 command_line telvanix --log 3
-"$TELVANIX" --log 3 2>&1 | show "    "
+"$TELVANIX" --log 3 2>&1 | console "    "
 
 heading "Done"
 say "The sample tree $src was not changed."
