@@ -220,9 +220,12 @@ int RunTelvanix(const std::vector<std::string>& args,
              "why, changing nothing",
          "       " + name + " --log [DAYS]   sum up the verdict log",
          "       " + name + " --help | --version",
+         // Told without a path: which layout holds is known only from the
+         // BBS's files, which the usage does not read.
          "The configuration " + config +
-             " is looked for in the current directory, the BBS home, \\TPK\\ "
-             "and \\. See telvanix(1)."},
+             " is looked for in the current directory, the BBS home, the "
+             "directory TPK at the root, the root, and the BBS's "
+             "configuration directory (of fbb.conf). See telvanix(1)."},
         name, kVersion);
   }
   // The sysop's configuration check; the BBS never names such a message.

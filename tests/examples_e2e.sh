@@ -96,6 +96,11 @@ case_sysop_modes_print_utf8_and_host_paths_beside_the_bbs() {
   shown+=$err
   run "${debian[@]}" "$TANSIK" --status
   shown+=$err$out
+  local program
+  for program in ./m_filter "$TANSIK" "$KIVO" "$GESTOLA"; do
+    run "${debian[@]}" "$program" --help
+    shown+=$out$err
+  done
   iconv -f UTF-8 -t UTF-8 <<<"$shown" >/dev/null || fail "not UTF-8: $shown"
   [[ $shown != *'C:\'* ]] || fail "a DOS drive: $shown"
   local dos_form
