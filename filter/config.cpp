@@ -3,6 +3,7 @@
 
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "dos/directory.h"
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/path.h"
@@ -43,6 +44,18 @@ std::optional<std::string> OpenFound(const std::string& bbs_home,
     if (file->Open(at, dos::Access::kRead) == dos::kOk) return at;
   }
   return std::nullopt;
+}
+
+std::string ListHome(const std::string& candidate_dir,
+                     const std::string& bbs_home, std::string_view name) {
+  if (!candidate_dir.empty()) {
+    std::uint8_t attributes = 0;
+    if (dos::GetAttributes(candidate_dir + std::string(name), &attributes) ==
+        dos::kOk) {
+      return candidate_dir;
+    }
+  }
+  return bbs_home;
 }
 
 std::optional<std::string> FindFile(const std::string& bbs_home,

@@ -40,6 +40,12 @@ std::optional<std::string> OpenFound(const std::string& bbs_home,
                                      const std::string& name, dos::File* file,
                                      const std::string& config_dir = "");
 
+// The directory a list `name` is read from: `candidate_dir` (a replay's
+// candidate configuration, ending in a separator) when the list is there,
+// else the BBS home.
+std::string ListHome(const std::string& candidate_dir,
+                     const std::string& bbs_home, std::string_view name);
+
 // The configuration's lines as the filter reads them: the 34 lines of its
 // settings and the verdict log's line after them, each up to 255
 // characters; fewer when the file is shorter. Read once for both.

@@ -52,6 +52,10 @@ struct RunState {
   // tools there (cut, awk) expect; CR LF under the DOS layout.
   bool lf_line_ends = false;
   std::string config_name;
+  // A replay's candidate configuration: the directory (ending in a
+  // separator) whose configuration and lists are taken where it has them;
+  // empty in a run for the BBS.
+  std::string candidate_dir;
   dos::Multitaskers multitaskers;
   // Where the run tells what it finds and decides, and through which every
   // change to a file goes.

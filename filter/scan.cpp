@@ -104,8 +104,18 @@ ScanResults Scan::Run() {
   }
   designators_every_line_ = settings_.designator_check &&
                             settings_.rewrite_message && state_.ToWhitePages();
-  words_ = WordMatcher(lists_.words);
-  realbad_ = WordMatcher(lists_.realbad);
+  // A list the run emptied (a released message, the own call's messages)
+  // gets a matcher of its own, which finds nothing.
+  if (shared_words_ != nullptr && !lists_.words.empty()) {
+    words_ = shared_words_;
+  } else {
+    own_words_ = WordMatcher(lists_.words);
+  }
+  if (shared_realbad_ != nullptr && !lists_.realbad.empty()) {
+    realbad_ = shared_realbad_;
+  } else {
+    own_realbad_ = WordMatcher(lists_.realbad);
+  }
 
   do {
     state_.trace->NextLine();
@@ -181,9 +191,9 @@ LineHits Scan::SearchLists() {
   // one pass over it, which also marks the bytes the other tests look for.
   const bool testable = state_.clean && (settings_.check_r_lines || !routing_);
   const WordMatcher* words =
-      testable && !lists_.words.empty() ? &words_ : nullptr;
+      testable && !lists_.words.empty() ? words_ : nullptr;
   const WordMatcher* realbad =
-      testable && settings_.use_realbad ? &realbad_ : nullptr;
+      testable && settings_.use_realbad ? realbad_ : nullptr;
   if (line_.size() + 2 <= kPaddedWidth) {
     const LineHits hits = FindListedInLine(line_, words, realbad, kLineMarks);
     marks_ = hits.marks;
@@ -437,11 +447,11 @@ void Scan::TitleTests() {
   }
   std::string title = common::Cut(record_.title(), 80);
   std::string padded_title = " " + dos::Upper(title);
-  int index = words_.FirstListedIn(padded_title);
+  int index = words_->FirstListedIn(padded_title);
   if (index >= 0) MarkWordMatch(padded_title, index, /*in_title=*/true);
   if (settings_.use_realbad && state_.clean) {
     std::string extrapolated = Extrapolate(title);
-    if (int bad = realbad_.FirstListedIn(extrapolated); bad >= 0) {
+    if (int bad = realbad_->FirstListedIn(extrapolated); bad >= 0) {
       Find(state_, {.kind = FindingKind::kExtrapolatedWord,
                     .list = "realbad.wrd",
                     .entry = bad + 1,

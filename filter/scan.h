@@ -35,6 +35,14 @@ class Scan {
   Scan(Settings& settings, WordLists& lists, RunState& state, DirRecord& record,
        MessageReader& reader);
 
+  // Matchers made from the lists as they were given (FilterSetup), used in
+  // place of making them again for this message wherever the run still
+  // tests that list whole.
+  void ShareMatchers(WordMatcher* words, WordMatcher* realbad) {
+    shared_words_ = words;
+    shared_realbad_ = realbad;
+  }
+
   // Scans the whole message; fatal file errors are thrown as dos::Fatal.
   ScanResults Run();
 
@@ -77,8 +85,13 @@ class Scan {
   ScanResults results_;
   Rewrite rewrite_;
   PartCopy part_copy_;
-  WordMatcher words_;
-  WordMatcher realbad_;
+  // The matchers of the run: its own, or the shared ones.
+  WordMatcher own_words_;
+  WordMatcher own_realbad_;
+  WordMatcher* shared_words_ = nullptr;
+  WordMatcher* shared_realbad_ = nullptr;
+  WordMatcher* words_ = &own_words_;
+  WordMatcher* realbad_ = &own_realbad_;
 
   // The line changed in place of the one read.
   std::string& Editable();

@@ -10,6 +10,7 @@
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/upper_case.h"
+#include "filter/config.h"
 
 namespace filter {
 
@@ -70,9 +71,10 @@ void SwapCheck(const Settings&, RunState& state, ScanResults& results,
   if (text_area == area) return;
 
   std::optional<std::string> protect =
-      FindInList(state.bbs_home, kNoSwapFile, [&](const std::string& line) {
-        return line == text_area || line == area;
-      });
+      FindInList(ListHome(state.candidate_dir, state.bbs_home, kNoSwapFile),
+                 kNoSwapFile, [&](const std::string& line) {
+                   return line == text_area || line == area;
+                 });
   // An empty line protects nothing.
   if (!protect || protect->empty()) return;
   state.swap_ok = false;
@@ -82,7 +84,8 @@ void SwapCheck(const Settings&, RunState& state, ScanResults& results,
   });
 
   const std::string addressee = record.recipient();
-  if (FindInList(state.bbs_home, kPermitFile,
+  if (FindInList(ListHome(state.candidate_dir, state.bbs_home, kPermitFile),
+                 kPermitFile,
                  [&](const std::string& line) { return line == addressee; })) {
     state.swap_ok = true;
     state.trace->Found([&] {

@@ -19,6 +19,7 @@
 #include "filter/exit_codes.h"
 #include "filter/explain.h"
 #include "filter/held_explain.h"
+#include "filter/judge.h"
 #include "filter/log_summary.h"
 #include "filter/reader.h"
 #include "filter/report.h"
@@ -53,14 +54,11 @@ std::string Argument(const std::vector<std::string>& args, std::size_t i,
   return common::Cut(common::Argument(args, i), width);
 }
 
-void NoteRecord(RunState& state, DirRecord& record);
 int Judge(RunState& state, const dos::Environment& env);
 
 int Filter(RunState& state, const common::Host& host) {
-  dos::File config_file;
-  std::optional<std::string> config = OpenFound(
-      state.bbs_home, state.config_name, &config_file, host.config_dir);
-  if (!config) {
+  std::optional<FilterSetup> setup = ReadFilterSetup(state, host);
+  if (!setup) {
     state.outcome.reason = state.config_name + " found nowhere";
     state.trace->Rule(
         [&] {
@@ -79,58 +77,7 @@ int Filter(RunState& state, const common::Host& host) {
         {.kind = ChangeKind::kAlarm, .file = host.import_file, .error = alarm});
     return kNoConfiguration;
   }
-  state.trace->Found([&] {
-    return "the configuration " + common::ShownPath(host.kind, *config);
-  });
-  state.outcome.config_path = *config;
-  // Read once for the verdict log's line and the settings; a read error
-  // ends the run with no log named.
-  const std::vector<std::string> config_text = ReadConfigText(config_file);
-  state.outcome.log = LogSettingsFromLines(config_text);
-  Settings settings = SettingsFromLines(config_text);
-  WordLists lists;
-  dos::File word_file;
-  if (OpenFound(state.bbs_home, kWordFile, &word_file)) {
-    lists.words = ReadWordFile(word_file);
-  }
-  LoadRealbad(state.bbs_home, settings, lists);
-  LoadStripList(state.bbs_home, lists);
-  StartVerdict(settings, state, lists);
-
-  DirRecord record(host);
-  ReaderOptions options;
-  // A held message: its text and its record come from the held copy.
-  if (const HeldInput* held = state.held) {
-    const std::string bytes = common::RecordBytes(held->fields, host.layout);
-    record.Give(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    options.text = &held->text;
-  }
-  options.rewrite = settings.rewrite_message;
-  options.effects = state.effects;
-  options.remove_bells = settings.remove_bells;
-  options.white_pages = state.ToWhitePages();
-  MessageReader reader(state.message_file, options);
-  Scan scan(settings, lists, state, record, reader);
-  ScanResults results = scan.Run();
-  if (options.rewrite) Wrote(state, {.kind = ChangeKind::kRewrite});
-  const int code = Verdict(settings, state, results, record);
-  NoteRecord(state, record);
-  return code;
-}
-
-// The record's BID and title for the verdict log, read for it when no rule
-// needed them; a record that cannot be read leaves them empty.
-void NoteRecord(RunState& state, DirRecord& record) {
-  if (!record.read_once() && state.record_number_given &&
-      !state.outcome.log.path.empty()) {
-    try {
-      record.Read(state.dir_record_number);
-    } catch (const dos::Fatal&) {
-      return;
-    }
-  }
-  state.outcome.bid = record.bid();
-  state.outcome.title = record.title();
+  return JudgeMessage(state, host, *setup);
 }
 
 // The run's line in the verdict log, when the configuration names one. The
@@ -266,11 +213,7 @@ namespace {
 
 int Judge(RunState& state, const dos::Environment& env) {
   // The filter's own reports pass untouched.
-  if (state.sender == kReportSender) {
-    Decide(state, kRuleOwnReport, "the sender " + std::string(kReportSender),
-           kPass);
-    return kPass;
-  }
+  if (PassesAsOwnReport(state)) return kPass;
   try {
     const common::Host host = common::ResolveHost(env);
     state.bbs_home = host.home;

@@ -9,6 +9,7 @@
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/upper_case.h"
+#include "filter/config.h"
 #include "filter/wordlists.h"
 
 namespace filter {
@@ -49,7 +50,8 @@ void WhitePagesStep(const Settings& settings, RunState& state,
       area == settings.own_call) {
     return;
   }
-  state.wp_kill = Listed(state.bbs_home, area);
+  state.wp_kill =
+      Listed(ListHome(state.candidate_dir, state.bbs_home, kWpKillFile), area);
   if (!state.wp_kill) return;
   state.trace->Found([&] {
     return "a white-pages update for " + area + ", an area wpkill.lst lists";
