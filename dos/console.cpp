@@ -96,6 +96,10 @@ void ConsoleWrite(std::string_view text) {
   (void)WriteStandard(console_sink, STDERR_FILENO, text);  // nobody watching
 }
 
+bool ConsoleIsTerminal() {
+  return console_sink == nullptr && isatty(STDERR_FILENO) == 1;
+}
+
 std::string Visible(std::string_view text) {
   std::string shown;
   shown.reserve(text.size() + 1);

@@ -10,6 +10,9 @@
 namespace dos {
 
 void ConsoleWrite(std::string_view text);
+// True when the console is a terminal that a person watches (not a file, a
+// pipe, or a test's sink): where a long job may show its progress.
+bool ConsoleIsTerminal();
 // Writes the text and a line end. A line often holds what came from a
 // message (a title, a callsign, a line of its text), so every control byte
 // but the tab is shown in caret form (ESC as ^[, DEL as ^?), as Visible

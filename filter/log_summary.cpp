@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filter/log_summary.h"
 
+#include "filter/decision_tally.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -20,8 +22,6 @@ namespace filter {
 
 namespace {
 
-constexpr std::size_t kLogReadLimit = 4096;
-constexpr std::size_t kTopEntries = 10;
 constexpr char kUsage[] = "usage: telvanix --log [DAYS]";
 
 // Column indexes of a log line.
@@ -70,21 +70,6 @@ std::string DateText(const Date& d) {
   return text;
 }
 
-// The entry or the kind of line that decided, without where it stood.
-std::string Entry(std::string reason) {
-  for (const char* where : {" in line ", " in the title"}) {
-    const std::size_t at = reason.rfind(where);
-    if (at != std::string::npos) reason.resize(at);
-  }
-  return reason;
-}
-
-std::string Padded(const std::string& s, std::size_t width) {
-  std::string out = s;
-  if (out.size() < width) out.resize(width, ' ');
-  return out;
-}
-
 std::string Right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
@@ -109,9 +94,7 @@ namespace {
 // What the summary counts, in one pass over the log's lines.
 struct Tally {
   std::map<long, std::map<std::string, int>> per_day;
-  std::map<std::string, int> rules;
-  std::map<std::string, std::set<std::string>> codes;
-  std::map<std::pair<std::string, std::string>, int> entries;
+  DecisionTally decided;
   std::set<std::string> seen_terms;  // in the days shown
   std::string oldest, newest;
   int judged = 0, unreadable = 0;
@@ -131,13 +114,7 @@ Tally TallyLog(const std::vector<std::string>& lines, long first, long last) {
     if (t.oldest.empty()) t.oldest = col[kWhen];
     t.newest = col[kWhen];
     const std::string& rule = col[kRule];
-    ++t.rules[rule];
-    t.codes[rule].insert(col[kExit]);
-    // The entries and lines of the rules that reject; a pass has none.
-    if (!col[kReason].empty() && rule != kRulePass && rule != kRuleReleased &&
-        rule != kRuleOwnReport) {
-      ++t.entries[{rule, Entry(col[kReason])}];
-    }
+    t.decided.Add(rule, col[kExit], col[kReason]);
     if (*day >= first && *day <= last) {
       ++t.per_day[*day][rule];
       t.seen_terms.insert(rule);
@@ -183,48 +160,6 @@ void PerDay(const Tally& t, const dos::DateTime& today, int days,
   }
 }
 
-// Each rule of the whole log, most messages first.
-void WhatDecided(const Tally& t, std::vector<std::string>& out) {
-  out.push_back(
-      "What decided, in the whole log (log term, messages, exit "
-      "codes, meaning, the report's words):");
-  std::vector<std::pair<std::string, int>> by_count(t.rules.begin(),
-                                                    t.rules.end());
-  std::stable_sort(
-      by_count.begin(), by_count.end(),
-      [](const auto& a, const auto& b) { return a.second > b.second; });
-  if (by_count.empty()) out.push_back("  nothing yet");
-  for (const auto& [rule, n] : by_count) {
-    std::string exit;
-    for (const std::string& c : t.codes.at(rule)) {
-      exit += (exit.empty() ? "" : ",") + c;
-    }
-    const VerdictRule* term = RuleOf(rule);
-    std::string row =
-        "  " + Padded(rule, 14) + Right(std::to_string(n), 6) + "  exit " +
-        Padded(exit, 6) + " " +
-        (term ? term->meaning : "(a term this version does not know)");
-    if (term && *term->report) row += "; report: " + std::string(term->report);
-    out.push_back(row);
-  }
-}
-
-// The entries and lines that decided most, at most kTopEntries.
-void TopEntries(const Tally& t, std::vector<std::string>& out) {
-  out.push_back("Entries and lines that decided most:");
-  std::vector<std::pair<std::pair<std::string, std::string>, int>> top(
-      t.entries.begin(), t.entries.end());
-  std::stable_sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
-    return a.second > b.second;
-  });
-  if (top.size() > kTopEntries) top.resize(kTopEntries);
-  if (top.empty()) out.push_back("  none");
-  for (const auto& [key, n] : top) {
-    out.push_back("  " + Right(std::to_string(n), 5) + "  " +
-                  Padded(key.first, 14) + key.second);
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
@@ -242,9 +177,9 @@ std::vector<std::string> SummariseLog(const std::vector<std::string>& lines,
   out.push_back("");
   PerDay(t, today, days, out);
   out.push_back("");
-  WhatDecided(t, out);
+  t.decided.WhatDecided("What decided, in the whole log", out);
   out.push_back("");
-  TopEntries(t, out);
+  t.decided.TopEntries(out);
   return out;
 }
 

@@ -22,6 +22,7 @@
 #include "filter/judge.h"
 #include "filter/log_summary.h"
 #include "filter/reader.h"
+#include "filter/replay.h"
 #include "filter/report.h"
 #include "filter/run_state.h"
 #include "filter/scan.h"
@@ -151,8 +152,8 @@ int RunTelvanix(const std::vector<std::string>& args,
   }
   // --help, --version, an option it does not know: answered before anything
   // of the BBS is looked at. The BBS never names a message beginning "-".
-  if (const common::Asked asked =
-          common::AskedOf(Argument(args, 1), {"--check", "--explain", "--log"});
+  if (const common::Asked asked = common::AskedOf(
+          Argument(args, 1), {"--check", "--explain", "--log", "--replay"});
       asked != common::Asked::kNothing) {
     const std::string name(dos::LastComponent(common::Argument(args, 0)));
     const std::string config = ConfigurationName(common::Argument(args, 0));
@@ -166,6 +167,9 @@ int RunTelvanix(const std::vector<std::string>& args,
              " --explain MESSAGE TYPE FROM TO [RECORD] | HELD-FILE   tell "
              "why, changing nothing",
          "       " + name + " --log [DAYS]   sum up the verdict log",
+         "       " + name +
+             " --replay [--config DIR] [PATH ...]   try a configuration on "
+             "the mail the BBS keeps, changing nothing",
          "       " + name + " --help | --version",
          // Told without a path: which layout holds is known only from the
          // BBS's files, which the usage does not read.
@@ -179,6 +183,7 @@ int RunTelvanix(const std::vector<std::string>& args,
   if (Argument(args, 1) == "--check") return RunConfigCheck(args, env);
   if (Argument(args, 1) == "--explain") return RunExplain(args, env);
   if (Argument(args, 1) == "--log") return RunLogSummary(args, env);
+  if (Argument(args, 1) == "--replay") return RunReplay(args, env);
   return RunFilter(args, env);
 }
 

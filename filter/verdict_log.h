@@ -86,6 +86,9 @@ inline constexpr std::size_t kLogColumnCount = std::size(kLogColumns);
 // splits the line or a column; what was written is joined by "; ".
 std::string FormatLogLine(const VerdictEntry& entry);
 
+// The longest line the log's readers take; a longer one is no log line.
+inline constexpr std::size_t kLogReadLimit = 4096;
+
 // The columns of a line of the log; fewer than kLogColumnCount for a line
 // that is not one.
 std::vector<std::string> SplitLogLine(std::string_view line);

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dos/workers.h"
+
+#include <errno.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "dos/error.h"
+
+namespace dos {
+
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+struct sigaction previous_interrupt;
+
+void NoteInterrupt(int) { interrupted = 1; }
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Reads exactly `n` bytes; false at the end, on an error, or on Ctrl-C.
+bool ReadAll(int fd, char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t r = ::read(fd, p, n);
+    if (r < 0) {
+      if (errno == EINTR && !interrupted) continue;
+      return false;
+    }
+    if (r == 0) return false;
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+}  // namespace
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
+
+Workers::~Workers() { Stop(); }
+
+int Workers::Start(int count, const Work& work) {
+  Stop();
+  interrupted = 0;
+  // Ctrl-C is noted, not fatal, and ends a wait for a record; no restart of
+  // the read, so that the wait ends.
+  struct sigaction catch_interrupt = {};
+  catch_interrupt.sa_handler = NoteInterrupt;
+  sigemptyset(&catch_interrupt.sa_mask);
+  sigaction(SIGINT, &catch_interrupt, &previous_interrupt);
+  catching_ = true;
+  for (int k = 0; k < count; ++k) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      const int rc = FromErrno(errno, kGeneralFailure);
+      Stop();
+      return rc;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      const int rc = FromErrno(errno, kGeneralFailure);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      Stop();
+      return rc;
+    }
+    if (pid == 0) {
+      // The worker: Ctrl-C is the parent's to answer; a parent gone makes
+      // a send fail instead of ending the process by a signal.
+      signal(SIGINT, SIG_IGN);
+      signal(SIGPIPE, SIG_IGN);
+      ::close(fds[0]);
+      for (const Child& other : children_) ::close(other.fd);
+      const int out = fds[1];
+      const Send send = [out](std::string_view record) {
+        const std::uint32_t size = static_cast<std::uint32_t>(record.size());
+        char head[4];
+        std::memcpy(head, &size, sizeof head);
+        return WriteAll(out, head, sizeof head) &&
+               WriteAll(out, record.data(), record.size());
+      };
+      work(k, count, send);
+      ::close(out);
+      // No exit handlers, no flush of what the parent had buffered.
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    children_.push_back({pid, fds[0]});
+  }
+  return kOk;
+}
+
+bool Workers::Next(int k, std::string* record) {
+  if (k < 0 || static_cast<std::size_t>(k) >= children_.size() ||
+      children_[k].fd < 0 || interrupted) {
+    return false;
+  }
+  const int fd = children_[k].fd;
+  char head[4];
+  if (!ReadAll(fd, head, sizeof head)) return false;
+  std::uint32_t size = 0;
+  std::memcpy(&size, head, sizeof head);
+  record->resize(size);
+  return ReadAll(fd, record->data(), size);
+}
+
+void Workers::Stop() {
+  for (Child& child : children_) {
+    if (child.fd >= 0) ::close(child.fd);
+    if (child.pid > 0) {
+      ::kill(child.pid, SIGTERM);
+      while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  children_.clear();
+  if (catching_) {
+    sigaction(SIGINT, &previous_interrupt, nullptr);
+    catching_ = false;
+  }
+}
+
+bool Workers::Interrupted() { return interrupted != 0; }
+
+}  // namespace dos
