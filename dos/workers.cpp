@@ -2,6 +2,7 @@
 #include "dos/workers.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,8 +36,15 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 }
 
 // Reads exactly `n` bytes; false at the end, on an error, or on Ctrl-C.
+// The wait looks at Ctrl-C every quarter of a second too, whichever thread
+// of the process the signal reached.
 bool ReadAll(int fd, char* p, std::size_t n) {
   while (n > 0) {
+    struct pollfd ready = {fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, 250);
+    if (interrupted) return false;
+    if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
+    if (polled < 0) return false;
     const ssize_t r = ::read(fd, p, n);
     if (r < 0) {
       if (errno == EINTR && !interrupted) continue;
