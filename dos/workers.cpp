@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -35,26 +36,20 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
   return true;
 }
 
-// Reads exactly `n` bytes; false at the end, on an error, or on Ctrl-C.
-// The wait looks at Ctrl-C every quarter of a second too, whichever thread
-// of the process the signal reached.
-bool ReadAll(int fd, char* p, std::size_t n) {
-  while (n > 0) {
+// Reads what the pipe holds, up to `n` bytes, into `p`; 0 at the end, -1 on
+// an error or Ctrl-C. The wait looks at Ctrl-C every quarter of a second
+// too, whichever thread of the process the signal reached.
+ssize_t ReadSome(int fd, char* p, std::size_t n) {
+  for (;;) {
     struct pollfd ready = {fd, POLLIN, 0};
     const int polled = ::poll(&ready, 1, 250);
-    if (interrupted) return false;
+    if (interrupted) return -1;
     if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
-    if (polled < 0) return false;
+    if (polled < 0) return -1;
     const ssize_t r = ::read(fd, p, n);
-    if (r < 0) {
-      if (errno == EINTR && !interrupted) continue;
-      return false;
-    }
-    if (r == 0) return false;
-    p += r;
-    n -= static_cast<std::size_t>(r);
+    if (r < 0 && errno == EINTR) continue;
+    return r;
   }
-  return true;
 }
 
 }  // namespace
@@ -118,7 +113,10 @@ int Workers::Start(int count, const Work& work) {
       ::_exit(0);
     }
     ::close(fds[1]);
-    children_.push_back({pid, fds[0]});
+    Child child;
+    child.pid = pid;
+    child.fd = fds[0];
+    children_.push_back(std::move(child));
   }
   return kOk;
 }
@@ -128,13 +126,31 @@ bool Workers::Next(int k, std::string* record) {
       children_[k].fd < 0 || interrupted) {
     return false;
   }
-  const int fd = children_[k].fd;
-  char head[4];
-  if (!ReadAll(fd, head, sizeof head)) return false;
+  Child& child = children_[k];
+  // The records come through a buffer of their own: one read takes many.
+  const auto have = [&] { return child.buffer.size() - child.at; };
+  const auto fill = [&](std::size_t want) {
+    while (have() < want) {
+      if (child.at > 0) {
+        child.buffer.erase(0, child.at);
+        child.at = 0;
+      }
+      const std::size_t old = child.buffer.size();
+      child.buffer.resize(old + std::max<std::size_t>(want - have(), 65536));
+      const ssize_t got = ReadSome(child.fd, child.buffer.data() + old,
+                                   child.buffer.size() - old);
+      child.buffer.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
+      if (got <= 0) return false;
+    }
+    return true;
+  };
+  if (!fill(4)) return false;
   std::uint32_t size = 0;
-  std::memcpy(&size, head, sizeof head);
-  record->resize(size);
-  return ReadAll(fd, record->data(), size);
+  std::memcpy(&size, child.buffer.data() + child.at, sizeof size);
+  if (!fill(4 + static_cast<std::size_t>(size))) return false;
+  record->assign(child.buffer, child.at + 4, size);
+  child.at += 4 + size;
+  return true;
 }
 
 void Workers::Stop() {

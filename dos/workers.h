@@ -48,6 +48,8 @@ class Workers {
   struct Child {
     int pid = -1;
     int fd = -1;
+    std::string buffer;  // read from the pipe, from `at` on not yet taken
+    std::size_t at = 0;
   };
   std::vector<Child> children_;
   bool catching_ = false;
