@@ -348,5 +348,22 @@ say "" "The sysop's summary of it:"
 command_line telvanix --log 3
 "$TELVANIX" --log 3 2>&1 | console "    "
 
+heading "Trying a change before it goes live (telvanix --replay)"
+say "The filter's real decisions once more over the messages the BBS keeps" \
+  "(dirmes.sys), every change only recorded, each held to the verdict the" \
+  "log recorded for it:"
+command_line telvanix --replay
+"$TELVANIX" --replay 2>&1 | console "    "
+say "exit code ${PIPESTATUS[0]} (0: no verdict differs, 1: some differ)."
+say "" "The sysop tries a word list with one word more, ANTENNAS, in a" \
+  "directory of copies; the replay lists the one more message it would stop:"
+mkdir -p "$root/try"
+cp TELVANIX.WRD "$root/try/"
+printf 'ANTENNAS\r\n' >>"$root/try/TELVANIX.WRD"
+command_line telvanix --replay --config '\try'
+"$TELVANIX" --replay --config '\try' 2>&1 | console "    "
+say "exit code ${PIPESTATUS[0]}. Nothing of the BBS changed; the sysop copies" \
+  "the list into place once the change is right."
+
 heading "Done"
 say "The sample tree $src was not changed."

@@ -120,6 +120,8 @@ case_demo_runs_the_life_cycle() {
     'MAPS.ZIP: parts 1 of 3 present; missing 2, 3' \
     'LOGGER.ZIP, 164 bytes: carried by 676A1B2C.H7P' \
     '9 messages in the log' \
+    '5 messages replayed, 1 not (named above); 0 verdicts differ, 0 not in the log.' \
+    '#101 BID 2201_W1BBS from K1AAA "Field day results": pass (exit 0) -> word (exit 3): TELVANIX.WRD entry 6 "ANTENNAS" in line 7' \
     'The sample tree '"$examples/bbs"' was not changed.'; do
     [[ $out == *"$want"* ]] || fail "the demo did not show: $want"
   done
