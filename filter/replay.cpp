@@ -212,6 +212,339 @@ std::string ShownFile(const common::Host& host, const std::string& path) {
   return common::ShownPath(host.kind, path);
 }
 
+// A word of a command line as one would type it: quoted when it holds more
+// than letters, digits and the path's own characters.
+std::string Typed(const std::string& word) {
+  if (!word.empty() &&
+      word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw"
+                             "xyz0123456789._-/\\:") == std::string::npos) {
+    return word;
+  }
+  std::string quoted = "'";
+  for (const char c : word)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What a worker sends back for one message.
+struct Result {
+  ReplayMessage message;         // without its held copy
+  std::vector<Judged> verdicts;  // live, then the candidate's
+
+  std::string Packed() const {
+    const ReplayMessage& m = message;
+    std::vector<std::string> fields = {m.none ? "-" : "+",
+                                       m.shown,
+                                       m.error,
+                                       m.file,
+                                       std::string(m.type ? 1 : 0, m.type),
+                                       m.sender,
+                                       m.recipient,
+                                       m.record,
+                                       m.bid,
+                                       m.title};
+    for (const Judged& j : verdicts) {
+      fields.insert(fields.end(), {std::to_string(j.code), j.rule, j.reason});
+    }
+    return Pack(fields);
+  }
+
+  static std::optional<Result> Unpacked(std::string_view record) {
+    const std::vector<std::string> f = Unpack(record);
+    if (f.size() < 10 || (f.size() - 10) % 3 != 0) return std::nullopt;
+    Result r;
+    ReplayMessage& m = r.message;
+    m.none = f[0] == "-";
+    m.shown = f[1];
+    m.error = f[2];
+    m.file = f[3];
+    m.type = f[4].empty() ? '\0' : f[4][0];
+    m.sender = f[5];
+    m.recipient = f[6];
+    m.record = f[7];
+    m.bid = f[8];
+    m.title = f[9];
+    for (std::size_t i = 10; i + 2 < f.size(); i += 3) {
+      const std::optional<std::int64_t> code = common::ParseInteger(f[i]);
+      if (!code) return std::nullopt;
+      r.verdicts.push_back({static_cast<int>(*code), f[i + 1], f[i + 2]});
+    }
+    return r;
+  }
+};
+
+// One replay: its configurations, its messages, and what it has found so
+// far.
+class Replay {
+ public:
+  Replay(const common::Host& host, std::string program)
+      : host_(host), program_(std::move(program)) {}
+
+  // Reads the live configuration and the candidate's, and finds the
+  // messages. False, with the console told why, when the replay cannot run.
+  bool Prepare(const std::string& program_path,
+               const std::optional<std::string>& candidate_dir,
+               const std::vector<std::string>& paths);
+  // Judges the messages in worker processes and tells each result as it
+  // comes, in message order; then the totals. Returns the exit code.
+  int Run();
+
+ private:
+  std::optional<Configuration> ReadConfiguration(const std::string& dir);
+  void TellHeading(const std::string& what) const;
+  // Worker `k` of `n`: every kBlock-th block of messages from block k.
+  void Work(int k, int n, const dos::Workers::Send& send);
+  void Take(const Result& r);
+  void TellTotals(bool interrupted, bool cut_short) const;
+
+  const common::Host& host_;
+  const std::string program_;
+  Configuration live_;
+  std::optional<Configuration> candidate_;
+  ReplayInput input_;
+  LoggedVerdicts logged_;
+  std::optional<Progress> progress_;
+  DecisionTally tallies_[2];
+  std::map<int, std::size_t> codes_[2];
+  std::size_t done_ = 0, replayed_ = 0, failed_ = 0, differ_ = 0, unlogged_ = 0;
+  std::string explain_hint_;
+};
+
+std::optional<Configuration> Replay::ReadConfiguration(const std::string& dir) {
+  Configuration c;
+  c.base = live_.base;
+  c.base.candidate_dir = dir;
+  std::optional<FilterSetup> setup = ReadFilterSetup(c.base, host_);
+  if (!setup) {
+    dos::ConsoleLine(c.base.config_name +
+                     " found nowhere: there is no configuration to replay.");
+    return std::nullopt;
+  }
+  c.setup = std::move(*setup);
+  return c;
+}
+
+bool Replay::Prepare(const std::string& program_path,
+                     const std::optional<std::string>& candidate_dir,
+                     const std::vector<std::string>& paths) {
+  live_.base.config_name = ConfigurationName(program_path);
+  live_.base.bbs_home = host_.home;
+  live_.base.config_dir = host_.config_dir;
+  live_.base.lf_line_ends = host_.kind == common::HostKind::kLinux;
+  std::optional<Configuration> live = ReadConfiguration("");
+  if (!live) return false;
+  live_ = std::move(*live);
+  if (candidate_dir) {
+    std::string dir = *candidate_dir;
+    if (!dos::IsDirectory(dir)) {
+      dos::ConsoleLine("The candidate directory " + dir + " does not exist.");
+      return false;
+    }
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    candidate_ = ReadConfiguration(dir);
+    if (!candidate_) return false;
+  }
+  if (!paths.empty()) {
+    input_.FromPaths(paths);
+    TellHeading("the files named");
+    return true;
+  }
+  std::string why;
+  if (!input_.FromMessageDirectory(host_, &why)) {
+    dos::ConsoleLine("TELVANIX replay: " + why + ".");
+    return false;
+  }
+  TellHeading("the messages of " + ShownFile(host_, host_.dirmes));
+  return true;
+}
+
+void Replay::TellHeading(const std::string& what) const {
+  dos::ConsoleLine("TELVANIX replay of " + what + "; nothing is changed.");
+  dos::ConsoleLine("Configuration: " +
+                   ShownFile(host_, live_.setup.config_path));
+  if (candidate_) {
+    const std::string& dir = candidate_->base.candidate_dir;
+    std::string from = "Candidate " + ShownFile(host_, dir) + ": " +
+                       ShownFile(host_, candidate_->setup.config_path);
+    for (const char* list : {kWordFile, kRealbadFile, kStripFile, kWpKillFile,
+                             kNoSwapFile, kPermitFile}) {
+      if (ListHome(dir, host_.home, list) == dir) {
+        from += std::string(", ") + list;
+      }
+    }
+    dos::ConsoleLine(from + " (the other lists are the live ones)");
+  }
+}
+
+void Replay::Work(int k, int n, const dos::Workers::Send& send) {
+  const std::size_t total = input_.size();
+  for (std::size_t b = k; b * kBlock < total; b += n) {
+    for (std::size_t i = b * kBlock; i < std::min(total, (b + 1) * kBlock);
+         ++i) {
+      Result r;
+      r.message = input_.At(i);
+      if (!r.message.none && r.message.error.empty()) {
+        r.verdicts.push_back(JudgeOne(r.message, live_, host_));
+        if (candidate_) {
+          r.verdicts.push_back(JudgeOne(r.message, *candidate_, host_));
+        }
+      }
+      r.message.held.reset();
+      if (!send(r.Packed())) return;
+    }
+  }
+}
+
+int Replay::Run() {
+  if (!candidate_) {
+    if (!live_.setup.log.path.empty()) {
+      logged_.Read(live_.setup.log);
+      dos::ConsoleLine("Compared with the verdict log " +
+                       ShownFile(host_, live_.setup.log.path) + " (" +
+                       std::to_string(logged_.lines()) + " lines)");
+    } else {
+      dos::ConsoleLine(
+          "No verdict log (line 35) to compare with: the totals only.");
+    }
+  }
+  const std::size_t total = input_.size();
+  const std::size_t blocks = (total + kBlock - 1) / kBlock;
+  const int count = static_cast<int>(std::max<std::size_t>(
+      1, std::min<std::size_t>(dos::UsableCores(), blocks)));
+  dos::Workers workers;
+  const int started = workers.Start(
+      count, [this](int k, int n, const dos::Workers::Send& send) {
+        Work(k, n, send);
+      });
+  if (started != dos::kOk) {
+    dos::ConsoleLine("TELVANIX replay: the workers cannot be started: " +
+                     dos::RuntimeErrorLine(started));
+    return kReplayCannotRun;
+  }
+  progress_.emplace(total);
+  bool cut_short = false;
+  std::string record;
+  for (std::size_t i = 0; i < total && !cut_short; ++i) {
+    // Message i comes from the worker that judged its block.
+    const int k = static_cast<int>((i / kBlock) % count);
+    std::optional<Result> r;
+    if (workers.Next(k, &record)) r = Result::Unpacked(record);
+    if (!r) {
+      cut_short = true;
+      break;
+    }
+    ++done_;
+    Take(*r);
+    progress_->Done(done_);
+  }
+  progress_->Clear();
+  const bool interrupted = dos::Workers::Interrupted();
+  workers.Stop();
+  TellTotals(interrupted, cut_short && !interrupted);
+  return differ_ > 0 ? kReplayDiffers : kReplaySame;
+}
+
+void Replay::Take(const Result& r) {
+  const ReplayMessage& m = r.message;
+  if (m.none) return;
+  if (!m.error.empty()) {
+    ++failed_;
+    progress_->Line("  " + m.shown + ": not replayed: " + m.error);
+    return;
+  }
+  if (r.verdicts.empty()) return;
+  ++replayed_;
+  for (std::size_t c = 0; c < r.verdicts.size() && c < 2; ++c) {
+    const Judged& j = r.verdicts[c];
+    tallies_[c].Add(j.rule, std::to_string(j.code), j.reason);
+    ++codes_[c][j.code];
+  }
+  // The two verdicts held against each other: live and candidate, or what
+  // the log recorded and the live one now.
+  const Judged* before = nullptr;
+  const Judged* after = nullptr;
+  if (candidate_) {
+    if (r.verdicts.size() > 1 && !(r.verdicts[1] == r.verdicts[0])) {
+      before = &r.verdicts[0];
+      after = &r.verdicts[1];
+    }
+  } else if (!live_.setup.log.path.empty()) {
+    const Judged* logged = logged_.Find(m.bid, m.record);
+    if (logged == nullptr) {
+      ++unlogged_;
+    } else if (!(*logged == r.verdicts[0])) {
+      before = logged;
+      after = &r.verdicts[0];
+    }
+  }
+  if (before == nullptr) return;
+  if (differ_++ == 0) {
+    progress_->Line(candidate_ ? "Verdicts that differ (live -> candidate):"
+                               : "Verdicts that differ (logged -> now):");
+  }
+  std::string line = "  " + m.shown;
+  if (!m.bid.empty()) line += " BID " + m.bid;
+  line += " from " + m.sender + " \"" + m.title + "\": " + Told(*before) +
+          " -> " + Told(*after);
+  progress_->Line(line);
+  if (explain_hint_.empty()) {
+    explain_hint_ = program_ + " --explain " + Typed(m.file) + " " +
+                    Typed(std::string(m.type ? 1 : 0, m.type)) + " " +
+                    Typed(m.sender) + " " + Typed(m.recipient) +
+                    (m.record.empty() ? "" : " " + m.record);
+  }
+}
+
+void Replay::TellTotals(bool interrupted, bool cut_short) const {
+  std::vector<std::string> out;
+  const std::string of = std::to_string(done_) + " of " +
+                         std::to_string(input_.size()) + " entries";
+  if (interrupted) {
+    out.push_back("Stopped by Ctrl-C after " + of +
+                  ": the totals are of those.");
+  } else if (cut_short) {
+    out.push_back("The replay ended early after " + of + ": a worker stopped.");
+  }
+  std::string counts = std::to_string(replayed_) +
+                       (replayed_ == 1 ? " message" : " messages") +
+                       " replayed";
+  if (failed_ > 0) {
+    counts += ", " + std::to_string(failed_) + " not (named above)";
+  }
+  counts += "; " + std::to_string(differ_) +
+            (differ_ == 1 ? " verdict differs" : " verdicts differ");
+  if (!candidate_ && !live_.setup.log.path.empty()) {
+    counts += ", " + std::to_string(unlogged_) + " not in the log";
+  }
+  out.push_back(counts + ".");
+  const char* names[2] = {candidate_ ? "live configuration" : "", "candidate"};
+  for (std::size_t c = 0; c < (candidate_ ? 2u : 1u); ++c) {
+    std::string line = std::string("Messages per exit code") +
+                       (*names[c] ? std::string(", ") + names[c] : "") + ":";
+    for (const auto& [code, n] : codes_[c]) {
+      line += " " + std::to_string(code) + ": " + std::to_string(n) + ",";
+    }
+    if (line.back() == ',') line.pop_back();
+    out.push_back(line);
+  }
+  out.push_back("");
+  tallies_[0].WhatDecided(
+      candidate_ ? "What decided, live configuration" : "What decided", out);
+  if (candidate_) {
+    out.push_back("");
+    tallies_[1].WhatDecided("What decided, candidate configuration", out);
+  }
+  out.push_back("");
+  tallies_[candidate_ ? 1 : 0].TopEntries(out);
+  if (!explain_hint_.empty()) {
+    out.push_back("");
+    out.push_back(
+        "Why one message got its verdict, with the live configuration:");
+    out.push_back("  " + explain_hint_);
+  }
+  for (const std::string& line : out) dos::ConsoleLine(line);
+}
+
 }  // namespace
 
 int RunReplay(const std::vector<std::string>& args,
@@ -219,11 +552,8 @@ int RunReplay(const std::vector<std::string>& args,
   std::optional<std::string> candidate_dir;
   std::vector<std::string> paths;
   for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--config" && i + 1 < args.size() && !args[i + 1].empty()) {
-      if (candidate_dir) {
-        dos::ConsoleLine(kUsage);
-        return common::kUsageError;
-      }
+    if (args[i] == "--config" && i + 1 < args.size() && !args[i + 1].empty() &&
+        !candidate_dir) {
       candidate_dir = args[++i];
     } else if (args[i].starts_with('-') || args[i].empty()) {
       dos::ConsoleLine(kUsage);
@@ -235,229 +565,12 @@ int RunReplay(const std::vector<std::string>& args,
   dos::EnvironmentScope environment(env);
   try {
     const common::Host host = common::ResolveHost(env);
-    const std::string program(dos::LastComponent(common::Argument(args, 0)));
-
-    Configuration live;
-    live.base.config_name = ConfigurationName(common::Argument(args, 0));
-    live.base.bbs_home = host.home;
-    live.base.config_dir = host.config_dir;
-    live.base.lf_line_ends = host.kind == common::HostKind::kLinux;
-    std::optional<FilterSetup> live_setup = ReadFilterSetup(live.base, host);
-    if (!live_setup) {
-      dos::ConsoleLine(live.base.config_name +
-                       " found nowhere: there is no configuration to replay.");
+    const std::string program_path(common::Argument(args, 0));
+    Replay replay(host, std::string(dos::LastComponent(program_path)));
+    if (!replay.Prepare(program_path, candidate_dir, paths)) {
       return kReplayCannotRun;
     }
-    live.setup = std::move(*live_setup);
-
-    std::optional<Configuration> candidate;
-    if (candidate_dir) {
-      std::string dir = *candidate_dir;
-      if (!dos::IsDirectory(dir)) {
-        dos::ConsoleLine("The candidate directory " + dir + " does not exist.");
-        return kReplayCannotRun;
-      }
-      if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
-      candidate.emplace();
-      candidate->base = live.base;
-      candidate->base.candidate_dir = dir;
-      std::optional<FilterSetup> setup = ReadFilterSetup(candidate->base, host);
-      if (!setup) {
-        dos::ConsoleLine(live.base.config_name +
-                         " found nowhere: there is no configuration to "
-                         "replay.");
-        return kReplayCannotRun;
-      }
-      candidate->setup = std::move(*setup);
-    }
-
-    ReplayInput input;
-    std::string heading;
-    if (paths.empty()) {
-      std::string why;
-      if (!input.FromMessageDirectory(host, &why)) {
-        dos::ConsoleLine("TELVANIX replay: " + why + ".");
-        return kReplayCannotRun;
-      }
-      heading = "the messages of " + ShownFile(host, host.dirmes);
-    } else {
-      input.FromPaths(paths);
-      heading = "the files named";
-    }
-
-    dos::ConsoleLine("TELVANIX replay of " + heading + "; nothing is changed.");
-    dos::ConsoleLine("Configuration: " +
-                     ShownFile(host, live.setup.config_path));
-    LoggedVerdicts logged;
-    if (candidate) {
-      std::string from = "Candidate " +
-                         ShownFile(host, candidate->base.candidate_dir) + ": " +
-                         ShownFile(host, candidate->setup.config_path);
-      for (const char* list : {kWordFile, kRealbadFile, kStripFile, kWpKillFile,
-                               kNoSwapFile, kPermitFile}) {
-        if (ListHome(candidate->base.candidate_dir, host.home, list) ==
-            candidate->base.candidate_dir) {
-          from += std::string(", ") + list;
-        }
-      }
-      dos::ConsoleLine(from + " (the other lists are the live ones)");
-    } else if (!live.setup.log.path.empty()) {
-      logged.Read(live.setup.log);
-      dos::ConsoleLine("Compared with the verdict log " +
-                       ShownFile(host, live.setup.log.path) + " (" +
-                       std::to_string(logged.lines()) + " lines)");
-    } else {
-      dos::ConsoleLine(
-          "No verdict log (line 35) to compare with: the totals only.");
-    }
-
-    const std::size_t total = input.size();
-    const std::size_t blocks = (total + kBlock - 1) / kBlock;
-    const int count = static_cast<int>(std::max<std::size_t>(
-        1, std::min<std::size_t>(dos::UsableCores(), blocks)));
-    dos::Workers workers;
-    const int started =
-        workers.Start(count, [&](int k, int n, const dos::Workers::Send& send) {
-          for (std::size_t b = k; b < blocks; b += n) {
-            for (std::size_t i = b * kBlock;
-                 i < std::min(total, (b + 1) * kBlock); ++i) {
-              const ReplayMessage m = input.At(i);
-              std::vector<std::string> r = {m.none            ? "-"
-                                            : m.error.empty() ? "+"
-                                                              : "!",
-                                            m.shown,
-                                            m.error,
-                                            m.file,
-                                            std::string(m.type ? 1 : 0, m.type),
-                                            m.sender,
-                                            m.recipient,
-                                            m.record,
-                                            m.bid,
-                                            m.title};
-              if (!m.none && m.error.empty()) {
-                for (Configuration* c :
-                     {&live, candidate ? &*candidate : nullptr}) {
-                  if (c == nullptr) continue;
-                  const Judged j = JudgeOne(m, *c, host);
-                  r.insert(r.end(), {std::to_string(j.code), j.rule, j.reason});
-                }
-              }
-              if (!send(Pack(r))) return;
-            }
-          }
-        });
-    if (started != dos::kOk) {
-      dos::ConsoleLine("TELVANIX replay: the workers cannot be started: " +
-                       dos::RuntimeErrorLine(started));
-      return kReplayCannotRun;
-    }
-
-    Progress progress(total);
-    DecisionTally live_tally, candidate_tally;
-    std::size_t done = 0, replayed = 0, failed = 0, differ = 0, unlogged = 0;
-    std::string explain_hint;
-    bool cut_short = false;
-    std::string record;
-    for (std::size_t b = 0; b < blocks && !cut_short; ++b) {
-      const int k = static_cast<int>(b % count);
-      for (std::size_t i = b * kBlock; i < std::min(total, (b + 1) * kBlock);
-           ++i) {
-        if (!workers.Next(k, &record)) {
-          cut_short = true;
-          break;
-        }
-        ++done;
-        const std::vector<std::string> r = Unpack(record);
-        if (r.size() < 10 || r[0] == "-") continue;
-        const std::string& shown = r[1];
-        if (r[0] == "!") {
-          ++failed;
-          progress.Line("  " + shown + ": not replayed: " + r[2]);
-          continue;
-        }
-        if (r.size() < 13) continue;
-        ++replayed;
-        const Judged now{std::stoi(r[10]), r[11], r[12]};
-        live_tally.Add(now.rule, r[10], now.reason);
-        std::optional<Judged> before;
-        std::optional<Judged> after;
-        if (candidate && r.size() >= 16) {
-          const Judged then{std::stoi(r[13]), r[14], r[15]};
-          candidate_tally.Add(then.rule, r[13], then.reason);
-          if (!(then == now)) {
-            before = now;
-            after = then;
-          }
-        } else if (!candidate) {
-          const Judged* log = logged.Find(r[8], r[7]);
-          if (log == nullptr) {
-            ++unlogged;
-          } else if (!(*log == now)) {
-            before = *log;
-            after = now;
-          }
-        }
-        if (before) {
-          if (differ == 0) {
-            progress.Line(candidate
-                              ? "Verdicts that differ (live -> candidate):"
-                              : "Verdicts that differ (logged -> now):");
-          }
-          ++differ;
-          std::string line = "  " + shown;
-          if (!r[8].empty()) line += " BID " + r[8];
-          line += " from " + r[5] + " \"" + r[9] + "\": " + Told(*before) +
-                  " -> " + Told(*after);
-          progress.Line(line);
-          if (explain_hint.empty()) {
-            explain_hint = program + " --explain " + r[3] + " " + r[4] + " " +
-                           r[5] + " " + r[6] + (r[7].empty() ? "" : " " + r[7]);
-          }
-        }
-        progress.Done(done);
-      }
-    }
-    progress.Clear();
-    const bool interrupted = dos::Workers::Interrupted();
-    workers.Stop();
-
-    std::vector<std::string> out;
-    if (interrupted) {
-      out.push_back("Stopped by Ctrl-C after " + std::to_string(done) + " of " +
-                    std::to_string(total) +
-                    " entries: the totals are of those.");
-    } else if (cut_short) {
-      out.push_back("The replay ended early after " + std::to_string(done) +
-                    " of " + std::to_string(total) +
-                    " entries: a worker stopped.");
-    }
-    std::string counts = std::to_string(replayed) + " messages replayed";
-    if (failed > 0) {
-      counts += ", " + std::to_string(failed) + " not (named above)";
-    }
-    counts += "; " + std::to_string(differ) +
-              (differ == 1 ? " verdict differs" : " verdicts differ");
-    if (!candidate && !live.setup.log.path.empty()) {
-      counts += ", " + std::to_string(unlogged) + " not in the log";
-    }
-    out.push_back(counts + ".");
-    out.push_back("");
-    live_tally.WhatDecided(
-        candidate ? "What decided, live configuration" : "What decided", out);
-    if (candidate) {
-      out.push_back("");
-      candidate_tally.WhatDecided("What decided, candidate configuration", out);
-    }
-    out.push_back("");
-    (candidate ? candidate_tally : live_tally).TopEntries(out);
-    if (!explain_hint.empty()) {
-      out.push_back("");
-      out.push_back(
-          "Why one message got its verdict, with the live configuration:");
-      out.push_back("  " + explain_hint);
-    }
-    for (const std::string& line : out) dos::ConsoleLine(line);
-    return differ > 0 ? kReplayDiffers : kReplaySame;
+    return replay.Run();
   } catch (const dos::Fatal& error) {
     return dos::RuntimeErrorExit(error.code());
   }
