@@ -186,7 +186,7 @@ class Replay : public ::testing::Test {
 // every message in it and no verdict, rule or reason that differs, and
 // changes nothing.
 TEST_F(Replay, AgreesWithTheFilterRunOnEachMessage) {
-  const std::vector<Stored> mail = Generate(1500, 7);
+  const std::vector<Stored> mail = Generate(2000, 7);
   testing_bbs::BbsTree copy;
   copy.Config(kConfig, 35);
   Lists(copy);
@@ -209,7 +209,7 @@ TEST_F(Replay, AgreesWithTheFilterRunOnEachMessage) {
   tree.Write("FBB/VERDICT.LOG", log);
   const auto before = Snapshot(tree);
   EXPECT_EQ(RunIn(tree, {}), kReplaySame) << console_;
-  EXPECT_NE(console_.find("1500 messages replayed; 0 verdicts differ, 0 not "
+  EXPECT_NE(console_.find("2000 messages replayed; 0 verdicts differ, 0 not "
                           "in the log."),
             std::string::npos)
       << console_;
