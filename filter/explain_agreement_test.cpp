@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/path.h"
+#include "dos/process.h"
 #include "filter/explain.h"
 #include "filter/recording_effects.h"
 #include "filter/telvanix.h"
@@ -63,6 +65,27 @@ std::set<std::string> Differences(
     if (before.count(name) == 0) changed.insert(name);
   }
   return changed;
+}
+
+// The files whose text a run wrote: there after it, with another text than
+// before (a file made empty, one erased, one opened and left as it was, or
+// one whose Ctrl-Z end the append rule took off, holds nothing the run
+// wrote).
+std::set<std::string> Written(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+  const auto bytes = [](const std::string& entry) {
+    std::string text = entry.substr(entry.find(':') + 1);
+    if (text.ends_with('\x1a')) text.pop_back();
+    return text;
+  };
+  std::set<std::string> written;
+  for (const auto& [name, entry] : after) {
+    if (entry == "<dir>") continue;
+    const auto it = before.find(name);
+    const std::string old = it == before.end() ? "" : bytes(it->second);
+    if (bytes(entry) != old) written.insert(name);
+  }
+  return written;
 }
 
 // The import messages in the tree: the lines "/EX" of every file.
@@ -165,6 +188,48 @@ class ExplainAgreement : public ::testing::Test {
       EXPECT_NE(explained_text.find(columns[10]), std::string::npos)
           << c.what << ": " << columns[10] << "\n"
           << explained_text;
+      // What the log says the run wrote is what it wrote: each file its
+      // last column names, and no other but those the log does not name
+      // (the log itself, the counters).
+      const std::set<std::string> written = Written(before, Snapshot(tree));
+      std::set<std::string> named;
+      for (const std::string& wrote : Wrote(columns[11])) {
+        EXPECT_EQ(wrote.find("failed"), std::string::npos) << c.what << wrote;
+        std::string file;
+        if (wrote == "rewrite") {
+          file = "FBB/mail/M_000123.MES";
+        } else if (wrote.starts_with("white pages: ")) {
+          file = "FBB/system/dirmes.sys";
+        } else if (const std::size_t in = wrote.rfind(" in \\");
+                   wrote.starts_with("report to ") && in != std::string::npos) {
+          file = Below(tree, wrote.substr(in + 4));
+        } else if (wrote.starts_with("part copy to ")) {
+          file = Below(tree, wrote.substr(13));
+        } else {
+          ADD_FAILURE() << c.what << ": the log names " << wrote;
+        }
+        named.insert(file);
+      }
+      std::set<std::string> unnamed;
+      for (const std::string& file : written) {
+        if (!named.count(file) && !file.starts_with("FBB/VERDICT.") &&
+            !file.ends_with(".cnt")) {
+          unnamed.insert(file);
+        }
+      }
+      std::set<std::string> unchanged;
+      for (const std::string& file : named) {
+        // A rewrite puts the file in place anew, with the same text or not.
+        const bool rewritten = file == "FBB/mail/M_000123.MES";
+        if (!(rewritten ? changed : written).count(file)) {
+          unchanged.insert(file);
+        }
+      }
+      EXPECT_TRUE(unnamed.empty() && unchanged.empty())
+          << c.what << ": " << columns[9] << " " << columns[10] << ", log "
+          << columns[11]
+          << "\nwritten but not named: " << testing::PrintToString(unnamed)
+          << "\nnamed but not written: " << testing::PrintToString(unchanged);
     }
     // As many reports (and other import messages) as the real run appends.
     EXPECT_EQ(ToldMessages(writes),
@@ -172,6 +237,28 @@ class ExplainAgreement : public ::testing::Test {
         << c.what << "\n"
         << Told(explanation, writes);
     return real;
+  }
+
+  // The entries of the log's last column.
+  static V Wrote(const std::string& column) {
+    V entries;
+    std::size_t at = 0;
+    while (at < column.size()) {
+      const std::size_t end = column.find("; ", at);
+      entries.push_back(column.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    return entries;
+  }
+
+  // A file the program names, as the tree's relative path.
+  static std::string Below(const testing_bbs::BbsTree& tree,
+                           const std::string& dos_path) {
+    dos::EnvironmentScope scope(tree.Env());
+    const std::string host = dos::Resolve(dos_path).path;
+    const std::string root = tree.root() + "/";
+    return host.starts_with(root) ? host.substr(root.size()) : host;
   }
 
   // The verdict log's last line, when the run wrote one.

@@ -103,8 +103,16 @@ int JudgeMessage(RunState& state, const common::Host& host,
   MessageReader reader(state.message_file, options);
   Scan scan(settings, lists, state, record, reader);
   scan.ShareMatchers(&setup.words, &setup.realbad);
-  ScanResults results = scan.Run();
-  if (options.rewrite) Wrote(state, {.kind = ChangeKind::kRewrite});
+  // The rewrite is told once the message is in its place, also when the
+  // run ends with a file error after that (the title's record cut short).
+  ScanResults results;
+  try {
+    results = scan.Run();
+  } catch (const dos::Fatal&) {
+    if (reader.rewritten()) Wrote(state, {.kind = ChangeKind::kRewrite});
+    throw;
+  }
+  if (reader.rewritten()) Wrote(state, {.kind = ChangeKind::kRewrite});
   const int code = Verdict(settings, state, results, record);
   NoteRecord(state, record);
   return code;

@@ -218,6 +218,7 @@ void MessageReader::Close() {
         working_copy_, message_file_,
         "rewrite " + message_file_ + " through " + working_copy_));
     writing_ = false;
+    rewritten_ = true;
   }
 }
 

@@ -93,6 +93,8 @@ class MessageReader {
   // True while unread bytes remain, or text is still carried over from the
   // previous line.
   bool MoreData() const { return full_ || pos_ < count_ || !carry_.empty(); }
+  // The rewritten message is in place of the message file (Close).
+  bool rewritten() const { return rewritten_; }
 
   // Appends the line and CR LF to the rewritten message; nothing without the
   // rewrite. A run of lines that stand in the block as they are written,
@@ -156,6 +158,7 @@ class MessageReader {
   const char* span_begin_ = nullptr;
   const char* span_end_ = nullptr;
   bool writing_ = false;  // the working copy exists and is not yet in place
+  bool rewritten_ = false;
 };
 
 }  // namespace filter
