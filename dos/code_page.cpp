@@ -30,6 +30,26 @@ constexpr char16_t kHigh[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The nearest ASCII for each of them, for a terminal that has none of them.
+constexpr const char* kAscii[128] = {
+    "C", "u",  "e",  "a",   "a",   "a", "a",  "c",   // 80
+    "e", "e",  "e",  "i",   "i",   "i", "A",  "A",   // 88
+    "E", "ae", "AE", "o",   "o",   "o", "u",  "u",   // 90
+    "y", "O",  "U",  "c",   "L",   "Y", "Pt", "f",   // 98
+    "a", "i",  "o",  "u",   "n",   "N", "a",  "o",   // A0
+    "?", "-",  "-",  "1/2", "1/4", "!", "<<", ">>",  // A8
+    "#", "#",  "#",  "|",   "+",   "+", "+",  "+",   // B0
+    "+", "+",  "|",  "+",   "+",   "+", "+",  "+",   // B8
+    "+", "+",  "+",  "+",   "-",   "+", "+",  "+",   // C0
+    "+", "+",  "+",  "+",   "+",   "=", "+",  "+",   // C8
+    "+", "+",  "+",  "+",   "+",   "+", "+",  "+",   // D0
+    "+", "+",  "+",  "#",   "#",   "#", "#",  "#",   // D8
+    "a", "ss", "G",  "p",   "S",   "s", "u",  "t",   // E0
+    "F", "T",  "O",  "d",   "oo",  "f", "e",  "n",   // E8
+    "=", "+-", ">=", "<=",  "|",   "|", "/",  "~",   // F0
+    "o", ".",  ".",  "v",   "n",   "2", "#",  " ",   // F8
+};
+
 }  // namespace
 
 std::string Cp437ToUtf8(std::string_view text) {
@@ -53,20 +73,45 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-bool LocaleIsUtf8() {
+std::string LocaleCharset() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') continue;
     // language_territory.codeset@modifier
     std::string_view locale(value);
     const std::size_t dot = locale.find('.');
-    if (dot == std::string_view::npos) return false;
+    if (dot == std::string_view::npos) break;
     std::string_view codeset = locale.substr(dot + 1);
     codeset = codeset.substr(0, codeset.find('@'));
-    const std::string upper = Upper(codeset);
-    return upper == "UTF-8" || upper == "UTF8";
+    if (codeset.empty()) break;
+    return std::string(codeset);
   }
-  return false;
+  return "ANSI_X3.4-1968";
+}
+
+bool LocaleIsUtf8() {
+  const std::string upper = Upper(LocaleCharset());
+  return upper == "UTF-8" || upper == "UTF8";
+}
+
+std::string Cp437ToCharset(std::string_view text, const std::string& charset) {
+  const std::string upper = Upper(charset);
+  const bool latin1 = upper == "ISO-8859-1" || upper == "ISO8859-1" ||
+                      upper == "LATIN1" || upper == "ISO-8859-15" ||
+                      upper == "ISO8859-15";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else if (latin1 && kHigh[byte - 0x80] < 0x100) {
+      out += static_cast<char>(kHigh[byte - 0x80]);
+    } else {
+      out += kAscii[byte - 0x80];
+    }
+  }
+  return out;
 }
 
 }  // namespace dos

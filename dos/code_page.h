@@ -19,6 +19,17 @@ std::string Cp437ToUtf8(std::string_view text);
 // first of them set and not empty), is UTF-8: "C.UTF-8", "en_US.utf8".
 bool LocaleIsUtf8();
 
+// The locale's character set as those variables name it: "ISO-8859-1" for
+// "de_DE.ISO-8859-1"; ASCII ("ANSI_X3.4-1968") for "C", "POSIX", a name
+// without one, or none set.
+std::string LocaleCharset();
+
+// `text` for a terminal of the character set `charset`: in Latin-1
+// (ISO-8859-1, -15) each character of code page 437 that it has, and for
+// every other the nearest ASCII ("." for the middle dot, "-" and "+" for the
+// box's lines, "#" for its shading).
+std::string Cp437ToCharset(std::string_view text, const std::string& charset);
+
 }  // namespace dos
 
 #endif  // DOS_CODE_PAGE_H_

@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -91,6 +92,39 @@ TEST_F(Locale, UtfEightAsTheLocaleVariablesNameIt) {
     EXPECT_EQ(LocaleIsUtf8(), c.utf8)
         << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-")
         << " " << (c.lang ? c.lang : "-");
+  }
+}
+
+TEST_F(Locale, OtherCharacterSetsAsTheNearestCharacters) {
+  struct Case {
+    const char* lang;
+    std::string charset;
+  };
+  for (const Case& c :
+       {Case{nullptr, "ANSI_X3.4-1968"}, Case{"C", "ANSI_X3.4-1968"},
+        Case{"POSIX", "ANSI_X3.4-1968"}, Case{"de_DE.ISO-8859-1", "ISO-8859-1"},
+        Case{"de_DE.ISO-8859-15@euro", "ISO-8859-15"}}) {
+    if (c.lang) {
+      setenv("LANG", c.lang, 1);
+    } else {
+      unsetenv("LANG");
+    }
+    EXPECT_EQ(LocaleCharset(), c.charset) << (c.lang ? c.lang : "-");
+    EXPECT_FALSE(LocaleIsUtf8());
+  }
+  EXPECT_EQ(Cp437ToCharset("plain", "ANSI_X3.4-1968"), "plain");
+  EXPECT_EQ(Cp437ToCharset("a\xFA"
+                           "b\xC4\x82\xB0",
+                           "ANSI_X3.4-1968"),
+            "a.b-e#");
+  EXPECT_EQ(Cp437ToCharset("\x82\xFA\xC4", "ISO-8859-1"), "\xE9\xB7-");
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    const std::string ascii =
+        Cp437ToCharset(std::string(1, static_cast<char>(byte)), "C");
+    EXPECT_TRUE(!ascii.empty() &&
+                std::all_of(ascii.begin(), ascii.end(),
+                            [](char ch) { return ch >= 0x20 && ch < 0x7F; }))
+        << byte;
   }
 }
 

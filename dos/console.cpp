@@ -119,7 +119,13 @@ void ConsoleLine(std::string_view text) {
   std::string line = Visible(text);
   // The programs' text is code page 437; a UTF-8 terminal shows its own
   // character set, so the bytes from 0x80 up are written as UTF-8 there.
-  if (LocaleIsUtf8()) line = Cp437ToUtf8(line);
+  if (LocaleIsUtf8()) {
+    line = Cp437ToUtf8(line);
+  } else if (ConsoleIsTerminal()) {
+    // A terminal of another character set: each character as near as it
+    // has one.
+    line = Cp437ToCharset(line, LocaleCharset());
+  }
   line += '\n';
   ConsoleWrite(line);
 }

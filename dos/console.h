@@ -19,7 +19,9 @@ bool ConsoleIsTerminal();
 // gives it: no remote text reaches the sysop's terminal as a command to it.
 // Where the locale's character set is UTF-8 (dos::LocaleIsUtf8), the bytes
 // from 0x80 up, code page 437 as the programs keep their text, are written
-// as the UTF-8 of their characters, so that the line is valid UTF-8.
+// as the UTF-8 of their characters, so that the line is valid UTF-8; on a
+// terminal of another character set, as the nearest characters it has
+// (dos::Cp437ToCharset); otherwise as they are.
 void ConsoleLine(std::string_view text);
 // `text` with every control byte but the tab in caret form.
 std::string Visible(std::string_view text);
