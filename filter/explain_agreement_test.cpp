@@ -20,6 +20,7 @@
 #include "filter/telvanix.h"
 #include "filter/verdict_rules.h"
 #include "tests/fixture/bbs_tree.h"
+#include "tests/fixture/tree_files.h"
 
 namespace filter {
 namespace {
@@ -28,29 +29,8 @@ namespace fs = std::filesystem;
 using Config = std::map<int, std::string>;
 using V = std::vector<std::string>;
 
-// Every file below the tree with its bytes and modification time (a file
-// written again with the same bytes shows too); directories by name only.
 std::map<std::string, std::string> Snapshot(const testing_bbs::BbsTree& tree) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
-    const std::string name = fs::relative(entry.path(), tree.root()).string();
-    // A lock file holds nothing: it only gives the runs their turns.
-    if (name.ends_with(".LCK")) continue;
-    if (entry.is_directory()) {
-      entries[name] = "<dir>";
-      continue;
-    }
-    struct stat st;
-    std::string time = "?";
-    if (stat(entry.path().c_str(), &st) == 0) {
-      // The inode shows a file put in place anew with the same bytes.
-      time = std::to_string(st.st_mtim.tv_sec) + "." +
-             std::to_string(st.st_mtim.tv_nsec) + "/" +
-             std::to_string(st.st_mode) + "/" + std::to_string(st.st_ino);
-    }
-    entries[name] = time + ":" + tree.Read(name);
-  }
-  return entries;
+  return testing_bbs::TreeSnapshot(tree);
 }
 
 std::set<std::string> Differences(

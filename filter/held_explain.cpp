@@ -13,8 +13,13 @@ namespace filter {
 
 namespace {
 
-// Reads the whole file; a held message is one message, small.
-int ReadWhole(const std::string& path, std::string* bytes) {
+std::string Shown(std::string_view field) {
+  return field.empty() ? "(none)" : std::string(field);
+}
+
+}  // namespace
+
+int ReadHeldFile(const std::string& path, std::string* bytes) {
   dos::File file;
   if (int rc = file.Open(path, dos::Access::kRead); rc != dos::kOk) return rc;
   char buffer[4096];
@@ -28,12 +33,6 @@ int ReadWhole(const std::string& path, std::string* bytes) {
   }
   return file.Close();
 }
-
-std::string Shown(std::string_view field) {
-  return field.empty() ? "(none)" : std::string(field);
-}
-
-}  // namespace
 
 bool IsHeldFileName(std::string_view path) {
   const std::string_view name = dos::LastComponent(path);
@@ -80,7 +79,7 @@ int RunHeldExplain(const std::vector<std::string>& args,
   dos::EnvironmentScope environment(env);
   const std::string& path = args[2];
   std::string bytes;
-  if (int rc = ReadWhole(path, &bytes); rc != dos::kOk) {
+  if (int rc = ReadHeldFile(path, &bytes); rc != dos::kOk) {
     dos::ConsoleLine("TELVANIX cannot read the held message " + path);
     return dos::RuntimeErrorExit(rc);
   }

@@ -31,6 +31,10 @@ struct HeldInput {
 // it (any letter case).
 bool IsHeldFileName(std::string_view path);
 
+// Reads the held file `path` whole (a held message is one message, small);
+// returns the DOS error.
+[[nodiscard]] int ReadHeldFile(const std::string& path, std::string* bytes);
+
 // The layout a held file was written in, told from its bytes: the BBS on
 // 64-bit Linux writes a 222-byte record and the home field over the first
 // seven bytes of the text, which it leaves as zero bytes, where a message

@@ -38,7 +38,7 @@ constexpr char kUsage[] = "usage: telvanix --replay [--config DIR] [PATH ...]";
 // Messages a worker judges one after another before the next worker's turn:
 // the results come back in message order, a block at a time.
 constexpr std::size_t kBlock = 64;
-constexpr std::size_t kArgumentWidth = 80;
+using V = std::vector<std::string>;
 
 // One verdict: the exit code, the log's term for the rule, the reason.
 struct Judged {
@@ -80,6 +80,7 @@ std::vector<std::string> Unpack(std::string_view in) {
 // One configuration to replay with: what a run reads first, and the run
 // state every message starts from.
 struct Configuration {
+  std::string program;  // the program's path, which names the configuration
   RunState base;
   FilterSetup setup;
 };
@@ -91,14 +92,11 @@ Judged JudgeOne(const ReplayMessage& m, Configuration& c,
   RecordingEffects writes;
   RunState state;
   state.effects = &writes;
-  state.message_file = common::Cut(m.file, kArgumentWidth);
-  state.message_type = m.type;
-  state.sender = common::Cut(m.sender, kArgumentWidth);
-  state.recipient = common::Cut(m.recipient, kArgumentWidth);
-  state.record_argument = m.record;
-  state.record_number_given = !m.record.empty();
-  state.dir_record_number = RecordNumber(m.record);
-  state.config_name = c.base.config_name;
+  // The command line the BBS would start the filter with.
+  V args = {c.program, m.file, std::string(m.type ? 1 : 0, m.type), m.sender,
+            m.recipient};
+  if (!m.record.empty()) args.push_back(m.record);
+  TakeArguments(args, state);
   state.bbs_home = c.base.bbs_home;
   state.config_dir = c.base.config_dir;
   state.lf_line_ends = c.base.lf_line_ends;
@@ -312,6 +310,7 @@ class Replay {
 
 std::optional<Configuration> Replay::ReadConfiguration(const std::string& dir) {
   Configuration c;
+  c.program = live_.program;
   c.base = live_.base;
   c.base.candidate_dir = dir;
   std::optional<FilterSetup> setup = ReadFilterSetup(c.base, host_);
@@ -327,6 +326,7 @@ std::optional<Configuration> Replay::ReadConfiguration(const std::string& dir) {
 bool Replay::Prepare(const std::string& program_path,
                      const std::optional<std::string>& candidate_dir,
                      const std::vector<std::string>& paths) {
+  live_.program = program_path;
   live_.base.config_name = ConfigurationName(program_path);
   live_.base.bbs_home = host_.home;
   live_.base.config_dir = host_.config_dir;

@@ -15,24 +15,6 @@ namespace filter {
 
 namespace {
 
-// A held copy is one message: read whole.
-int ReadWhole(const std::string& path, std::string* bytes) {
-  dos::File file;
-  if (const int rc = file.Open(path, dos::Access::kRead); rc != dos::kOk) {
-    return rc;
-  }
-  char buffer[4096];
-  for (;;) {
-    std::size_t got = 0;
-    if (const int rc = file.Read(buffer, sizeof buffer, &got); rc != dos::kOk) {
-      return rc;
-    }
-    if (got == 0) break;
-    bytes->append(buffer, got);
-  }
-  return file.Close();
-}
-
 bool Exists(const std::string& path) {
   std::uint8_t attributes = 0;
   return dos::GetAttributes(path, &attributes) == dos::kOk &&
@@ -185,7 +167,7 @@ ReplayMessage ReplayInput::FileAt(std::size_t i) const {
   m.shown = files_[i];
   if (IsHeldFileName(m.file)) {
     std::string bytes;
-    if (const int rc = ReadWhole(m.file, &bytes); rc != dos::kOk) {
+    if (const int rc = ReadHeldFile(m.file, &bytes); rc != dos::kOk) {
       m.error = "it cannot be read: DOS error " + std::to_string(rc);
       return m;
     }

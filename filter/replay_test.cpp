@@ -18,6 +18,7 @@
 #include "dos/console.h"
 #include "filter/telvanix.h"
 #include "tests/fixture/bbs_tree.h"
+#include "tests/fixture/tree_files.h"
 
 namespace filter {
 namespace {
@@ -51,25 +52,8 @@ const Config kConfig = {{1, "11"},
                         {34, "17"},
                         {35, "\\FBB\\VERDICT.LOG"}};
 
-// Every entry below the tree with its bytes, time, mode and inode.
 std::map<std::string, std::string> Snapshot(const testing_bbs::BbsTree& tree) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
-    const std::string name = fs::relative(entry.path(), tree.root()).string();
-    if (entry.is_directory()) {
-      entries[name] = "<dir>";
-      continue;
-    }
-    struct stat st;
-    std::string time = "?";
-    if (lstat(entry.path().c_str(), &st) == 0) {
-      time = std::to_string(st.st_mtim.tv_sec) + "." +
-             std::to_string(st.st_mtim.tv_nsec) + "/" +
-             std::to_string(st.st_mode) + "/" + std::to_string(st.st_ino);
-    }
-    entries[name] = time + ":" + (S_ISREG(st.st_mode) ? tree.Read(name) : "");
-  }
-  return entries;
+  return testing_bbs::TreeSnapshot(tree);
 }
 
 // A stored message: its record's fields and its text.

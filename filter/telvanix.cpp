@@ -187,16 +187,7 @@ int RunTelvanix(const std::vector<std::string>& args,
   return RunFilter(args, env);
 }
 
-int RunFilter(const std::vector<std::string>& args, const dos::Environment& env,
-              Trace* trace, Effects* effects, const HeldInput* held) {
-  dos::EnvironmentScope environment(env);
-  RunState state;
-  state.multitaskers = dos::DetectMultitaskers();
-  if (trace != nullptr) state.trace = trace;
-  if (effects != nullptr) state.effects = effects;
-  state.held = held;
-  CriticalRegion region(state.multitaskers.in_desqview);
-
+void TakeArguments(const std::vector<std::string>& args, RunState& state) {
   state.message_file = Argument(args, 1);
   std::string type = Argument(args, 2);
   state.message_type = type.empty() ? '\0' : type[0];
@@ -208,7 +199,19 @@ int RunFilter(const std::vector<std::string>& args, const dos::Environment& env,
   state.dir_record_number = RecordNumber(record_argument);
   // The name comes from the whole program path; only the name is cut.
   state.config_name = ConfigurationName(common::Argument(args, 0));
+}
 
+int RunFilter(const std::vector<std::string>& args, const dos::Environment& env,
+              Trace* trace, Effects* effects, const HeldInput* held) {
+  dos::EnvironmentScope environment(env);
+  RunState state;
+  state.multitaskers = dos::DetectMultitaskers();
+  if (trace != nullptr) state.trace = trace;
+  if (effects != nullptr) state.effects = effects;
+  state.held = held;
+  CriticalRegion region(state.multitaskers.in_desqview);
+
+  TakeArguments(args, state);
   const int code = Judge(state, env);
   LogVerdict(state, env, code);
   return code;

@@ -16,6 +16,7 @@
 namespace filter {
 
 struct HeldInput;
+struct RunState;
 
 // The program: looks at its arguments once and calls exactly one of its
 // modes: the banner, the usage (--help, --version, an unknown option), the
@@ -35,6 +36,12 @@ int RunTelvanix(const std::vector<std::string>& args,
 int RunFilter(const std::vector<std::string>& args, const dos::Environment& env,
               Trace* trace = nullptr, Effects* effects = nullptr,
               const HeldInput* held = nullptr);
+
+// The filter's command line taken into `state` as a run for the BBS takes
+// it: args[0] the program's path (the configuration's name), then the
+// message file, type, sender, addressee and record number, each cut to its
+// width.
+void TakeArguments(const std::vector<std::string>& args, RunState& state);
 
 // The record number argument: a decimal number with an optional sign, of
 // any length; 0 for anything else, a number outside the 16-bit range
