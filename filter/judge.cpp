@@ -79,13 +79,20 @@ std::optional<FilterSetup> ReadFilterSetup(const RunState& state,
   return setup;
 }
 
-int JudgeMessage(RunState& state, const common::Host& host,
-                 FilterSetup& setup) {
+int JudgeMessage(RunState& state, const common::Host& host, FilterSetup& setup,
+                 SetupUse use) {
   state.outcome.config_path = setup.config_path;
   state.outcome.log = setup.log;
-  // The run's own copies: the verdict and the scan change them.
-  Settings settings = setup.settings;
-  WordLists lists = setup.lists;
+  // The verdict and the scan change the settings and lists: a setup used
+  // again keeps its own.
+  std::optional<Settings> settings_copy;
+  std::optional<WordLists> lists_copy;
+  if (use == SetupUse::kAgain) {
+    settings_copy = setup.settings;
+    lists_copy = setup.lists;
+  }
+  Settings& settings = settings_copy ? *settings_copy : setup.settings;
+  WordLists& lists = lists_copy ? *lists_copy : setup.lists;
   StartVerdict(settings, state, lists);
 
   DirRecord record(host);

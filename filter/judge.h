@@ -38,11 +38,16 @@ struct FilterSetup {
 std::optional<FilterSetup> ReadFilterSetup(const RunState& state,
                                            const common::Host& host);
 
-// Scans and judges the message of `state` with `setup`, which it leaves as
-// it was (the run's own settings and lists are copies), and returns the exit
+// Whether a setup judges one message or more: the run changes its settings
+// and lists (the own call's messages, a released message), so a setup used
+// again gives each message copies.
+enum class SetupUse { kOnce, kAgain };
+
+// Scans and judges the message of `state` with `setup` and returns the exit
 // code. The run's decisions are in `state.outcome`; a file error is fatal
 // (dos::Fatal).
-int JudgeMessage(RunState& state, const common::Host& host, FilterSetup& setup);
+int JudgeMessage(RunState& state, const common::Host& host, FilterSetup& setup,
+                 SetupUse use = SetupUse::kOnce);
 
 // The filter's own reports pass untouched: true, decided, when `state`'s
 // sender is the report's.

@@ -107,7 +107,7 @@ Judged JudgeOne(const ReplayMessage& m, Configuration& c,
     j.code = kPass;
   } else {
     try {
-      j.code = JudgeMessage(state, host, c.setup);
+      j.code = JudgeMessage(state, host, c.setup, SetupUse::kAgain);
     } catch (const dos::Fatal& error) {
       Decide(state, kRuleRuntimeError, dos::RuntimeErrorLine(error.code()),
              error.code());
