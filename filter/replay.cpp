@@ -165,8 +165,10 @@ class LoggedVerdicts {
 // console line of the replay first clears.
 class Progress {
  public:
-  explicit Progress(std::size_t total)
+  // `what`: what the replay goes through, "records" or "files".
+  Progress(std::size_t total, const char* what)
       : total_(total),
+        what_(what),
         on_(dos::ConsoleIsTerminal()),
         start_(std::chrono::steady_clock::now()) {}
   void Done(std::size_t done) {
@@ -177,7 +179,7 @@ class Progress {
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0 ? done / seconds : 0;
     std::string line = "\r" + std::to_string(done) + " of " +
-                       std::to_string(total_) + " messages, " +
+                       std::to_string(total_) + " " + what_ + ", " +
                        std::to_string(static_cast<long>(rate)) + " a second";
     if (rate > 0) {
       line += ", about " +
@@ -200,6 +202,7 @@ class Progress {
 
  private:
   std::size_t total_;
+  const char* what_;
   bool on_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point shown_at_{};
@@ -421,7 +424,7 @@ int Replay::Run() {
                      dos::RuntimeErrorLine(started));
     return kReplayCannotRun;
   }
-  progress_.emplace(total);
+  progress_.emplace(total, input_.from_records() ? "records" : "files");
   bool cut_short = false;
   std::string record;
   for (std::size_t i = 0; i < total && !cut_short; ++i) {

@@ -49,6 +49,8 @@ class ReplayInput {
   void FromPaths(const std::vector<std::string>& paths);
 
   std::size_t size() const { return count_; }
+  // The entries are the records of the message directory, not files named.
+  bool from_records() const { return host_ != nullptr; }
   // Message `i` (0 <= i < size()), read now.
   ReplayMessage At(std::size_t i) const;
 
