@@ -348,7 +348,7 @@ bool Replay::Prepare(const std::string& program_path,
     if (!candidate_) return false;
   }
   if (!paths.empty()) {
-    input_.FromPaths(paths);
+    input_.FromPaths(host_, paths);
     TellHeading("the files named");
     return true;
   }

@@ -32,11 +32,14 @@ std::string Unreadable(const std::string& path) {
   return "";
 }
 
+// A name below `dir`, after the separator the directory is written with.
 std::string Joined(const std::string& dir, const std::string& name) {
   if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) {
     return dir + name;
   }
-  return dir + "\\" + name;
+  const bool host_form =
+      dir.find('\\') == std::string::npos && dir.find('/') != std::string::npos;
+  return dir + (host_form ? "/" : "\\") + name;
 }
 
 // Every file below `dir`, in name order, each directory's files before its
@@ -84,8 +87,10 @@ bool ReplayInput::FromMessageDirectory(const common::Host& host,
   return true;
 }
 
-void ReplayInput::FromPaths(const std::vector<std::string>& paths) {
+void ReplayInput::FromPaths(const common::Host& host,
+                            const std::vector<std::string>& paths) {
   host_ = nullptr;
+  kind_ = host.kind;
   files_.clear();
   for (const std::string& path : paths) {
     if (dos::IsDirectory(path)) {
@@ -164,7 +169,7 @@ ReplayMessage ReplayInput::RecordAt(std::size_t i) const {
 ReplayMessage ReplayInput::FileAt(std::size_t i) const {
   ReplayMessage m;
   m.file = files_[i];
-  m.shown = files_[i];
+  m.shown = common::ShownPath(kind_, files_[i]);
   if (IsHeldFileName(m.file)) {
     std::string bytes;
     if (const int rc = ReadHeldFile(m.file, &bytes); rc != dos::kOk) {

@@ -46,7 +46,8 @@ class ReplayInput {
   bool FromMessageDirectory(const common::Host& host, std::string* why);
   // The files named, and every file below each directory named, in name
   // order.
-  void FromPaths(const std::vector<std::string>& paths);
+  void FromPaths(const common::Host& host,
+                 const std::vector<std::string>& paths);
 
   std::size_t size() const { return count_; }
   // The entries are the records of the message directory, not files named.
@@ -60,7 +61,8 @@ class ReplayInput {
 
   const common::Host* host_ = nullptr;
   std::size_t count_ = 0;
-  std::vector<std::string> files_;  // FromPaths
+  std::vector<std::string> files_;                  // FromPaths
+  common::HostKind kind_ = common::HostKind::kDos;  // how paths are shown
 };
 
 }  // namespace filter

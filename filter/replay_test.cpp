@@ -317,8 +317,10 @@ TEST_F(Replay, BadInputIsCountedNamedAndPassedOver) {
   tree.Write("junk/deeper/CUT.hld", std::string(100, 'h'));
   const auto junk_before = Snapshot(tree);
   EXPECT_EQ(RunIn(tree, {"\\junk"}), kReplaySame) << console_;
-  EXPECT_NE(console_.find("\\junk\\deeper\\CUT.hld: not replayed: it is "
-                          "shorter than a held message's header"),
+  EXPECT_NE(console_.find("\\junk\\deeper\\CUT.hld (" +
+                          tree.Host("junk/deeper/CUT.hld") +
+                          "): not replayed: it is shorter than a held "
+                          "message's header"),
             std::string::npos)
       << console_;
   EXPECT_NE(console_.find("5 messages replayed, 1 not (named above)"),

@@ -94,6 +94,13 @@ case_sysop_modes_print_utf8_and_host_paths_beside_the_bbs() {
     fail "the report in the import file lost its code page 437 bytes"
   run "${debian[@]}" ./m_filter --log
   shown+=$err
+  # A held copy cut short below the messages directory is named.
+  printf 'cut short' >../var/ax25/fbb/mail/mail2/6B29AC65.hld
+  run "${debian[@]}" ./m_filter --replay /var/ax25/fbb/mail/mail2
+  expect_code 0
+  [[ $err == *"/var/ax25/fbb/mail/mail2/6B29AC65.hld: not replayed"* ]] ||
+    fail "the held copy cut short: $err"
+  shown+=$err
   run "${debian[@]}" "$TANSIK" --status
   shown+=$err$out
   local program
