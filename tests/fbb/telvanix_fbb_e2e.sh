@@ -309,6 +309,31 @@ if reports_written; then
 else
   skip "sysop report from INSPCT: this build's filter writes no reports"
 fi
+# --- the replay over the mail the BBS keeps -------------------------------
+# The filter's decisions once more over every message of dirmes.sys whose
+# file the BBS keeps (mail/mailN/m_NNNNNN.mes), nothing of the BBS changed.
+kept=0
+n=$(rec_count "$dirmes")
+for ((i = 1; i < n; i++)); do
+  rec_read "$dirmes" "$i"
+  [[ -n ${REC[type]} ]] || continue
+  printf -v kept_file '%s/mail%d/m_%06d.mes' "$FBB_MESSAGES" $((REC[number] % 10)) "${REC[number]}"
+  [[ -f $kept_file ]] && kept=$((kept + 1))
+done
+bbs_files() { (cd "$FBB_DATA" && find . -printf '%p %s %T@ %i %m\n' | LC_ALL=C sort); }
+before=$(bbs_files)
+replayed=$(cd "$FBB_FDIR" && env -u DOSROOT -u FBB "FBBCONF=$FBBCONF" LC_ALL=C.UTF-8 \
+  timeout 60 ./m_filter --replay 2>&1)
+code=$?
+printf '%s\n' "$replayed" | sed 's/^/  replay: /'
+((code == 0)) && ok "m_filter --replay over the BBS's mail ends with 0 (no log to compare with)" ||
+  ko "m_filter --replay ended with $code"
+((kept > 0)) && [[ $replayed == *"$kept message"*" replayed;"* && $replayed != *"not replayed"* ]] &&
+  ok "the replay judged each of the $kept messages the BBS keeps" ||
+  ko "the replay did not judge the $kept messages the BBS keeps"
+[[ $(bbs_files) == "$before" ]] && ok "the replay changed nothing of the BBS" ||
+  ko "the replay changed the BBS's files"
+
 # --- the alarm of a missing configuration: beside this BBS it goes to the
 # sysop that fbb.conf names (N0SYS), so that it shows among the sysop's new
 # messages; "SYSOP" is nobody's callsign here.
