@@ -28,11 +28,6 @@ class DecisionTally {
   // The entries and lines that decided most, at most ten.
   void TopEntries(std::vector<std::string>& out) const;
 
-  int count(const std::string& rule) const {
-    const auto it = rules_.find(rule);
-    return it == rules_.end() ? 0 : it->second;
-  }
-
  private:
   std::map<std::string, int> rules_;
   std::map<std::string, std::set<std::string>> codes_;

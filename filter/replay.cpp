@@ -90,17 +90,13 @@ struct Configuration {
 Judged JudgeOne(const ReplayMessage& m, Configuration& c,
                 const common::Host& host) {
   RecordingEffects writes;
-  RunState state;
+  RunState state = c.base;
   state.effects = &writes;
   // The command line the BBS would start the filter with.
   V args = {c.program, m.file, std::string(m.type ? 1 : 0, m.type), m.sender,
             m.recipient};
   if (!m.record.empty()) args.push_back(m.record);
   TakeArguments(args, state);
-  state.bbs_home = c.base.bbs_home;
-  state.config_dir = c.base.config_dir;
-  state.lf_line_ends = c.base.lf_line_ends;
-  state.candidate_dir = c.base.candidate_dir;
   state.held = m.held ? &*m.held : nullptr;
   Judged j;
   if (PassesAsOwnReport(state)) {
@@ -208,10 +204,6 @@ class Progress {
   std::chrono::steady_clock::time_point shown_at_{};
   std::size_t width_ = 0;
 };
-
-std::string ShownFile(const common::Host& host, const std::string& path) {
-  return common::ShownPath(host.kind, path);
-}
 
 // A word of a command line as one would type it: quoted when it holds more
 // than letters, digits and the path's own characters.
@@ -357,18 +349,19 @@ bool Replay::Prepare(const std::string& program_path,
     dos::ConsoleLine("TELVANIX replay: " + why + ".");
     return false;
   }
-  TellHeading("the messages of " + ShownFile(host_, host_.dirmes));
+  TellHeading("the messages of " + common::ShownPath(host_.kind, host_.dirmes));
   return true;
 }
 
 void Replay::TellHeading(const std::string& what) const {
   dos::ConsoleLine("TELVANIX replay of " + what + "; nothing is changed.");
   dos::ConsoleLine("Configuration: " +
-                   ShownFile(host_, live_.setup.config_path));
+                   common::ShownPath(host_.kind, live_.setup.config_path));
   if (candidate_) {
     const std::string& dir = candidate_->base.candidate_dir;
-    std::string from = "Candidate " + ShownFile(host_, dir) + ": " +
-                       ShownFile(host_, candidate_->setup.config_path);
+    std::string from =
+        "Candidate " + common::ShownPath(host_.kind, dir) + ": " +
+        common::ShownPath(host_.kind, candidate_->setup.config_path);
     for (const char* list : {kWordFile, kRealbadFile, kStripFile, kWpKillFile,
                              kNoSwapFile, kPermitFile}) {
       if (ListHome(dir, host_.home, list) == dir) {
@@ -403,8 +396,8 @@ int Replay::Run() {
     if (!live_.setup.log.path.empty()) {
       logged_.Read(live_.setup.log);
       dos::ConsoleLine("Compared with the verdict log " +
-                       ShownFile(host_, live_.setup.log.path) + " (" +
-                       std::to_string(logged_.lines()) + " lines)");
+                       common::ShownPath(host_.kind, live_.setup.log.path) +
+                       " (" + std::to_string(logged_.lines()) + " lines)");
     } else {
       dos::ConsoleLine(
           "No verdict log (line 35) to compare with: the totals only.");

@@ -20,9 +20,6 @@ class Trace {
   Trace() = default;
   virtual ~Trace() = default;
 
-  // Somebody reads what the trace is told.
-  bool watched() const { return watched_; }
-
   // Before each line the scan reads.
   virtual void NextLine() {}
   // A note of the scan on the current line, and one that belongs to no line
