@@ -2,15 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a mail directory of held messages for the hold processor benchmark.
 
-  held_mail_data.py FBBREC MAIL_DIR COUNT
+  held_mail_data.py FBBREC MAIL_DIR COUNT [every]
 
 MAIL_DIR receives COUNT held messages NNNNNNNN.hld, each a header of the DOS
 layout (its sizes and offsets asked of the record tool FBBREC) and a body of
 40 lines. Every second message carries a 7plus part of its own
 file (the part's 20 lines at the end of the body); one part in ten is the
 first and only part of its file, so pass 2 starts the decoder for a tenth of
-them, the others wait for parts that never come. The output is the same on
-every run.
+them, the others wait for parts that never come. With "every", each message
+carries the second part of its own file, which waits: no decoder starts.
+The output is the same on every run.
 """
 
 import os
@@ -47,10 +48,10 @@ def header(number, layout):
     return bytes(data)
 
 
-def body(number):
+def body(number, every):
     lines = [TEXT_LINE] * 20
-    if number % 2 == 0:
-        first = number % 20 == 0
+    if every or number % 2 == 0:
+        first = not every and number % 20 == 0
         part, total = (1, 1) if first else (2, 2)
         lines += [" go_7+. %03d of %03d F%07d.ZIP 0012345 4A5F (7PLUS v2.1)" %
                   (part, total, number)]
@@ -63,12 +64,13 @@ def body(number):
 
 def main():
     fbbrec, mail_dir, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    every = sys.argv[4:] == ["every"]
     layout = dos_layout(fbbrec)
     os.makedirs(mail_dir, exist_ok=True)
     for number in range(count):
         path = os.path.join(mail_dir, "%08X.hld" % number)
         with open(path, "wb") as out:
-            out.write(header(number, layout) + body(number))
+            out.write(header(number, layout) + body(number, every))
 
 
 if __name__ == "__main__":

@@ -23,8 +23,12 @@
 # Time per message should stay about the same from 1,000 to 10,000 and
 # memory about flat. Where strace is installed, one more copy of each tree
 # is run under it for the system calls per held message (of tansik itself,
-# not the decoder; standard error to /dev/null), which should stay at 30 or
-# fewer in both runs.
+# not the decoder; standard error to /dev/null). Then two differences, each
+# of a tree with BENCH_CALL_COUNT (default 200) against one without: the
+# calls for a held message that carries a part (every message the second
+# part of its own file, which waits: no decoder starts), held to 20; and
+# the calls for each decoder start, tansik's own and its child's before the
+# decoder runs (first parts alone in the part directory), held to 40.
 set -uo pipefail
 
 die() { echo "tansik_bench: $*" >&2; exit 1; }
@@ -62,6 +66,20 @@ counted_run() {
     "$tansik" '\BIN\7PLUS.EXE' "$2" >/dev/null 2>&1)
   # The total line: % time, seconds, usecs/call, calls[, errors], "total".
   awk '$NF == "total" { print $4 }' "$root/calls"
+}
+
+# The system calls of tansik in the tree $1, its children's up to their
+# exec included (what starting the decoder costs, not what the decoder
+# does), under strace -f.
+calls_before_exec() {
+  (cd "$1" && DOSROOT=$1 FBB='\FBB\' strace -f -o "$root/trace" \
+    "$tansik" '\BIN\7PLUS.EXE' 30 >/dev/null 2>&1)
+  awk 'NR == 1 { main = $1 }
+       $2 ~ /^(---|\+\+\+|<\.\.\.)/ { next }
+       $1 != main && done[$1] { next }
+       { n++ }
+       $1 != main && $2 ~ /^execve\(/ { done[$1] = 1 }
+       END { print n + 0 }' "$root/trace"
 }
 
 # The smaller wall time of "SECONDS KBYTES" pairs, with the larger memory.
@@ -107,3 +125,33 @@ for count in ${BENCH_SIZES:-1000 10000}; do
   fi
   rm -rf "$master"
 done
+
+if command -v strace >/dev/null; then
+  n=${BENCH_CALL_COUNT:-200}
+  [[ $n =~ ^[1-9][0-9]*$ ]] || die "BENCH_CALL_COUNT must be a positive number"
+  # An empty hold area, the floor both differences are taken from.
+  empty=$root/empty
+  mkdir -p "$empty/BIN" "$empty/FBB/mail/7plus/finished"
+  cp "$decoder" "$empty/BIN/7PLUS.EXE"
+  base=$(calls_before_exec "$empty")
+  parts=$root/parts
+  cp -R "$empty" "$parts"
+  python3 "$here/held_mail_data.py" "$fbbrec" "$parts/FBB/mail" "$n" every ||
+    die "cannot write the held messages"
+  with_parts=$(calls_before_exec "$parts")
+  # The same tree again: every message processed, pass 1 finds nothing, and
+  # passes 3 and 4 test the same files' ages as in the first run.
+  ageing=$(calls_before_exec "$parts")
+  starts=$root/starts
+  cp -R "$empty" "$starts"
+  for ((i = 0; i < n; i++)); do
+    printf ' go_7+. 001 of 001 F%07d.ZIP 0000100 1234 (7PLUS v2.1)\r\n' "$i" \
+      > "$(printf '%s/FBB/mail/7plus/F%07d.P01' "$starts" "$i")"
+  done
+  with_starts=$(calls_before_exec "$starts")
+  awk -v b="$base" -v p="$with_parts" -v a="$ageing" -v s="$with_starts" \
+      -v n="$n" 'BEGIN {
+    printf "system calls per held message carrying a part, taken in pass 1: %.1f (aim: 20 or fewer)\n", (p - a) / n
+    printf "  and the age tests of its two files in passes 3 and 4: %.1f\n", (a - b) / n
+    printf "system calls per decoder start, before the decoder runs: %.1f (aim: 40 or fewer)\n", (s - b) / n }'
+fi

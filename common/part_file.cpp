@@ -111,4 +111,10 @@ int OpenPartFile(const std::string& path, dos::File* file, bool* created) {
                        dos::Links::kRefuse);
 }
 
+int OpenPartFileForText(const std::string& path, dos::File* file, bool* created,
+                        std::int64_t* at) {
+  return OpenForText(path, file, /*create_missing=*/true, created,
+                     dos::Links::kRefuse, at);
+}
+
 }  // namespace common

@@ -56,6 +56,10 @@ bool IsSevenPlusPartName(std::string_view name);
 // given) tells whether the file was created.
 [[nodiscard]] int OpenPartFile(const std::string& path, dos::File* file,
                                bool* created = nullptr);
+// The same for the part that is written next: the file is left locked and
+// `*at` is where the part begins (OpenForText), for a PieceWriter given it.
+[[nodiscard]] int OpenPartFileForText(const std::string& path, dos::File* file,
+                                      bool* created, std::int64_t* at);
 
 }  // namespace common
 

@@ -15,9 +15,13 @@ void PieceWriter::Unlock() {
   locked_ = false;
 }
 
+PieceWriter::PieceWriter(dos::File& file, std::int64_t prepared_at)
+    : file_(file), prepared_at_(prepared_at), locked_(prepared_at >= 0) {}
+
 int PieceWriter::Begin() {
   (void)ForgetNote();  // only after a text that was given up
-  Unlock();
+  // The lock of a file opened for this text (OpenForText) is kept for it.
+  if (prepared_at_ < 0) Unlock();
   piece_.clear();
   piece_.reserve(kPieceSize);
   start_ = end_ = -1;
@@ -32,15 +36,17 @@ int PieceWriter::Begin() {
 // the next run; the lock is kept until the text ends.
 int PieceWriter::WritePiece() {
   if (start_ < 0) {
-    error_ = file_.Lock();
-    if (error_ != dos::kOk) return error_;
-    locked_ = true;
     std::int64_t at = -1;
-    if (file_.appending()) {
-      error_ = MendTornText(file_);
-      if (error_ == dos::kOk) error_ = CutAtEndMark(file_);
+    if (!TakePrepared(&at)) {
+      error_ = file_.Lock();
+      if (error_ != dos::kOk) return error_;
+      locked_ = true;
+      if (file_.appending()) {
+        error_ = PrepareText(file_, &at);
+      } else {
+        error_ = file_.Tell(&at);
+      }
     }
-    if (error_ == dos::kOk) error_ = file_.Tell(&at);
     if (error_ == dos::kOk && file_.appending()) {
       error_ = file_.WriteNote(kTornNoteSuffix, std::to_string(at) + "\r\n");
       noted_ = error_ == dos::kOk;
@@ -73,6 +79,18 @@ int PieceWriter::Line(std::string_view text) {
 
 int PieceWriter::Flush() {
   if (error_ != dos::kOk) return error_;
+  std::int64_t at = -1;
+  if (start_ < 0 && TakePrepared(&at)) {
+    // All of it in one piece, into the file locked and prepared for it.
+    error_ = WriteOrCutBack(file_, piece_, at);
+    if (error_ == dos::kOk) {
+      start_ = at;
+      end_ = at + static_cast<std::int64_t>(piece_.size());
+    }
+    piece_.clear();
+    Unlock();
+    return error_;
+  }
   if (start_ < 0) {
     // All of it in one piece: one write by the shared rule, which takes
     // back what a failed write left. The text ends where the file now does.
@@ -110,6 +128,13 @@ void PieceWriter::CutBack() {
   (void)ForgetNote();  // best effort, as the cut
   Unlock();
   start_ = end_ = -1;
+}
+
+bool PieceWriter::TakePrepared(std::int64_t* at) {
+  if (prepared_at_ < 0) return false;
+  *at = prepared_at_;
+  prepared_at_ = -1;
+  return true;
 }
 
 int PieceWriter::ForgetNote() {

@@ -27,6 +27,10 @@ class PieceWriter {
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
   explicit PieceWriter(dos::File& file) : file_(file) {}
+  // For a file that OpenForText left locked and prepared: the first text
+  // begins at `prepared_at` without taking the lock and applying the rules
+  // again.
+  PieceWriter(dos::File& file, std::int64_t prepared_at);
   ~PieceWriter();  // lets the lock go if still held
   PieceWriter(const PieceWriter&) = delete;
   PieceWriter& operator=(const PieceWriter&) = delete;
@@ -52,6 +56,8 @@ class PieceWriter {
   [[nodiscard]] int Add(std::string_view bytes);
   int WritePiece();
   void Unlock();
+  // The prepared start, once: true with `*at` set for the first text.
+  bool TakePrepared(std::int64_t* at);
   // Erases the torn-text note this writer made, if any.
   [[nodiscard]] int ForgetNote();
 
@@ -59,6 +65,7 @@ class PieceWriter {
   std::string piece_;
   std::int64_t start_ = -1;  // -1: nothing written yet
   std::int64_t end_ = -1;
+  std::int64_t prepared_at_ = -1;  // -1: the file is not held for the text
   bool locked_ = false;
   bool noted_ = false;  // the torn-text note is there
   int error_ = 0;

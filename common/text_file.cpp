@@ -115,6 +115,10 @@ bool TextReader::ReadLine(std::string_view* line, std::string* scratch,
 
 int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size) {
   int rc = file.Size(size);
+  if (rc == dos::kOk && *size == 0) {  // nothing to read: a new file
+    *at = 0;
+    return rc;
+  }
   const std::int64_t start = std::max<std::int64_t>(0, *size - kEofMarkWindow);
   if (rc == dos::kOk) rc = file.Seek(start);
   char tail[kEofMarkWindow];
@@ -130,14 +134,6 @@ int AppendPoint(dos::File& file, std::int64_t* at, std::int64_t* size) {
   const char* mark = std::find(tail, tail + got, kCtrlZ);
   *at = mark != tail + got ? start + (mark - tail) : *size;
   return dos::kOk;
-}
-
-int CutAtEndMark(dos::File& file) {
-  std::int64_t at = 0;
-  std::int64_t size = 0;
-  const int rc = AppendPoint(file, &at, &size);
-  if (rc != dos::kOk) return rc;
-  return at < size ? file.Truncate(at) : file.Seek(size);
 }
 
 int MendTornText(dos::File& file) {
@@ -157,20 +153,49 @@ int MendTornText(dos::File& file) {
   return rc == dos::kOk ? file.EraseNote(kTornNoteSuffix) : rc;
 }
 
-int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
-                  bool* created, dos::Links links) {
+int PrepareText(dos::File& file, std::int64_t* at) {
+  int rc = MendTornText(file);
+  std::int64_t size = 0;
+  if (rc == dos::kOk) rc = AppendPoint(file, at, &size);
+  if (rc == dos::kOk && *at < size) rc = file.Truncate(*at);
+  return rc;
+}
+
+namespace {
+
+// OpenForAppend and OpenForText: `at` null lets the lock go after the rule.
+int OpenLocked(const std::string& path, dos::File* file, bool create_missing,
+               bool* created, dos::Links links, std::int64_t* at) {
   int rc = file->OpenAppend(path, create_missing, created, links);
   if (rc != dos::kOk) return rc;
   rc = file->Lock();
-  if (rc == dos::kOk) rc = MendTornText(*file);
   if (rc == dos::kOk) {
-    rc = CutAtEndMark(*file);
-    const int unlocked = file->Unlock();
-    if (rc == dos::kOk) rc = unlocked;
+    std::int64_t point = 0;
+    rc = PrepareText(*file, &point);
+    if (at != nullptr) {
+      *at = point;
+    } else {
+      // Where the text goes, for a caller that asks the position.
+      if (rc == dos::kOk) rc = file->Seek(point);
+      const int unlocked = file->Unlock();
+      if (rc == dos::kOk) rc = unlocked;
+    }
   }
   // The error that failed the open is the one to report, not the close's.
   if (rc != dos::kOk) (void)file->Close();
   return rc;
+}
+
+}  // namespace
+
+int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
+                  bool* created, dos::Links links) {
+  return OpenLocked(path, file, create_missing, created, links, nullptr);
+}
+
+int OpenForText(const std::string& path, dos::File* file, bool create_missing,
+                bool* created, dos::Links links, std::int64_t* at) {
+  return OpenLocked(path, file, create_missing, created, links, at);
 }
 
 int AppendWhole(dos::File& file, std::string_view text) {
@@ -182,19 +207,20 @@ int AppendWhole(dos::File& file, std::string_view text) {
   // cannot be cut back.
   std::int64_t start = -1;
   if (file.appending()) {
-    rc = MendTornText(file);
-    if (rc == dos::kOk) rc = CutAtEndMark(file);
-    if (rc == dos::kOk) rc = file.Tell(&start);
+    rc = PrepareText(file, &start);
   } else if (file.Tell(&start) != dos::kOk) {
     start = -1;
   }
-  if (rc == dos::kOk) {
-    rc = file.Write(text.data(), text.size());
-    // What the failed write left is taken back; a cut that fails too leaves
-    // the write's error to tell.
-    if (rc != dos::kOk && start >= 0) (void)file.Truncate(start);
-  }
+  if (rc == dos::kOk) rc = WriteOrCutBack(file, text, start);
   (void)file.Unlock();  // closing the file lets go as well
+  return rc;
+}
+
+int WriteOrCutBack(dos::File& file, std::string_view text, std::int64_t start) {
+  const int rc = file.Write(text.data(), text.size());
+  // What the failed write left is taken back; a cut that fails too leaves
+  // the write's error to tell.
+  if (rc != dos::kOk && start >= 0) (void)file.Truncate(start);
   return rc;
 }
 

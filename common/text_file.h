@@ -82,6 +82,15 @@ std::optional<std::vector<std::string>> ReadTextLines(
                                 bool create_missing, bool* created = nullptr,
                                 dos::Links links = dos::Links::kFollow);
 
+// OpenForAppend for a text that is written next: the file is left locked,
+// the Ctrl-Z rule applied and a torn text mended, and `*at` is where the
+// text begins, so that the writer need not take the lock and apply the rule
+// again (PieceWriter, given `*at`). The lock goes when the writer ends the
+// text, or with the file's close.
+[[nodiscard]] int OpenForText(const std::string& path, dos::File* file,
+                              bool create_missing, bool* created,
+                              dos::Links links, std::int64_t* at);
+
 // Appends `text` whole to a file opened with OpenForAppend, in one write,
 // holding the file's lock: the Ctrl-Z rule is applied again first (another
 // program may have ended the text since the open), and a write that fails or
@@ -105,10 +114,16 @@ constexpr std::string_view kTornNoteSuffix = ".CUT";
 // OpenForAppend, AppendWhole and PieceWriter do. Returns the DOS error.
 [[nodiscard]] int MendTornText(dos::File& file);
 
-// The Ctrl-Z rule of OpenForAppend on an open file, to be called holding its
-// lock: cuts the file at the first Ctrl-Z of its last 128 bytes and leaves
-// the position at the end.
-[[nodiscard]] int CutAtEndMark(dos::File& file);
+// The rules of OpenForAppend on an open file, to be called holding its lock:
+// mends a torn text (MendTornText), cuts the file at the first Ctrl-Z of
+// its last 128 bytes, and gives where a new text begins, the file's end now.
+// The position is left as it is: in append mode every write goes to the end.
+[[nodiscard]] int PrepareText(dos::File& file, std::int64_t* at);
+
+// Writes `text`, which begins at `start` of the file (-1: unknown); a write
+// that fails or falls short cuts the file back to `start`.
+[[nodiscard]] int WriteOrCutBack(dos::File& file, std::string_view text,
+                                 std::int64_t start);
 
 // The append rule's answer for an open file: where new text goes (`*at`,
 // the first Ctrl-Z among the last 128 bytes, or the end) and the file's size

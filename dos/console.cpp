@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,41 +38,44 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// SIGPIPE, blocked once for the run (see SignalMaskBeforeConsole): a look at
+// each descriptor before each line to tell a pipe from a file would cost a
+// call a line.
+struct PipeSignal {
+  bool blocked = false;
+  sigset_t before;
+};
+PipeSignal pipe_signal;
+
+void BlockPipeSignal() {
+  if (pipe_signal.blocked) return;
+  sigset_t pipe_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  if (pthread_sigmask(SIG_BLOCK, &pipe_set, &pipe_signal.before) == 0) {
+    pipe_signal.blocked = true;
+  }
+}
+
 // Writes to a standard descriptor with SIGPIPE blocked, so that a closed pipe
 // (the BBS's timed commands) neither kills the process nor leaves a signal
 // behind.
 bool WriteDescriptor(int fd, std::string_view text) {
-  // Only a pipe or a socket raises SIGPIPE; a terminal, a file or /dev/null
-  // is written without touching the signal mask, two calls saved a line.
-  struct stat st;
-  if (fstat(fd, &st) == 0 && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) {
-    return WriteAll(fd, text);
-  }
-  sigset_t pipe_set;
-  sigemptyset(&pipe_set);
-  sigaddset(&pipe_set, SIGPIPE);
-  sigset_t old_mask;
-  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
-  // A SIGPIPE can only be waiting already where it was blocked before: one
-  // not blocked would have been delivered. Only then is it asked about, a
-  // call saved on every console line.
-  bool already_pending = false;
-  if (sigismember(&old_mask, SIGPIPE) == 1) {
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    already_pending = sigismember(&pending, SIGPIPE) == 1;
-  }
-
+  BlockPipeSignal();
   const bool written = WriteAll(fd, text);
-  const bool broken_pipe = !written && errno == EPIPE;
-
-  if (broken_pipe && !already_pending) {
+  // The signal of a broken pipe waits, blocked: it is taken away, unless the
+  // process was started with SIGPIPE blocked, where one may have waited
+  // before and what waits is the starter's business.
+  if (!written && errno == EPIPE && pipe_signal.blocked &&
+      sigismember(&pipe_signal.before, SIGPIPE) != 1) {
+    sigset_t pipe_set;
+    sigemptyset(&pipe_set);
+    sigaddset(&pipe_set, SIGPIPE);
     struct timespec no_wait = {0, 0};
     while (sigtimedwait(&pipe_set, nullptr, &no_wait) < 0 && errno == EINTR) {
     }
+    errno = EPIPE;
   }
-  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   return written;
 }
 
@@ -96,8 +98,15 @@ void ConsoleWrite(std::string_view text) {
   (void)WriteStandard(console_sink, STDERR_FILENO, text);  // nobody watching
 }
 
+// Whether standard error is a terminal, asked once: it stays what it is for
+// the run (GuardStandardDescriptors, which may change it, asks again). -1:
+// not asked yet.
+int error_is_terminal = -1;
+
 bool ConsoleIsTerminal() {
-  return console_sink == nullptr && isatty(STDERR_FILENO) == 1;
+  if (console_sink != nullptr) return false;
+  if (error_is_terminal < 0) error_is_terminal = isatty(STDERR_FILENO) == 1;
+  return error_is_terminal == 1;
 }
 
 std::string Visible(std::string_view text) {
@@ -115,7 +124,10 @@ std::string Visible(std::string_view text) {
   return shown;
 }
 
-void ConsoleLine(std::string_view text) {
+namespace {
+
+// The line as ConsoleLine writes it, its line end included.
+void AppendShown(std::string_view text, std::string* out) {
   std::string line = Visible(text);
   // The programs' text is code page 437; a UTF-8 terminal shows its own
   // character set, so the bytes from 0x80 up are written as UTF-8 there.
@@ -126,11 +138,32 @@ void ConsoleLine(std::string_view text) {
     // has one.
     line = Cp437ToCharset(line, LocaleCharset());
   }
-  line += '\n';
+  *out += line;
+  *out += '\n';
+}
+
+}  // namespace
+
+void ConsoleLine(std::string_view text) {
+  std::string line;
+  AppendShown(text, &line);
   ConsoleWrite(line);
 }
 
+void ConsoleLines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (const std::string_view line : lines) AppendShown(line, &text);
+  ConsoleWrite(text);
+}
+
+bool SignalMaskBeforeConsole(sigset_t* mask) {
+  if (!pipe_signal.blocked) return false;
+  *mask = pipe_signal.before;
+  return true;
+}
+
 void GuardStandardDescriptors() {
+  error_is_terminal = -1;
   // One look at all three: poll marks a number that is not open POLLNVAL.
   struct pollfd standard[3] = {
       {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};

@@ -4,6 +4,9 @@
 #ifndef DOS_CONSOLE_H_
 #define DOS_CONSOLE_H_
 
+#include <signal.h>
+
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,8 @@ bool ConsoleIsTerminal();
 // terminal of another character set, as the nearest characters it has
 // (dos::Cp437ToCharset); otherwise as they are.
 void ConsoleLine(std::string_view text);
+// Lines as ConsoleLine writes each, in one write.
+void ConsoleLines(std::initializer_list<std::string_view> lines);
 // `text` with every control byte but the tab in caret form.
 std::string Visible(std::string_view text);
 // A tone on the speaker: the BEL character on the console; does not wait.
@@ -32,6 +37,12 @@ void Tone(int frequency_hz, int duration_ms);
 // at start (a program started with 2>&-), so that no file the program opens
 // takes one of their numbers and receives console text. Called by main.
 void GuardStandardDescriptors();
+
+// The signal mask the process had before its first write to the console or
+// the standard output, which blocks SIGPIPE for the rest of the run (a
+// closed pipe then fails the write rather than ending the process); false
+// while nothing has been written. A program started later gets this mask.
+bool SignalMaskBeforeConsole(sigset_t* mask);
 
 // Sends console output to `sink` instead of standard error (nullptr restores
 // standard error). For in-process tests.

@@ -44,21 +44,20 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return errno;
 }
 
-// The stat of the entry (a link followed) at `host`: what resolving found,
-// unless that was a link.
-int StatOf(const HostPath& host, struct stat* st) {
-  if (host.found && !S_ISLNK(host.entry.st_mode)) {
-    *st = host.entry;
-    return 0;
-  }
-  return stat(host.path.c_str(), st);
-}
-
 }  // namespace
 
 static int RenameUnnoted(const std::string& from, const std::string& to) {
-  const HostPath source = Resolve(from);
   const HostPath target = Resolve(to);
+  // The source as written, nearly always the name it has (a name just
+  // listed): renamed without a look first. Where that fails, the names are
+  // matched and the failure told apart below.
+  const std::string written = WrittenHostPath(from);
+  if (!written.empty() && written != target.path &&
+      RenameNoReplace(written, target.path) == 0) {
+    NoteEntryRenamed(written, target.path);
+    return kOk;
+  }
+  const HostPath source = Resolve(from);
   if (!source.found && !Exists(source.path)) {
     return source.parent_exists ? kFileNotFound : kPathNotFound;
   }
@@ -167,7 +166,7 @@ bool IsDirectory(std::string path) {
 int GetAttributes(const std::string& path, std::uint8_t* attributes) {
   const HostPath host = Resolve(path);
   struct stat st;
-  if (StatOf(host, &st) != 0) {
+  if (StatResolved(host, &st) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
   *attributes = AttributesOf(st, HostBaseName(host.path));
@@ -226,7 +225,7 @@ int GetCurrentDirectory(std::string* dos_dir) {
 int GetFileTime(const std::string& path, DateTime* time) {
   const HostPath host = Resolve(path);
   struct stat st;
-  if (StatOf(host, &st) != 0) {
+  if (StatResolved(host, &st) != 0) {
     return PathError(errno, host, kAccessDenied);
   }
   *time = FromHostTime(st.st_mtim.tv_sec);

@@ -157,9 +157,6 @@ int File::Open(const std::string& dos_path, Access access, Links links) {
 
 int File::OpenUnnoted(const std::string& dos_path, Access access, Links links) {
   if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
-  const HostPath host = Resolve(dos_path);
-  // Nothing to open, as resolving has just seen; opening would only say so.
-  if (host.missing) return kFileNotFound;
   int flags = O_CLOEXEC | O_NONBLOCK;
   if (links == Links::kRefuse) flags |= O_NOFOLLOW;
   switch (access) {
@@ -173,8 +170,20 @@ int File::OpenUnnoted(const std::string& dos_path, Access access, Links links) {
       flags |= O_RDWR;
       break;
   }
-  const int fd = OpenRetrying(host.path, flags);
-  if (fd < 0) return OpenError(errno, host);
+  // Nearly every file is opened under the name it has: the path as written
+  // is tried first, one call where resolving it first would take two. Only
+  // where that finds nothing openable are the names matched.
+  HostPath host;
+  host.path = WrittenHostPath(dos_path);
+  int fd = host.path.empty() ? -1 : OpenRetrying(host.path, flags);
+  if (fd < 0) {
+    host = Resolve(dos_path);
+    // Nothing to open, as resolving has just seen; opening would only say
+    // so.
+    if (host.missing) return kFileNotFound;
+    fd = OpenRetrying(host.path, flags);
+    if (fd < 0) return OpenError(errno, host);
+  }
   bool regular = false;
   const int rc = KeepFile(fd, access != Access::kRead, &regular);
   if (rc != kOk) return rc;
@@ -195,10 +204,14 @@ int File::OpenAppendUnnoted(const std::string& dos_path, bool create,
   if (created != nullptr) *created = false;
   if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
   const HostPath host = Resolve(dos_path);
+  if (host.missing && !create) return kFileNotFound;
   int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK;
   if (links == Links::kRefuse) flags |= O_NOFOLLOW;
   bool made = false;
-  int fd = OpenRetrying(host.path, flags);
+  // Where resolving found the name missing, the create comes first.
+  int fd = -1;
+  errno = ENOENT;
+  if (!host.missing) fd = OpenRetrying(host.path, flags);
   // Two runs may find the file missing at once: the one whose exclusive
   // create fails opens what the other made, rather than truncating it.
   for (int tries = 0; fd < 0 && errno == ENOENT && create && tries < 8;
@@ -211,13 +224,18 @@ int File::OpenAppendUnnoted(const std::string& dos_path, bool create,
     }
   }
   if (fd < 0) return OpenError(errno, host);
-  const int rc = KeepFile(fd, /*writing=*/true);
-  if (rc != kOk) return rc;
-  if (made) NoteEntryAdded(host.path);
-  if (::lseek(fd, 0, SEEK_END) < 0) {
-    const int error = errno;
-    ::close(fd);
-    return FromErrno(error, kReadError);
+  // A file this open made is a new plain file, empty, at its start: only
+  // one that was there is looked at and taken to its end.
+  if (made) {
+    NoteEntryAdded(host.path);
+  } else {
+    const int rc = KeepFile(fd, /*writing=*/true);
+    if (rc != kOk) return rc;
+    if (::lseek(fd, 0, SEEK_END) < 0) {
+      const int error = errno;
+      ::close(fd);
+      return FromErrno(error, kReadError);
+    }
   }
   if (created != nullptr) *created = made;
   fd_ = fd;

@@ -274,6 +274,56 @@ HostPath ResolveByParts(std::vector<std::string> parts,
 
 }  // namespace
 
+namespace {
+
+// The path applied as the components do it (".." taking back the component
+// before it), from `start`, put together as one string, each part after a
+// '/', as JoinHost would join them, from the components as ParsePath splits
+// them. Returns the last component (empty for none).
+std::string_view JoinAsWritten(std::string_view rest, std::string_view start,
+                               std::string* joined) {
+  AppendHostParts(start, joined);
+  std::string_view final_component;
+  for (std::size_t i = 0; i < rest.size();) {
+    std::size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    const std::string_view component = rest.substr(i, j - i);
+    i = j + 1;
+    if (component.empty()) continue;
+    final_component = component;
+    if (component == ".") continue;
+    if (component == "..") {
+      const std::size_t slash = joined->rfind('/');
+      if (slash != std::string::npos) joined->resize(slash);
+      continue;
+    }
+    *joined += '/';
+    *joined += component;
+  }
+  return final_component;
+}
+
+// True when the path names an entry (not a directory by its form: no
+// separator, "." or ".." at its end) and `joined` and `final_component`
+// are what JoinAsWritten gave for it.
+bool NamesAnEntry(std::string_view dos_path, const std::string& joined,
+                  std::string_view final_component) {
+  return !joined.empty() && !final_component.empty() &&
+         !IsSeparator(dos_path.back()) && final_component != "." &&
+         final_component != "..";
+}
+
+}  // namespace
+
+std::string WrittenHostPath(std::string_view dos_path) {
+  const std::string_view rest = dos_path.substr(DriveLength(dos_path));
+  if (rest.empty() || !IsSeparator(rest[0])) return "";
+  std::string joined;
+  const std::string_view final_component =
+      JoinAsWritten(rest, CanonicalRoot(), &joined);
+  return NamesAnEntry(dos_path, joined, final_component) ? joined : "";
+}
+
 // Kept in one function: each component's step (as written, ".", "..", a
 // match in the folded names or a search of its directory) carries the path
 // built so far and what the last lookup found.
@@ -286,35 +336,13 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
   if (!rooted) current = CurrentHostDirectory();
   const std::string& start = rooted ? CanonicalRoot() : current;
   // Most paths name entries that exist as written, and an exact match wins
-  // at every component: then the path applied as the components do it
-  // (".." taking back the component before it) is the answer, found with one
-  // call rather than two per component. Likewise when only the last name
-  // is missing or differs in letter case. The path is put together as one
-  // string, each part after a '/', as JoinHost would join them, from the
-  // components as ParsePath splits them.
+  // at every component: then the path as written is the answer, found with
+  // one call rather than two per component. Likewise when only the last
+  // name is missing or differs in letter case.
   HostPath result;
   std::string& joined = result.path;
-  AppendHostParts(start, &joined);
-  std::string_view final_component;
-  for (std::size_t i = 0; i < rest.size();) {
-    std::size_t j = i;
-    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-    const std::string_view component = rest.substr(i, j - i);
-    i = j + 1;
-    if (component.empty()) continue;
-    final_component = component;
-    if (component == ".") continue;
-    if (component == "..") {
-      const std::size_t slash = joined.rfind('/');
-      if (slash != std::string::npos) joined.resize(slash);
-      continue;
-    }
-    joined += '/';
-    joined += component;
-  }
-  if (!joined.empty() && !final_component.empty() &&
-      !IsSeparator(dos_path.back()) && final_component != "." &&
-      final_component != "..") {
+  const std::string_view final_component = JoinAsWritten(rest, start, &joined);
+  if (NamesAnEntry(dos_path, joined, final_component)) {
     if (last == LastName::kMatched &&
         lstat(joined.c_str(), &result.entry) == 0) {
       result.found = true;
@@ -338,6 +366,18 @@ HostPath Resolve(std::string_view dos_path, LastName last) {
     if (dir_exists) return result;
   }
   return ResolveByParts(SplitHost(start), ParsePath(dos_path), last);
+}
+
+int StatResolved(const HostPath& host, struct stat* st) {
+  if (host.found && !S_ISLNK(host.entry.st_mode)) {
+    *st = host.entry;
+    return 0;
+  }
+  if (host.missing) {
+    errno = ENOENT;
+    return -1;
+  }
+  return stat(host.path.c_str(), st);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {

@@ -77,6 +77,16 @@ enum class LastName { kMatched, kAsWritten };
 // Resolves a DOS path onto the host, matching each existing component
 // case-insensitively. Never fails; a missing component is kept as written.
 HostPath Resolve(std::string_view dos_path, LastName last = LastName::kMatched);
+// The host path of a rooted DOS path with every name as written, without a
+// look at the disk: what Resolve gives where each name exists as written.
+// Empty for a path that is not rooted or names no entry (one that ends in a
+// separator, "." or ".."). For opening a file that is nearly always there
+// under the name the program has: tried first, Resolve only where it fails.
+std::string WrittenHostPath(std::string_view dos_path);
+// The stat of the entry at `host` (a link followed), as stat(2) gives it:
+// what resolving found unless that was a link, and ENOENT without a look
+// where resolving found nothing of the name.
+int StatResolved(const HostPath& host, struct stat* st);
 
 // True when two DOS paths name one file, whether or not it exists yet: the
 // same existing file (a link counts as the file it names), or the same name

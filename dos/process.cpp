@@ -2,7 +2,7 @@
 #include "dos/process.h"
 
 #include <errno.h>
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/console.h"
 #include "dos/error.h"
 #include "dos/path.h"
 
@@ -72,18 +73,64 @@ std::vector<std::string> SplitTail(const std::string& tail) {
   return words;
 }
 
-// Spawn state released on every way out.
-class SpawnSetup {
- public:
-  SpawnSetup() { posix_spawn_file_actions_init(&actions_); }
-  ~SpawnSetup() { posix_spawn_file_actions_destroy(&actions_); }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-  posix_spawn_file_actions_t* actions() { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
+// Starts `path` in `dir` as a child: fork, then in the child the change of
+// directory and the exec. An exec that fails sends its errno through a pipe
+// closed on exec, so the parent learns it also where the child is a real
+// copy (an emulated machine starts every child that way). A fork rather
+// than a spawn: the child has memory of its own, so no signal handler of
+// this process can run on the parent's data before the exec, and nothing
+// needs resetting one signal at a time. Returns the child's pid, or -1 with
+// `*error` the errno of what failed and `*in_dir` true where that was the
+// change of directory.
+pid_t StartChild(const char* path, const char* dir, char** argv, char** envp,
+                 int* error, bool* in_dir) {
+  *in_dir = false;
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    *error = errno;
+    return -1;
+  }
+  // The child gets the signal mask the process started with.
+  sigset_t start_mask;
+  const bool mask_changed = SignalMaskBeforeConsole(&start_mask);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    if (mask_changed) sigprocmask(SIG_SETMASK, &start_mask, nullptr);
+    // What failed: the errno, negative for the change of directory.
+    int failed = 0;
+    if (chdir(dir) != 0) {
+      failed = -errno;
+    } else {
+      execve(path, argv, envp);
+      failed = errno;
+    }
+    // The parent reads the number; the write cannot block on an empty pipe.
+    (void)!write(report[1], &failed, sizeof failed);
+    _exit(127);
+  }
+  const int fork_error = errno;
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    *error = fork_error;
+    return -1;
+  }
+  int failed = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &failed, sizeof failed);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got != static_cast<ssize_t>(sizeof failed)) return pid;  // started
+  // The child ends at once; it is reaped here so that none is left behind.
+  int ignored;
+  while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+  }
+  *in_dir = failed < 0;
+  *error = failed < 0 ? -failed : failed;
+  return -1;
+}
 
 }  // namespace
 
@@ -156,16 +203,14 @@ int Exec(const std::string& program, const std::string& tail,
          const std::string& dos_dir, std::uint16_t* status) {
   const HostPath dir = Resolve(dos_dir);
   struct stat st;
-  if (stat(dir.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (StatResolved(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
     return kPathNotFound;
   }
   const HostPath prog = Resolve(program);
   // A program that is missing or may not be run is refused here, as DOS's
-  // EXEC refuses a program file it cannot open: the answer then does not
-  // hang on how the spawn reports a start that failed, which an emulated
-  // machine (qemu-user) loses, the child ending with 127 instead. What only
-  // the start can tell (a file that is no program) the spawn still reports.
-  if (stat(prog.path.c_str(), &st) != 0) {
+  // EXEC refuses a program file it cannot open; what only the start can tell
+  // (a file that is no program) the start reports.
+  if (StatResolved(prog, &st) != 0) {
     return errno == EACCES ? kAccessDenied : kFileNotFound;
   }
   if (!S_ISREG(st.st_mode) || access(prog.path.c_str(), X_OK) != 0) {
@@ -181,15 +226,13 @@ int Exec(const std::string& program, const std::string& tail,
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  SpawnSetup setup;
-  int error =
-      posix_spawn_file_actions_addchdir_np(setup.actions(), dir.path.c_str());
-  if (error != 0) return FromErrno(error, kAccessDenied);
   ChildEnvironment child_env;
-  pid_t pid;
-  error = posix_spawn(&pid, prog.path.c_str(), setup.actions(), nullptr,
-                      argv.data(), child_env.get());
-  if (error != 0) {
+  int error = 0;
+  bool in_dir = false;
+  const pid_t pid = StartChild(prog.path.c_str(), dir.path.c_str(), argv.data(),
+                               child_env.get(), &error, &in_dir);
+  if (pid < 0) {
+    if (in_dir) return error == EACCES ? kAccessDenied : kPathNotFound;
     switch (error) {
       case ENOENT:
         return kFileNotFound;

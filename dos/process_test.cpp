@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dos/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "dos/console.h"
 #include "dos/error.h"
 #include "dos/path.h"
 #include "dos/testing/temp_tree.h"
@@ -57,7 +60,7 @@ TEST(DosEnvironmentTest, TakesOnlyTheNamedVariables) {
   char shorter[] = "FB=shorter name";
   char lower[] = "fbb=lower case";
   char blank[] = "";
-  char* envp[] = {fbb,    empty,   equals, no_equals, first, second,
+  char* envp[] = {fbb,    empty,   equals, no_equals, first,  second,
                   longer, shorter, lower,  blank,     nullptr};
   constexpr std::string_view kOnly[] = {"FBB",  "EMPTY", "EQ",
                                         "NOEQ", "TWICE", "UNSET"};
@@ -205,6 +208,40 @@ TEST_F(DosExecTest, ChildEndedByInterruptIsReportedInTheHighByte) {
   EXPECT_EQ(status, 0x100 | SIGINT);
 }
 
+// The console blocks SIGPIPE for the run from its first write on; a program
+// started after that gets the mask the process started with.
+TEST_F(DosExecTest, ChildGetsTheSignalMaskThatWasBeforeTheConsole) {
+  sigset_t before;
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, nullptr, &before), 0);
+  ASSERT_NE(sigismember(&before, SIGPIPE), 1) << "the test starts blocked";
+  ConsoleWrite("");
+  sigset_t now;
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, nullptr, &now), 0);
+  EXPECT_EQ(sigismember(&now, SIGPIPE), 1);
+  // grep itself, as a shell may unblock signals as it starts: it reads the
+  // mask of its own process, the directory it runs in being /proc/self.
+  tree_.MakeDir("BIN");
+  ASSERT_EQ(symlink("/bin/grep", tree_.Host("BIN/GREP").c_str()), 0);
+  ASSERT_EQ(symlink("/proc/self", tree_.Host("PROC").c_str()), 0);
+  const int saved_output = dup(STDOUT_FILENO);
+  const int record = open(tree_.Host("record").c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(record, 0);
+  dup2(record, STDOUT_FILENO);
+  std::uint16_t status = 0xFFFF;
+  const int rc = Exec("\\BIN\\GREP", "SigBlk status", "\\PROC", &status);
+  dup2(saved_output, STDOUT_FILENO);
+  close(saved_output);
+  close(record);
+  ASSERT_EQ(rc, kOk);
+  EXPECT_EQ(status, 0);
+  const std::string line = tree_.Read("record");
+  ASSERT_EQ(line.rfind("SigBlk:", 0), 0u) << line;
+  const unsigned long long blocked =
+      std::stoull(line.substr(line.find_first_not_of(" \t", 7)), nullptr, 16);
+  EXPECT_EQ(blocked & (1ULL << (SIGPIPE - 1)), 0u) << line;
+}
+
 TEST_F(DosExecTest, RefusesWhatCannotBeStarted) {
   tree_.Write("BIN/PLAIN", "#!/bin/sh\nexit 0\n");  // no execute bit
   tree_.Write("BIN/NOMAGIC", "exit 0\n");
@@ -214,7 +251,6 @@ TEST_F(DosExecTest, RefusesWhatCannotBeStarted) {
     const char* program;
     const char* dir;
     int code;
-    bool spawn_refuses = false;  // no look before the start can tell
   };
   const Case kCases[] = {
       {"missing program", "\\BIN\\NONE", "\\FBB", kFileNotFound},
@@ -225,20 +261,10 @@ TEST_F(DosExecTest, RefusesWhatCannotBeStarted) {
       {"a file as the directory to run in", "\\BIN\\7PLUS",
        "\\FBB\\MAIL\\X.P01", kPathNotFound},
       {"no execute permission", "\\BIN\\PLAIN", "\\FBB", kAccessDenied},
-      {"not a program", "\\BIN\\NOMAGIC", "\\FBB", kAccessDenied, true},
+      {"not a program", "\\BIN\\NOMAGIC", "\\FBB", kAccessDenied},
   };
-  // qemu-user (SUITE_EMULATOR, a cross build) starts a spawned program as a
-  // plain fork, so that one that cannot be started shows as one that ran and
-  // ended with 127: what only the spawn itself can refuse is checked
-  // natively.
-  const char* emulator = getenv("SUITE_EMULATOR");
-  const bool emulated = emulator != nullptr && *emulator != '\0';
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.comment);
-    if (emulated && c.spawn_refuses) {
-      std::printf("SKIP %s: the emulator cannot report it\n", c.comment);
-      continue;
-    }
     std::uint16_t status = 0xABCD;
     EXPECT_EQ(Exec(c.program, "X.P01", c.dir, &status), c.code);
     EXPECT_EQ(status, 0xABCD);

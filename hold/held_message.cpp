@@ -122,8 +122,7 @@ std::string ProcessHeldMessage(const HoldArea& area, const std::string& name,
   }
   if (!start) return name;
 
-  dos::ConsoleLine(ListingLine(header));
-  dos::ConsoleLine(header.title);
+  dos::ConsoleLines({ListingLine(header), header.title});
   const std::string new_name = ProcessedName(name);
   std::uint8_t attributes = 0;
   if (dos::GetAttributes(common::Cut(area.mail_dir + new_name), &attributes) ==
@@ -143,7 +142,9 @@ std::string ProcessHeldMessage(const HoldArea& area, const std::string& name,
       common::Cut(area.part_dir + part_name.file_name);
   dos::File part;
   bool created = false;
-  rc = common::OpenPartFile(part_path, &part, &created);
+  // The part file stays locked from here until the part is in it.
+  std::int64_t part_at = 0;
+  rc = common::OpenPartFileForText(part_path, &part, &created, &part_at);
   if (rc != dos::kOk) {
     return PartFileRefused(area, name, new_name, part_path, rc, age);
   }
@@ -154,7 +155,7 @@ std::string ProcessHeldMessage(const HoldArea& area, const std::string& name,
     (void)part.Close();
     if (created) (void)dos::Erase(part_path);
   };
-  common::PieceWriter writer(part);
+  common::PieceWriter writer(part, part_at);
   bool read_failed = false;
   rc = CopyPart(reader, *start, writer, &read_failed);
   if (rc != dos::kOk) {
