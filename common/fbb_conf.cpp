@@ -84,7 +84,10 @@ FbbConf FbbConf::Parse(std::string_view text) {
 
 std::optional<FbbConf> FbbConf::Read(const std::string& path) {
   dos::File file;
-  if (file.Open(path, dos::Access::kRead) != dos::kOk) return std::nullopt;
+  // Named as the BBS on Linux opens it: no name matched in another case.
+  if (file.OpenAsWritten(path, dos::Access::kRead) != dos::kOk) {
+    return std::nullopt;
+  }
   TextReader reader(file);
   // Line by line as read: a line the reader gives holds no line end, so
   // this is Parse of the lines joined with LF.

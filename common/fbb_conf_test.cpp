@@ -50,11 +50,15 @@ TEST(FbbConfTest, ValuesAsTheBbsLooksThemUp) {
 TEST(FbbConfTest, ReadsTheFileOrNothing) {
   dos::testing::TempTree tree;
   tree.Write("etc/fbb.conf", "data = /d\r\nmessages = /m\r\n");
-  std::optional<FbbConf> conf = FbbConf::Read("/etc/FBB.CONF");
+  std::optional<FbbConf> conf = FbbConf::Read("/etc/fbb.conf");
   ASSERT_TRUE(conf.has_value());
   EXPECT_EQ(conf->Value("data"), "/d");
   EXPECT_EQ(conf->Value("messages"), "/m");
   EXPECT_FALSE(FbbConf::Read("/etc/missing.conf").has_value());
+  // Named as the BBS on Linux opens it: a name in other letters is not its
+  // file.
+  EXPECT_FALSE(FbbConf::Read("/etc/FBB.CONF").has_value());
+  EXPECT_FALSE(FbbConf::Read("/ETC/fbb.conf").has_value());
 }
 
 TEST(FbbConfTest, ReadIsParseOfTheLinesAsTheTextReaderGivesThem) {

@@ -61,6 +61,21 @@ int KeepFile(int fd, bool writing, bool* regular = nullptr) {
   return kOk;
 }
 
+// The flags of Open: it never waits (see KeepFile).
+int OpenFlags(Access access, Links links) {
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
+  switch (access) {
+    case Access::kRead:
+      return flags | O_RDONLY;
+    case Access::kWrite:
+      return flags | O_WRONLY;
+    case Access::kReadWrite:
+      break;
+  }
+  return flags | O_RDWR;
+}
+
 // The error of an open that failed. A FIFO opened for writing without a
 // reader fails as "no such device"; it is no file, whatever the device.
 int OpenError(int host_errno, const HostPath& host) {
@@ -157,36 +172,48 @@ int File::Open(const std::string& dos_path, Access access, Links links) {
 
 int File::OpenUnnoted(const std::string& dos_path, Access access, Links links) {
   if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
-  int flags = O_CLOEXEC | O_NONBLOCK;
-  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
-  switch (access) {
-    case Access::kRead:
-      flags |= O_RDONLY;
-      break;
-    case Access::kWrite:
-      flags |= O_WRONLY;
-      break;
-    case Access::kReadWrite:
-      flags |= O_RDWR;
-      break;
-  }
+  const int flags = OpenFlags(access, links);
   // Nearly every file is opened under the name it has: the path as written
   // is tried first, one call where resolving it first would take two. Only
   // where that finds nothing openable are the names matched.
+  const std::string written = WrittenHostPath(dos_path);
+  int fd = written.empty() ? -1 : OpenRetrying(written, flags);
   HostPath host;
-  host.path = WrittenHostPath(dos_path);
-  int fd = host.path.empty() ? -1 : OpenRetrying(host.path, flags);
-  if (fd < 0) {
+  if (fd >= 0) {
+    host.path = written;
+  } else {
+    const int written_error = errno;
     host = Resolve(dos_path);
     // Nothing to open, as resolving has just seen; opening would only say
-    // so.
+    // so, and so would opening the path just tried once more.
     if (host.missing) return kFileNotFound;
+    if (!written.empty() && host.path == written) {
+      return OpenError(written_error, host);
+    }
     fd = OpenRetrying(host.path, flags);
     if (fd < 0) return OpenError(errno, host);
   }
   bool regular = false;
   const int rc = KeepFile(fd, access != Access::kRead, &regular);
   if (rc != kOk) return rc;
+  fd_ = fd;
+  host_path_ = host.path;
+  regular_ = regular;
+  return kOk;
+}
+
+int File::OpenAsWritten(const std::string& dos_path, Access access) {
+  const std::string written = WrittenHostPath(dos_path);
+  if (written.empty()) return Open(dos_path, access);
+  if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
+  const int flags = OpenFlags(access, Links::kFollow);
+  HostPath host;
+  host.path = written;
+  const int fd = OpenRetrying(host.path, flags);
+  if (fd < 0) return NotedAt(OpenError(errno, host), "open", dos_path);
+  bool regular = false;
+  const int rc = KeepFile(fd, access != Access::kRead, &regular);
+  if (rc != kOk) return NotedAt(rc, "open", dos_path);
   fd_ = fd;
   host_path_ = host.path;
   regular_ = regular;

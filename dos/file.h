@@ -40,6 +40,11 @@ class File {
   // error 5 as well.
   [[nodiscard]] int Open(const std::string& dos_path, Access access,
                          Links links = Links::kFollow);
+  // Open for a file of the host whose path is fixed, which the program that
+  // owns it opens with every name as written (the BBS on Linux and its
+  // fbb.conf): a rooted path is opened as written, no name matched in
+  // another letter case; any other path as Open takes it.
+  [[nodiscard]] int OpenAsWritten(const std::string& dos_path, Access access);
   // Opens a file for reading and appending (what Open allows for writing):
   // every write lands at the end of the file as it is at that moment, so
   // that runs appending at the same time never write over each other. A missing

@@ -77,6 +77,7 @@ void MessageReader::Open() {
   }
   ReadBlock();
   first_block_.assign(block_.get(), std::min(count_, kBlockSize));
+  first_read_length_ = full_ ? UINT64_MAX : count_;
 }
 
 void MessageReader::ReadBlock() {

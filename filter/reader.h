@@ -61,6 +61,9 @@ class MessageReader {
   void Open();
   // The first block as read, for the release-marker test.
   std::string_view FirstBlock() const { return first_block_; }
+  // The message's length as the first read tells it: its bytes where that
+  // read reached the end, else UINT64_MAX (longer than one read).
+  std::uint64_t LengthFromFirstRead() const { return first_read_length_; }
 
   // The next line, at most 80 characters (see the line rules in reader.cpp).
   // Never fails once the message is open. A line that lies whole in the
@@ -145,6 +148,7 @@ class MessageReader {
   std::size_t count_ = 0;       // bytes the last read delivered
   std::size_t pos_ = 0;         // next byte, 0-based
   bool full_ = false;           // the last block read was a whole one
+  std::uint64_t first_read_length_ = 0;
   std::size_t text_at_ = 0;     // in options_.text, when given
   std::string carry_;
   std::string line_;  // a line that is not handed out in the block

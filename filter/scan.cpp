@@ -116,6 +116,9 @@ ScanResults Scan::Run() {
   } else {
     own_realbad_ = WordMatcher(lists_.realbad);
   }
+  // The engines are chosen for the message's length before its first line.
+  words_->ExpectText(reader_.LengthFromFirstRead());
+  realbad_->ExpectText(reader_.LengthFromFirstRead());
 
   do {
     state_.trace->NextLine();

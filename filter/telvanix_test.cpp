@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "filter/testing/filter_run.h"
+#include "filter/word_search.h"
 
 namespace filter {
 namespace {
@@ -135,12 +136,12 @@ TEST_F(FilterRun, TitleTests) {
   EXPECT_NE(console_.find("Runtime error 100"), std::string::npos);
 }
 
-// A list of many byte values and many first bytes, past the 12 KB after
-// which the search builds its automaton: only part of the root's children
+// A list of many byte values and many first bytes, in a message long
+// enough to be searched with the automaton: only part of the root's children
 // get a dense row, and the build must still merge each node's failure
 // node's words before the node takes them. " TWIN " holds IN (entry 25),
 // as a plain search finds; the fault gave no word at all.
-TEST_F(FilterRun, WordAfterTwelveKilobytesWithAManyByteList) {
+TEST_F(FilterRun, WordInALongMessageWithAManyByteList) {
   const std::string pool = "0123456789!#$%&()*+,-./:;<=>?@[]^_{|}~" + [] {
     std::string high;
     for (int c = 0x80; c <= 0xFE; ++c) high += static_cast<char>(c);
@@ -155,8 +156,9 @@ TEST_F(FilterRun, WordAfterTwelveKilobytesWithAManyByteList) {
   list.push_back("WINNER");
   list.push_back("IN");
   tree_.Lines("TELVANIX.WRD", list);
-  filter_testing::Lines text(
-      260, "Hello world, this is a test message of the club.");
+  const std::string line = "Hello world, this is a test message of the club.";
+  filter_testing::Lines text(WordMatcher::kAutomatonFor / line.size() + 10,
+                             line);
   tree_.Record(1, {"WW", "N0CALL", "ALL", "BID1", "My twin"});
   EXPECT_EQ(
       RunMessage(With(kBase, {{22, "1"}}), text, "B", "N0CALL", "ALL", "1"), 11)

@@ -26,7 +26,9 @@ WordMatcher::WordMatcher(const WordMatcher& other)
                      : nullptr),
       searched_(other.searched_),
       walked_apart_(other.walked_apart_),
-      pair_limits_(other.pair_limits_) {}
+      pair_limits_(other.pair_limits_),
+      expected_(other.expected_),
+      pairs_due_(other.pairs_due_) {}
 
 WordMatcher& WordMatcher::operator=(const WordMatcher& other) {
   if (this != &other) *this = WordMatcher(other);
@@ -45,6 +47,8 @@ WordMatcher::WordMatcher(WordMatcher&& other) noexcept
       partner_(other.partner_),
       walked_apart_(other.walked_apart_),
       pair_limits_(other.pair_limits_),
+      expected_(other.expected_),
+      pairs_due_(other.pairs_due_),
       stamp_(other.stamp_) {
   other.stamp_ = NextStamp();
 }
@@ -60,6 +64,8 @@ WordMatcher& WordMatcher::operator=(WordMatcher&& other) noexcept {
   partner_ = other.partner_;
   walked_apart_ = other.walked_apart_;
   pair_limits_ = other.pair_limits_;
+  expected_ = other.expected_;
+  pairs_due_ = other.pairs_due_;
   stamp_ = other.stamp_;
   other.stamp_ = NextStamp();
   return *this;
@@ -82,18 +88,35 @@ void WordMatcher::SetPairLimits(const PairLimits& limits) const {
   walked_apart_ = 0;
 }
 
+void WordMatcher::BuildAutomaton() const {
+  automaton_ = std::make_unique<Automaton>(short_.Words());
+  // The lines searched so far count towards the walk of pairs as those
+  // walked apart would.
+  walked_apart_ = searched_;
+}
+
 const Automaton* WordMatcher::AutomatonAfter(std::size_t bytes) const {
   if (automaton_ == nullptr) {
-    if (searched_ < build_after_) {
+    if (expected_ || searched_ < build_after_) {
       searched_ += bytes;
       return nullptr;
     }
-    automaton_ = std::make_unique<Automaton>(short_.Words());
-    // The lines searched so far count towards the walk of pairs as those
-    // walked apart would.
-    walked_apart_ = searched_;
+    BuildAutomaton();
   }
   return automaton_.get();
+}
+
+void WordMatcher::ExpectText(std::uint64_t bytes) const {
+  expected_ = true;
+  if (automaton_ == nullptr && !empty_ &&
+      (bytes >= kAutomatonFor || searched_ >= build_after_)) {
+    BuildAutomaton();
+  }
+  pairs_due_ = bytes >= kPairsFor || walked_apart_ >= pair_limits_.from_bytes;
+}
+
+bool WordMatcher::PairsDue() const {
+  return expected_ ? pairs_due_ : walked_apart_ >= pair_limits_.from_bytes;
 }
 
 [[gnu::always_inline]] inline WordMatcher::Engines WordMatcher::Choose(
@@ -129,8 +152,7 @@ const Automaton* WordMatcher::AutomatonAfter(std::size_t bytes) const {
     words->walked_apart_ = 0;
     pairs = nullptr;
   }
-  if (pairs == nullptr &&
-      words->walked_apart_ >= words->pair_limits_.from_bytes) {
+  if (pairs == nullptr && words->PairsDue()) {
     words->pairs_ = std::make_unique<PairWalk>(*e.words, *e.extrapolated,
                                                words->pair_limits_.rows);
     words->partner_ = extrapolated->stamp_;

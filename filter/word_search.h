@@ -20,31 +20,30 @@ namespace filter {
 // of the word that comes first in list order among those that occur in the
 // text, as testing each word in turn would give, whatever their positions,
 // or -1. Three engines give that same answer at different costs, and the
-// matcher moves from one to the next as the text it has searched grows (see
-// Choose):
-//   1. ShortSearch: next to nothing to set up, some 30 instructions a byte
-//      more than the automaton's walk. The filter starts for every message,
-//      and nearly every message is short.
-//   2. Automaton, built once kShortText bytes have been searched, its steps
-//      worked out as texts take them.
+// matcher chooses among them by the length of the text it is to search
+// (ExpectText: a message's length is known from its first read), or, where
+// no length is given, moves from one to the next as the text it has
+// searched grows (see Choose):
+//   1. ShortSearch: next to nothing to set up, about twice the automaton's
+//      cost a byte. The filter starts for every message, and nearly every
+//      message is short.
+//   2. Automaton, its steps worked out as texts take them.
 //   3. PairWalk, when a line is searched for this list and an extrapolated
-//      list together, once PairLimits::from_bytes bytes of lines have been
-//      walked for the two apart: one automaton of pairs of their states,
-//      bounded to PairLimits::rows; full, it gives way to the two walked
-//      apart again.
+//      list together: one automaton of pairs of their states, bounded to
+//      PairLimits::rows; full, it gives way to the two walked apart again.
 // The searches are const but not thread-safe: they fill in the steps and
 // counts they take.
 class WordMatcher {
  public:
-  // The thresholds of the policy, named here only. The first: about where
-  // the automaton starts to pay for its making (its walk costs some 30
-  // instructions a byte less than the short search; the making of the two
-  // lists' automata about 300,000 more than the short search's): a message
-  // of ten kilobytes does without it; a longer one pays at most that much
-  // again.
+  // The thresholds of the policy, named here only. For texts of no given
+  // length (a list searched text by text, as the replay's messages): the
+  // automaton is made once kShortText bytes have been searched, about
+  // where it starts to pay for its making, so a text pays at most that
+  // much again.
   static constexpr std::size_t kShortText = 12 * 1024;
-  // The walk of pairs: laid out once `from_bytes` bytes of lines have been
-  // walked for the two lists apart, with room for at most `rows` pairs of
+  // The walk of pairs, for the same: laid out once `from_bytes` bytes of
+  // lines have been walked for the two lists apart, with room for at most
+  // `rows` pairs of
   // states (no more than its two-byte steps reach, about 6,000 for 250
   // words). The defaults keep short messages from paying for it and its
   // memory bounded; tests set their own.
@@ -71,6 +70,21 @@ class WordMatcher {
   // New limits for the walk of pairs, which starts over: the lines
   // searched so far count as none.
   void SetPairLimits(const PairLimits& limits) const;
+
+  // The lengths of text for which an engine pays from a text's first byte:
+  // a text of kAutomatonFor bytes costs the same searched short or with the
+  // automaton made first, and one of kPairsFor walked apart or as pairs
+  // (bench/filter_bench.sh measures where the costs meet).
+  static constexpr std::uint64_t kAutomatonFor = 30 * 1024;
+  static constexpr std::uint64_t kPairsFor = 96 * 1024;
+  // The text about to be searched is about `bytes` long (a message, as its
+  // first read gives it): the engines that pay for a text of that length
+  // are made now, before its first search, and none part way through it,
+  // so that what a message costs grows with its length without a step
+  // where an engine is made. Texts searched before count as they do
+  // without a word of their length (the replay's thousands of messages
+  // make the engines as one long text would, at the start of the next).
+  void ExpectText(std::uint64_t bytes) const;
 
  private:
   friend LineHits FindListed(std::string_view, const WordMatcher*,
@@ -101,8 +115,13 @@ class WordMatcher {
                               const Engines& engines, bool line,
                               const ByteMarks* marks);
   // The automaton, built now if the list has passed kShortText (or its
-  // own threshold); null while the short search serves.
+  // own threshold) and no text's length was given; null while the short
+  // search serves.
   const Automaton* AutomatonAfter(std::size_t bytes) const;
+  void BuildAutomaton() const;
+  // Whether the lines searched with an extrapolated list are to be walked
+  // as pairs from now on.
+  bool PairsDue() const;
 
   // What tells one matcher's automaton from another's, for a walk of pairs
   // made with it: a copy gets a stamp of its own, a move takes the stamp
@@ -122,6 +141,9 @@ class WordMatcher {
   mutable std::uint64_t partner_ = 0;
   mutable std::uint64_t walked_apart_ = 0;
   mutable PairLimits pair_limits_;
+  // ExpectText was called: the engines are made only there.
+  mutable bool expected_ = false;
+  mutable bool pairs_due_ = false;
   std::uint64_t stamp_ = NextStamp();
 };
 

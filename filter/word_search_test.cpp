@@ -369,8 +369,11 @@ TEST(FindListed, AgreesWithPlainSearchOnLongLists) {
 // Lists of up to 250 entries (TELVANIX.WRD's most) over every byte value,
 // with many first bytes, searched line by line with one matcher past each
 // point where the search changes its engine (the automaton after 12 KB of
-// searched text, the pair walk after 32 KB walked), each line against a
-// plain search per word, in the line and in its extrapolated form.
+// searched text, the pair walk after 32 KB walked, where no text's length
+// is given; with a length, each engine from the first line of a text that
+// long, or from the start of a text once enough came before: the texts here
+// are 4 KB each), each line against a plain search per word, in the line
+// and in its extrapolated form.
 TEST(FindListedInLine, AgreesWithPlainSearchPastEverySwitch) {
   std::mt19937 random(250);
   std::string every_byte;
@@ -392,8 +395,19 @@ TEST(FindListedInLine, AgreesWithPlainSearchPastEverySwitch) {
     }
     // As the scan makes them: the short search first.
     WordMatcher w(words), s(extrapolated);
+    // The length each text is said to have: none, short, one the automaton
+    // pays for, one the walk of pairs pays for.
+    const std::uint64_t lengths[] = {0, 4096, WordMatcher::kAutomatonFor,
+                                     WordMatcher::kPairsFor};
+    const std::uint64_t length = lengths[list % 4];
     std::size_t searched = 0;
+    std::size_t text_start = 0;
     for (int t = 0; searched < 48 * 1024; ++t) {
+      if (length != 0 && searched >= text_start) {
+        w.ExpectText(length);
+        s.ExpectText(length);
+        text_start = searched + 4096;
+      }
       std::string line = filter_testing::RandomText(random, text_bytes, 0, 120);
       // Now and then a listed entry inside the line.
       if (t % 7 == 0) {

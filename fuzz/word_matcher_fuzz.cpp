@@ -117,6 +117,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
 
+  // A text whose length is given first: the engines that pay for one that
+  // long, made before its first search.
+  for (std::uint64_t length :
+       {std::uint64_t{1}, filter::WordMatcher::kAutomatonFor,
+        filter::WordMatcher::kPairsFor}) {
+    filter::WordMatcher w(words), s(words);
+    for (int round = 0; round < 2; ++round) {
+      w.ExpectText(length);
+      s.ExpectText(length);
+      hits = filter::FindListedInLine(text, &w, &s, filter::ByteMarks{});
+      Expect(hits.word == in_line, "given length word", hits.word, in_line);
+      Expect(hits.extrapolated == extrapolated, "given length squeezed",
+             hits.extrapolated, extrapolated);
+    }
+  }
+
   // The same line walked for both lists as one automaton of pairs, from
   // the first byte, with room for few pairs, so that the walk also runs out
   // of room and goes on apart; twice, the second time on the steps kept.
