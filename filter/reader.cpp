@@ -145,17 +145,27 @@ std::string_view MessageReader::FinishLine(std::string_view line) {
   if (line.size() > kLineWidth) {
     // Break at the last space within the first 80 characters; the space
     // itself goes. Without one, the line keeps its first 80 characters.
-    std::size_t space = line.rfind(' ', kLineWidth - 1);
-    if (space != std::string_view::npos) {
-      carry_.assign(line.substr(space + 1));
-      line = line.substr(0, space);
+    const std::size_t space = line.rfind(' ', kLineWidth - 1);
+    const std::size_t kept =
+        space != std::string_view::npos ? space : kLineWidth;
+    const std::string_view rest =
+        line.substr(space != std::string_view::npos ? space + 1 : kLineWidth);
+    line = line.substr(0, kept);
+    // What was cut off a routing line, or off any line of a white-pages
+    // message, is discarded.
+    if (BeginsWithCapitalR(line) || options_.white_pages) {
+      carry_.clear();
+    } else if (rest.data() + rest.size() == block_.get() + pos_ &&
+               carry_.empty()) {
+      // The rest lies in the block right before the bytes still to be
+      // read: it is read again as the next line begins, as carried over it
+      // would begin that line, without a copy.
+      pos_ -= rest.size();
     } else {
-      carry_.assign(line.substr(kLineWidth));
-      line = line.substr(0, kLineWidth);
+      carry_.assign(rest);
     }
+    return line;
   }
-  // What was cut off a routing line, or off any line of a white-pages
-  // message, is discarded.
   if (BeginsWithCapitalR(line) || options_.white_pages) carry_.clear();
   return line;
 }

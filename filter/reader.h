@@ -87,6 +87,11 @@ class MessageReader {
           if (n <= kLineWidth && !options_.remove_bells) return {start, n};
           return FinishLine(std::string_view(start, n));
         }
+      } else if (n == kTakeLimit && pos_ + n < count_) {
+        // A long line, its first piece in the block with more after it:
+        // taken where it lies, as AssembleLine would take it.
+        pos_ += n;
+        return FinishLine(std::string_view(start, n));
       }
     }
     return FinishLine(AssembleLine());
