@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# How long the BBS waits for the message filter, set against grep, ugrep and
-# ripgrep looking for the same words in the same file.
+# How long the BBS waits for the message filter, set against grep, ugrep,
+# ripgrep and the matcher library Hyperscan looking for the same words in
+# the same file.
 #
-#   bash bench/filter_bench.sh PATH_TO_TELVANIX PATH_TO_DO_NOTHING \
-#     [PATH_TO_WORD_SEARCH_BENCH]
+#   bash bench/filter_bench.sh PATH_TO_TELVANIX PATH_TO_DO_NOTHING
+#     [--read-loop PATH] [--word-bench PATH] [--hyperscan PATH]
 #
 # Builds a throw-away BBS tree (DOSROOT), with FBB unset so the home is
 # \FBB\: a TELVANIX.WRD of 250 words, a realbad.wrd of 40, R: lines tested
@@ -13,26 +14,38 @@
 # none of which any word occurs, so that every line goes through both word
 # tests to the end. The peers get the same words in a file with LF line ends
 # (GNU grep would keep a CR as part of each word) and run with LC_ALL=C.
-#
-# Small messages, as the BBS meets them: one run after another, BENCH_RUNS
-# (default 300) of each command, against a static program that does nothing
-# (the floor of starting a process). The runs of a command come in loops of
-# BENCH_BLOCK (default 25) one after another, as the BBS starts the filter
-# for one message after another; the commands take turns loop by loop, so
-# that a change in the machine's load falls on all of them alike
-# (BENCH_BLOCK=1: every run takes its turn alone). The bulletin: BENCH_REPEAT
-# runs (default 11) of each command, taking turns:
-#   telvanix           the word tests and realbad.wrd, as configured above;
-#   telvanix rewrite   the same and the rewrite with the full designator
-#                      table (lines 19 and 29): a copy of the program under
-#                      another name, which reads its own .CFG;
-#   grep, ugrep, rg    -c -i -F -f WORDS (ugrep and rg where installed).
 # The figures are medians of the CPU time (user and system) of each process,
 # start-up included, which a busy machine disturbs less than wall time; the
-# ratios to the peers are what the filter is held to. The peak resident set
-# size on a 1 MB and on the large bulletin shows whether memory follows the
-# message size. With the third argument, the word search alone is then timed
-# in-process on the same words and lines.
+# ratios to the peers are what the filter is held to.
+#
+# 1. Small messages, as the BBS meets them: BENCH_RUNS (default 300) runs of
+#    each command, against a static program that does nothing (the floor of
+#    starting a process). Twice: the commands taking turns run for run
+#    ("interleaved", what the filter is held to: a change in the machine's
+#    load falls on all alike), and in loops of BENCH_BLOCK (default 25) runs
+#    of one command, as the BBS starts the filter for one message after
+#    another ("blocks of 25").
+# 2. The cost curve: prefixes of the 100 KB message, cut at line ends, at
+#    every 2 KB from 4 to 64 KB and 200 bytes past each, BENCH_CURVE_RUNS
+#    (default 100) runs of each, interleaved; the largest rise of 200 bytes
+#    is held to 5 %.
+# 3. Long lines: the words of the large bulletin in lines of 89 to 200
+#    bytes, and the same words in lines of 30 to 80, BENCH_REPEAT runs
+#    (default 11) each, taking turns; the cost per byte of the long lines is
+#    held to that of the short ones within 5 %.
+# 4. Large bulletins of 1 MB, BENCH_MB and BENCH_LARGE_MB megabytes (default
+#    500; its text the large bulletin's repeated): telvanix's word tests
+#    against Hyperscan (where --hyperscan names hyperscan_count, which builds
+#    its database before the runs), ripgrep and a plain read loop over the
+#    same bytes (the floor of reading; --read-loop); grep and ugrep on the
+#    two smaller ones. BENCH_REPEAT runs each on 1 MB and BENCH_MB,
+#    BENCH_LARGE_REPEAT (default 3) on the largest. Held to 1.3 times
+#    Hyperscan and, on the largest, 0.7 times ripgrep.
+# 5. The rewrite: on the BENCH_MB bulletin, the word tests with the rewrite
+#    and the full designator table (lines 19 and 29): a copy of the program
+#    under another name, which reads its own .CFG.
+# 6. The filter's peak resident set size on each large bulletin, which
+#    should stay flat; with --word-bench, the word search alone in-process.
 #
 # Set BENCH_KEEP=1 to keep the tree for a closer look.
 set -uo pipefail
@@ -42,21 +55,39 @@ die() { echo "filter_bench: $*" >&2; exit 1; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd) || die "cannot find myself"
 telvanix=${1:-}
 do_nothing=${2:-}
-word_bench=${3:-}
+(($# >= 2)) && shift 2
+read_loop='' word_bench='' hyperscan=''
+while (($#)); do
+  case $1 in
+    --read-loop) read_loop=${2:-} ;;
+    --word-bench) word_bench=${2:-} ;;
+    --hyperscan) hyperscan=${2:-} ;;
+    *) die "unknown argument $1" ;;
+  esac
+  shift 2 || die "$1 needs a path"
+done
 repeat=${BENCH_REPEAT:-11}
+large_repeat=${BENCH_LARGE_REPEAT:-3}
 runs=${BENCH_RUNS:-300}
+curve_runs=${BENCH_CURVE_RUNS:-100}
 block=${BENCH_BLOCK:-25}
 megabytes=${BENCH_MB:-20}
+large_megabytes=${BENCH_LARGE_MB:-500}
 [[ -n $telvanix && -n $do_nothing ]] ||
-  die "usage: filter_bench.sh PATH_TO_TELVANIX PATH_TO_DO_NOTHING [PATH_TO_WORD_SEARCH_BENCH]"
+  die "usage: filter_bench.sh PATH_TO_TELVANIX PATH_TO_DO_NOTHING [--read-loop PATH] [--word-bench PATH] [--hyperscan PATH]"
 [[ -x $telvanix ]] || die "$telvanix is not an executable file (build it first)"
 [[ -x $do_nothing ]] || die "$do_nothing is not an executable file (build it first)"
-[[ -z $word_bench || -x $word_bench ]] || die "$word_bench is not an executable file"
-[[ $repeat =~ ^[1-9][0-9]*$ ]] || die "BENCH_REPEAT must be a positive number"
-[[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS must be a positive number"
-[[ $block =~ ^[1-9][0-9]*$ ]] || die "BENCH_BLOCK must be a positive number"
-[[ $megabytes =~ ^[1-9][0-9]*$ ]] || die "BENCH_MB must be a positive number"
+for tool in "$read_loop" "$word_bench" "$hyperscan"; do
+  [[ -z $tool || -x $tool ]] || die "$tool is not an executable file"
+done
+for n in "$repeat" "$large_repeat" "$runs" "$curve_runs" "$block" \
+  "$megabytes" "$large_megabytes"; do
+  [[ $n =~ ^[1-9][0-9]*$ ]] ||
+    die "BENCH_REPEAT, BENCH_LARGE_REPEAT, BENCH_RUNS, BENCH_CURVE_RUNS, BENCH_BLOCK, BENCH_MB and BENCH_LARGE_MB must be positive numbers"
+done
 telvanix=$(realpath "$telvanix") do_nothing=$(realpath "$do_nothing")
+[[ -z $read_loop ]] || read_loop=$(realpath "$read_loop")
+[[ -z $hyperscan ]] || hyperscan=$(realpath "$hyperscan")
 grep=$(command -v grep) || die "grep not found"
 # The peers found here, by name, with their paths.
 peers=(grep)
@@ -68,6 +99,9 @@ for tool in ugrep rg; do
     echo "($tool is not installed: left out)"
   fi
 done
+[[ -n $hyperscan ]] ||
+  echo "(Hyperscan is not built: libhyperscan-dev is not installed; left out)"
+[[ -n $read_loop ]] || echo "(no read loop given: the floor of reading is left out)"
 command -v python3 >/dev/null || die "python3 not found"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/filter-bench.XXXXXX") ||
@@ -95,6 +129,22 @@ cp "$home/mail/BULLBIG.MES" "$home/mail/BULLRW.MES"
 ln -s "$telvanix" "$root/TELVRW"
 awk '{ sub(/\r$/, "") } NR == 19 { $0 = "2" } NR == 29 { $0 = "1" }
      { printf "%s\r\n", $0 }' "$home/TELVANIX.CFG" >"$home/TELVRW.CFG"
+# The cost curve's prefixes, the long and short lines, the largest bulletin.
+curve_sizes=()
+for ((kb = 4; kb <= 64; kb += 2)); do
+  curve_sizes+=($((kb * 1024)) $((kb * 1024 + 200)))
+done
+python3 "$here/bench_shapes.py" prefixes "$home/mail/MSG100K.MES" \
+  "$home/mail" "${curve_sizes[@]}" &&
+  python3 "$here/bench_shapes.py" rewrap "$home" "$home/mail/BULLBIG.MES" \
+    "$home/mail/LONGL.MES" "$home/mail/SHORTL.MES" &&
+  python3 "$here/bench_shapes.py" repeat "$home/mail/BULLBIG.MES" \
+    "$home/mail/BULLHUGE.MES" "$large_megabytes" ||
+  die "cannot write the benchmark files"
+if [[ -n $hyperscan ]]; then
+  "$hyperscan" --build "$home/TELVANIX.WRD" "$home/realbad.wrd" "$root/hs.db" ||
+    die "hyperscan_count cannot build its database"
+fi
 
 # The filter as the BBS starts it: from its directory, one message a run,
 # with whatever runs before it (a measuring tool) given as leading words.
@@ -139,85 +189,182 @@ ratio() {
 field() { awk -v n="$2" -v c="$3" '$1 == n { print $c }' <<<"$1"; }
 row() { printf '%-34s %10s %10s %10s %10s\n' "$@"; }
 
-echo "Small messages: $runs runs of each command, in loops of $block one after another, taking turns;"
-echo "CPU median (user+sys) per run in ms, and telvanix's ratio to each."
-row "" "${small[@]/%/ KB}" ""
+# Hyperscan must find the probe's word too, and none in the bulletin.
+if [[ -n $hyperscan ]]; then
+  [[ $("$hyperscan" "$root/hs.db" "$home/mail/BULL1M.MES") == 0 ]] ||
+    die "Hyperscan finds a listed word in the bulletin"
+  [[ $("$hyperscan" "$root/hs.db" "$root/probe.txt") -ge 1 ]] ||
+    die "Hyperscan does not find the last listed word"
+fi
+hs_cmd() { printf '%s' "$hyperscan${us}$root/hs.db${us}$1"; }
+
+# 1. Small messages, interleaved and in blocks.
+small_run() {  # BLOCK: fills small_cpu[MODE,NAME,KB]
+  local mode=$1 kb commands results name
+  for kb in "${small[@]}"; do
+    commands=("telvanix=$(filter_cmd "$telvanix" "\\FBB\\mail\\MSG${kb}K.MES")"
+              "nothing=$do_nothing")
+    for tool in "${peers[@]}"; do
+      commands+=("$tool=$(peer_cmd "$tool" "mail/MSG${kb}K.MES")")
+    done
+    results=$(python3 "$here/spawn_times.py" --block "$mode" "$runs" "$home" "${commands[@]}") ||
+      die "the timed runs failed"
+    [[ $(field "$results" telvanix 5) == 0 ]] ||
+      die "telvanix ended with exit code $(field "$results" telvanix 5) on ${kb} KB"
+    for name in telvanix nothing "${peers[@]}"; do
+      small_cpu[$mode,$name,$kb]=$(field "$results" "$name" 4)
+    done
+  done
+}
 declare -A small_cpu
-for kb in "${small[@]}"; do
-  commands=("telvanix=$(filter_cmd "$telvanix" "\\FBB\\mail\\MSG${kb}K.MES")"
-            "nothing=$do_nothing")
-  for tool in "${peers[@]}"; do
-    commands+=("$tool=$(peer_cmd "$tool" "mail/MSG${kb}K.MES")")
+small_run 1
+small_run "$block"
+echo "1. Small messages: $runs runs of each command, CPU median (user+sys) per run in ms;"
+echo "   interleaved: the commands take turns run for run; blocks of $block: loop by loop."
+printf '%-30s' ""
+for kb in "${small[@]}"; do printf ' %13s' "$kb KB"; done
+echo
+printf '%-30s' ""
+for kb in "${small[@]}"; do printf ' %6s %6s' inter "block"; done
+echo
+small_row() {  # LABEL NAME [RATIO_TO]
+  local kb mode a b
+  printf '%-30s' "$1"
+  for kb in "${small[@]}"; do
+    for mode in 1 "$block"; do
+      a=${small_cpu[$mode,$2,$kb]}
+      if [[ -n ${3:-} ]]; then
+        b=${small_cpu[$mode,$3,$kb]}
+        printf ' %6s' "$(ratio "$a" "$b")"
+      else
+        printf ' %6s' "$a"
+      fi
+    done
   done
-  results=$(python3 "$here/spawn_times.py" --block "$block" "$runs" "$home" "${commands[@]}") ||
-    die "the timed runs failed"
-  [[ $(field "$results" telvanix 5) == 0 ]] ||
-    die "telvanix ended with exit code $(field "$results" telvanix 5) on ${kb} KB"
-  for name in telvanix nothing "${peers[@]}"; do
-    small_cpu[$name,$kb]=$(field "$results" "$name" 4)
-  done
-done
-cells() { local kb; for kb in "${small[@]}"; do printf '%s\n' "$("$@" "$kb")"; done; }
-cpu_of() { echo "${small_cpu[$1,$2]}"; }
-ratio_to() { ratio "${small_cpu[telvanix,$2]}" "${small_cpu[$1,$2]}"; }
-for name in telvanix "${peers[@]}" nothing; do
-  label=$name
-  [[ $name == nothing ]] && label="a static program doing nothing"
-  [[ $name == telvanix ]] || [[ $name == nothing ]] || label="$name -c -i -F -f"
-  mapfile -t values < <(cells cpu_of "$name")
-  row "$label" "${values[@]}"
-done
-for name in "${peers[@]}" nothing; do
-  mapfile -t values < <(cells ratio_to "$name")
-  row "ratio telvanix / $name" "${values[@]}"
-done
-echo "Targets on 2 KB: at most 0.75 times grep, at most 2.5 times doing nothing."
+  echo
+}
+small_row telvanix telvanix
+for tool in "${peers[@]}"; do small_row "$tool -c -i -F -f" "$tool"; done
+small_row "a static program doing nothing" nothing
+for tool in "${peers[@]}"; do small_row "ratio telvanix / $tool" telvanix "$tool"; done
+small_row "ratio telvanix / nothing" telvanix nothing
+echo "Aims on 2 KB, interleaved: at most 0.7 times grep and 1.8 times doing nothing."
 echo
 
-commands=("telvanix=$(filter_cmd "$telvanix" "$bulletin_big")"
-          "rewrite=$(filter_cmd "$root/TELVRW" "$bulletin_rw")")
-for tool in "${peers[@]}"; do
-  commands+=("$tool=$(peer_cmd "$tool" mail/BULLBIG.MES)")
+# 2. The cost curve.
+commands=()
+for size in "${curve_sizes[@]}"; do
+  commands+=("$size=$(filter_cmd "$telvanix" "\\FBB\\mail\\P$(printf %06d "$size").MES")")
 done
+results=$(python3 "$here/spawn_times.py" "$curve_runs" "$home" "${commands[@]}") ||
+  die "the timed runs failed"
+echo "2. The cost curve: beginnings of the 100 KB message, $curve_runs runs each, interleaved;"
+echo "   CPU median in ms at each size and 200 bytes past it, and the rise."
+printf '%8s %8s %10s %8s\n' bytes ms "+200 B ms" rise
+worst=0
+for ((n = 0; n < ${#curve_sizes[@]}; n += 2)); do
+  size=${curve_sizes[n]}
+  a=$(field "$results" "$size" 4) b=$(field "$results" "${curve_sizes[n + 1]}" 4)
+  rise=$(python3 -c 'import sys; print(f"{(float(sys.argv[2]) / float(sys.argv[1]) - 1) * 100:+.1f} %")' "$a" "$b")
+  printf '%8s %8s %10s %8s\n' "$size" "$a" "$b" "$rise"
+  worst=$(python3 -c 'import sys; print(max(float(sys.argv[1]), (float(sys.argv[3]) / float(sys.argv[2]) - 1) * 100))' "$worst" "$a" "$b")
+done
+printf 'The largest rise of 200 bytes: %+.1f %% (aim: 5 %% or less).\n\n' "$worst"
+
+# 3. Long lines against short ones.
+commands=("long=$(filter_cmd "$telvanix" '\FBB\mail\LONGL.MES')"
+          "short=$(filter_cmd "$telvanix" '\FBB\mail\SHORTL.MES')")
 results=$(python3 "$here/spawn_times.py" "$repeat" "$home" "${commands[@]}") ||
   die "the timed runs failed"
+[[ $(field "$results" long 5) == 0 && $(field "$results" short 5) == 0 ]] ||
+  die "telvanix found a word in the rewrapped bulletins"
+long_bytes=$(wc -c <"$home/mail/LONGL.MES") short_bytes=$(wc -c <"$home/mail/SHORTL.MES")
+echo "3. The words of the $megabytes MB bulletin in lines of 89 to 200 bytes and of 30 to 80,"
+echo "   $repeat runs each, taking turns: CPU median in ms and ns a byte."
+for name in long short; do
+  bytes=$long_bytes
+  [[ $name == short ]] && bytes=$short_bytes
+  cpu=$(field "$results" "$name" 4)
+  printf '%-12s %10s bytes %9s ms %6s ns/byte\n' "$name lines" "$bytes" "$cpu" \
+    "$(python3 -c 'import sys; print(f"{float(sys.argv[1]) * 1e6 / int(sys.argv[2]):.3f}")' "$cpu" "$bytes")"
+done
+python3 -c 'import sys; l, lb, s, sb = map(float, sys.argv[1:]); print(f"Long lines cost {l / lb / (s / sb):.3f} times as much a byte as short ones (aim: 1.05 or less).")' \
+  "$(field "$results" long 4)" "$long_bytes" "$(field "$results" short 4)" "$short_bytes"
+echo
 
+# 4. Large bulletins.
+echo "4. Large bulletins: CPU median in ms, telvanix's word tests and the peers (Hyperscan"
+echo "   with both lists, its database built beforehand; the others with TELVANIX.WRD)."
+printf '%-26s' ""
+large=("BULL1M:1 MB:$repeat" "BULLBIG:$megabytes MB:$repeat" "BULLHUGE:$large_megabytes MB:$large_repeat")
+for entry in "${large[@]}"; do
+  IFS=: read -r _ label _ <<<"$entry"
+  printf ' %11s' "$label"
+done
+echo
+declare -A large_cpu
+for entry in "${large[@]}"; do
+  IFS=: read -r file label times <<<"$entry"
+  commands=("telvanix=$(filter_cmd "$telvanix" "\\FBB\\mail\\$file.MES")")
+  [[ -z $hyperscan ]] || commands+=("hyperscan=$(hs_cmd "mail/$file.MES")")
+  for tool in "${peers[@]}"; do
+    # grep and ugrep take seconds on the largest: left out there.
+    [[ $file == BULLHUGE && $tool != rg ]] && continue
+    commands+=("$tool=$(peer_cmd "$tool" "mail/$file.MES")")
+  done
+  [[ -z $read_loop ]] || commands+=("readloop=$read_loop${us}mail/$file.MES")
+  results=$(python3 "$here/spawn_times.py" "$times" "$home" "${commands[@]}") ||
+    die "the timed runs failed"
+  [[ $(field "$results" telvanix 5) == 0 ]] ||
+    die "telvanix ended with exit code $(field "$results" telvanix 5) on $label"
+  for name in telvanix hyperscan readloop "${peers[@]}"; do
+    large_cpu[$file,$name]=$(field "$results" "$name" 4)
+  done
+done
+large_row() {  # LABEL NAME [RATIO_TO]
+  local entry file a b
+  printf '%-26s' "$1"
+  for entry in "${large[@]}"; do
+    IFS=: read -r file _ _ <<<"$entry"
+    a=${large_cpu[$file,$2]}
+    if [[ -n ${3:-} ]]; then
+      b=${large_cpu[$file,$3]}
+      [[ -n $a && -n $b ]] && a=$(ratio "$a" "$b") || a=
+    fi
+    printf ' %11s' "${a:--}"
+  done
+  echo
+}
+large_row telvanix telvanix
+[[ -z $hyperscan ]] || large_row Hyperscan hyperscan
+for tool in "${peers[@]}"; do large_row "$tool -c -i -F -f" "$tool"; done
+[[ -z $read_loop ]] || large_row "read loop (floor)" readloop
+[[ -z $hyperscan ]] || large_row "ratio telvanix / Hyperscan" telvanix hyperscan
+for tool in "${peers[@]}"; do large_row "ratio telvanix / $tool" telvanix "$tool"; done
+[[ -z $read_loop ]] || large_row "ratio telvanix / read loop" telvanix readloop
+echo "Aims: at most 1.3 times Hyperscan from 1 MB on, at most 0.7 times rg on the largest."
+echo
+
+# 5. The rewrite.
+commands=("telvanix=$(filter_cmd "$telvanix" "$bulletin_big")"
+          "rewrite=$(filter_cmd "$root/TELVRW" "$bulletin_rw")")
+results=$(python3 "$here/spawn_times.py" "$repeat" "$home" "${commands[@]}") ||
+  die "the timed runs failed"
 t_codes=$(field "$results" telvanix 5) r_codes=$(field "$results" rewrite 5)
 [[ $t_codes == 0 && $r_codes == 0 ]] ||
   die "telvanix ended with exit code $t_codes / $r_codes during the timed runs"
-for tool in "${peers[@]}"; do
-  # Exit code 1 is "no line selected", as wanted.
-  [[ $(field "$results" "$tool" 5) == 1 ]] ||
-    die "$tool ended with exit code $(field "$results" "$tool" 5) during the timed runs"
-done
 cmp -s <(sed 's/\.NOAM /.NA /' "$home/mail/BULLBIG.MES") "$home/mail/BULLRW.MES" ||
   die "the rewritten bulletin is not the received one with its designators changed"
-
-bytes=$(wc -c <"$home/mail/BULLBIG.MES")
-lines=$(wc -l <"$home/mail/BULLBIG.MES")
-echo "Bulletin of $bytes bytes in $lines lines; $repeat runs each, taking turns."
-row "time in ms" "wall min" "wall med" "cpu median"
-row "telvanix, word tests and realbad" $(field "$results" telvanix 2) \
-  $(field "$results" telvanix 3) $(field "$results" telvanix 4)
-row "telvanix, also rewrite, designators" $(field "$results" rewrite 2) \
-  $(field "$results" rewrite 3) $(field "$results" rewrite 4)
-for tool in "${peers[@]}"; do
-  row "$tool -c -i -F -f" $(field "$results" "$tool" 2) \
-    $(field "$results" "$tool" 3) $(field "$results" "$tool" 4)
-done
-for tool in "${peers[@]}"; do
-  row "cpu ratio word tests / $tool" "" "" \
-    "$(ratio "$(field "$results" telvanix 4)" "$(field "$results" "$tool" 4)")"
-  row "cpu ratio with rewrite / $tool" "" "" \
-    "$(ratio "$(field "$results" rewrite 4)" "$(field "$results" "$tool" 4)")"
-done
-echo "Targets (cpu): word tests at most 0.7 times rg, with the rewrite 0.9."
+echo "5. The $megabytes MB bulletin, $repeat runs each, taking turns: CPU median in ms."
+printf '%-40s %10s\n' "telvanix, word tests and realbad" "$(field "$results" telvanix 4)"
+printf '%-40s %10s\n' "telvanix, also rewrite, designators" "$(field "$results" rewrite 4)"
+printf '%-40s %10s\n' "the rewrite's share" \
+  "$(ratio "$(field "$results" rewrite 4)" "$(field "$results" telvanix 4)")"
 echo
 
-# Peak memory through GNU time, whose own small footprint is the floor: a
+# 6. Peak memory through GNU time, whose own small footprint is the floor: a
 # child started from a large process (the Python timer) would inherit that
 # process's peak in its figure.
-echo
 time_tool=/usr/bin/time
 if [[ -x $time_tool ]] && "$time_tool" -f %M -o /dev/null true 2>/dev/null; then
   peak() {
@@ -230,9 +377,10 @@ if [[ -x $time_tool ]] && "$time_tool" -f %M -o /dev/null true 2>/dev/null; then
     echo "$best"
   }
   floor=$("$time_tool" -f %M true 2>&1 >/dev/null | tail -n 1)
-  printf '%-36s %9s\n' "peak resident set size" "KB"
+  printf '%-36s %9s\n' "6. peak resident set size" "KB"
   printf '%-36s %9s\n' "telvanix, 1 MB bulletin" "$(peak "$bulletin_1m")"
   printf '%-36s %9s\n' "telvanix, $megabytes MB bulletin" "$(peak "$bulletin_big")"
+  printf '%-36s %9s\n' "telvanix, $large_megabytes MB bulletin" "$(peak '\FBB\mail\BULLHUGE.MES')"
   printf '%-36s %9s\n' "(true, for the floor)" "$floor"
 else
   echo "Peak memory not measured: GNU time ($time_tool) is not installed."
