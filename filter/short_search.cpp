@@ -45,7 +45,8 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
   long_.Make(longs);
   if (shorts != 0) short_.Make(shorts);
   if (singles) single_.assign(256, kNone);
-  starts_.assign(longs + shorts != 0 ? std::size_t{1} << kStartBits : 0, 0);
+  starts_.assign(longs + shorts != 0 ? std::size_t{1} << (kStartBits - 3) : 0,
+                 0);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     Entry& e = entries_[i];
@@ -86,7 +87,9 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
       if (e.size == 2) first[2] = static_cast<unsigned char>(third);
       std::uint32_t key;
       std::memcpy(&key, first, 4);
-      starts_[StartOf(key)] = 1;
+      const std::uint32_t at = StartOf(key);
+      starts_[at >> 3] = static_cast<std::uint8_t>(starts_[at >> 3] |
+                                                   (1u << (at & 7)));
     }
     std::uint32_t& head = e.size >= 4
                               ? long_.heads[long_.Bucket(e.key)]
@@ -142,8 +145,7 @@ template <bool kShortWords>
 std::uint32_t ShortSearch::Scan(std::size_t size, std::uint32_t best) const {
   const auto* const text =
       reinterpret_cast<const unsigned char*>(made_.data()) + made_from_;
-  const std::uint8_t* const starts = starts_.data();
-  auto marked = [&](std::uint32_t key) { return starts[StartOf(key)]; };
+  auto marked = [this](std::uint32_t key) { return Marked(key); };
   if (size < 2) return best;
   // The places where a word of two bytes or more can begin.
   const std::size_t places = size - 1;

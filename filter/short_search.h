@@ -82,12 +82,17 @@ class ShortSearch {
   Index long_;
   Index short_;
   std::vector<std::uint32_t> single_;
-  // A mark (1) for each hash of the three bytes a word of two bytes or
-  // more begins with, out of 2 to the kStartBits: most places of a text are
-  // passed over on one look.
+  // A bit for each hash of the three bytes a word of two bytes or more
+  // begins with, out of 2 to the kStartBits: most places of a text are
+  // passed over on one look. Bits rather than bytes: a kilobyte of table a
+  // list, which a short message's run touches whole.
   static constexpr std::uint32_t kStartBits = 13;
   std::uint32_t StartOf(std::uint32_t key) const {
     return ((key & three_bytes_) * 0x85EBCA6Bu) >> (32 - kStartBits);
+  }
+  std::uint32_t Marked(std::uint32_t key) const {
+    const std::uint32_t at = StartOf(key);
+    return (starts_[at >> 3] >> (at & 7)) & 1u;
   }
   std::vector<std::uint8_t> starts_;
   std::uint32_t two_bytes_ = 0;  // the mask of a key's first two bytes
