@@ -193,11 +193,15 @@ int File::OpenUnnoted(const std::string& dos_path, Access access, Links links) {
     fd = OpenRetrying(host.path, flags);
     if (fd < 0) return OpenError(errno, host);
   }
+  return Adopt(fd, host.path, access);
+}
+
+int File::Adopt(int fd, const std::string& host_path, Access access) {
   bool regular = false;
   const int rc = KeepFile(fd, access != Access::kRead, &regular);
   if (rc != kOk) return rc;
   fd_ = fd;
-  host_path_ = host.path;
+  host_path_ = host_path;
   regular_ = regular;
   return kOk;
 }
@@ -206,18 +210,11 @@ int File::OpenAsWritten(const std::string& dos_path, Access access) {
   const std::string written = WrittenHostPath(dos_path);
   if (written.empty()) return Open(dos_path, access);
   if (fd_ >= 0) (void)Close();  // a caller that wrote through it closed it
-  const int flags = OpenFlags(access, Links::kFollow);
   HostPath host;
   host.path = written;
-  const int fd = OpenRetrying(host.path, flags);
-  if (fd < 0) return NotedAt(OpenError(errno, host), "open", dos_path);
-  bool regular = false;
-  const int rc = KeepFile(fd, access != Access::kRead, &regular);
-  if (rc != kOk) return NotedAt(rc, "open", dos_path);
-  fd_ = fd;
-  host_path_ = host.path;
-  regular_ = regular;
-  return kOk;
+  const int fd = OpenRetrying(host.path, OpenFlags(access, Links::kFollow));
+  const int rc = fd < 0 ? OpenError(errno, host) : Adopt(fd, host.path, access);
+  return NotedAt(rc, "open", dos_path);
 }
 
 int File::OpenAppend(const std::string& dos_path, bool create, bool* created,

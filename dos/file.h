@@ -116,6 +116,9 @@ class File {
 
  private:
   [[nodiscard]] int CreateAt(const HostPath& host);
+  // Keeps `fd`, just opened at `host_path` for Open or OpenAsWritten, where
+  // KeepFile lets it be; closes it otherwise.
+  [[nodiscard]] int Adopt(int fd, const std::string& host_path, Access access);
   // The calls above without the note of what failed (dos::NoteFailure).
   [[nodiscard]] int OpenUnnoted(const std::string& dos_path, Access access,
                                 Links links);
