@@ -154,7 +154,7 @@ class MessageReader {
   std::size_t pos_ = 0;         // next byte, 0-based
   bool full_ = false;           // the last block read was a whole one
   std::uint64_t first_read_length_ = 0;
-  std::size_t text_at_ = 0;     // in options_.text, when given
+  std::size_t text_at_ = 0;  // in options_.text, when given
   std::string carry_;
   std::string line_;  // a line that is not handed out in the block
   std::string first_block_;

@@ -88,8 +88,8 @@ ShortSearch::ShortSearch(const std::vector<std::string>& words) {
       std::uint32_t key;
       std::memcpy(&key, first, 4);
       const std::uint32_t at = StartOf(key);
-      starts_[at >> 3] = static_cast<std::uint8_t>(starts_[at >> 3] |
-                                                   (1u << (at & 7)));
+      starts_[at >> 3] =
+          static_cast<std::uint8_t>(starts_[at >> 3] | (1u << (at & 7)));
     }
     std::uint32_t& head = e.size >= 4
                               ? long_.heads[long_.Bucket(e.key)]
