@@ -43,9 +43,8 @@ class WordMatcher {
   static constexpr std::size_t kShortText = 12 * 1024;
   // The walk of pairs, for the same: laid out once `from_bytes` bytes of
   // lines have been walked for the two lists apart, with room for at most
-  // `rows` pairs of
-  // states (no more than its two-byte steps reach, about 6,000 for 250
-  // words). The defaults keep short messages from paying for it and its
+  // `rows` pairs of states (no more than its two-byte steps reach, about
+  // 6,000 for 250 words). The defaults keep short messages from paying for it and its
   // memory bounded; tests set their own.
   struct PairLimits {
     std::uint64_t from_bytes = 32 * 1024;
@@ -72,9 +71,10 @@ class WordMatcher {
   void SetPairLimits(const PairLimits& limits) const;
 
   // The lengths of text for which an engine pays from a text's first byte:
-  // a text of kAutomatonFor bytes costs the same searched short or with the
-  // automaton made first, and one of kPairsFor walked apart or as pairs
-  // (bench/filter_bench.sh measures where the costs meet).
+  // a message of kAutomatonFor bytes costs the same searched short or with
+  // the automaton made first, and one of kPairsFor walked apart or as pairs
+  // (measured with each engine forced from 4 KB to 1 MB; the cost curve of
+  // bench/filter_bench.sh shows no step at either).
   static constexpr std::uint64_t kAutomatonFor = 30 * 1024;
   static constexpr std::uint64_t kPairsFor = 96 * 1024;
   // The text about to be searched is about `bytes` long (a message, as its
