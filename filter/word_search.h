@@ -44,8 +44,8 @@ class WordMatcher {
   // The walk of pairs, for the same: laid out once `from_bytes` bytes of
   // lines have been walked for the two lists apart, with room for at most
   // `rows` pairs of states (no more than its two-byte steps reach, about
-  // 6,000 for 250 words). The defaults keep short messages from paying for it and its
-  // memory bounded; tests set their own.
+  // 6,000 for 250 words). The defaults keep short messages from paying for
+  // it and its memory bounded; tests set their own.
   struct PairLimits {
     std::uint64_t from_bytes = 32 * 1024;
     std::uint32_t rows = 8192;
