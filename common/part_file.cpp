@@ -106,15 +106,10 @@ bool IsSevenPlusPartName(std::string_view name) {
          hex(name[dot + 3]);
 }
 
-int OpenPartFile(const std::string& path, dos::File* file, bool* created) {
+int OpenPartFile(const std::string& path, dos::File* file, bool* created,
+                 std::int64_t* part_at) {
   return OpenForAppend(path, file, /*create_missing=*/true, created,
-                       dos::Links::kRefuse);
-}
-
-int OpenPartFileForText(const std::string& path, dos::File* file, bool* created,
-                        std::int64_t* at) {
-  return OpenForText(path, file, /*create_missing=*/true, created,
-                     dos::Links::kRefuse, at);
+                       dos::Links::kRefuse, part_at);
 }
 
 }  // namespace common

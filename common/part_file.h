@@ -53,13 +53,12 @@ bool IsSevenPlusPartName(std::string_view name);
 // file that is a symbolic link is refused (error 5): the name comes from a
 // remote station's start line, and the part must not reach a file outside
 // the part directory. A part goes in with AppendWhole. `*created` (when
-// given) tells whether the file was created.
+// given) tells whether the file was created. With `part_at`, the file is
+// left locked and `*part_at` is where the part begins, for a PieceWriter
+// given it (OpenForAppend's `text_at`).
 [[nodiscard]] int OpenPartFile(const std::string& path, dos::File* file,
-                               bool* created = nullptr);
-// The same for the part that is written next: the file is left locked and
-// `*at` is where the part begins (OpenForText), for a PieceWriter given it.
-[[nodiscard]] int OpenPartFileForText(const std::string& path, dos::File* file,
-                                      bool* created, std::int64_t* at);
+                               bool* created = nullptr,
+                               std::int64_t* part_at = nullptr);
 
 }  // namespace common
 

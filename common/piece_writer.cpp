@@ -20,7 +20,8 @@ PieceWriter::PieceWriter(dos::File& file, std::int64_t prepared_at)
 
 int PieceWriter::Begin() {
   (void)ForgetNote();  // only after a text that was given up
-  // The lock of a file opened for this text (OpenForText) is kept for it.
+  // The lock of a file opened for this text (OpenForAppend with a text start)
+  // is kept for it.
   if (prepared_at_ < 0) Unlock();
   piece_.clear();
   piece_.reserve(kPieceSize);

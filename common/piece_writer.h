@@ -27,7 +27,7 @@ class PieceWriter {
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
   explicit PieceWriter(dos::File& file) : file_(file) {}
-  // For a file that OpenForText left locked and prepared: the first text
+  // For a file that OpenForAppend left locked and prepared: the first text
   // begins at `prepared_at` without taking the lock and applying the rules
   // again.
   PieceWriter(dos::File& file, std::int64_t prepared_at);

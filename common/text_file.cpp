@@ -161,19 +161,16 @@ int PrepareText(dos::File& file, std::int64_t* at) {
   return rc;
 }
 
-namespace {
-
-// OpenForAppend and OpenForText: `at` null lets the lock go after the rule.
-int OpenLocked(const std::string& path, dos::File* file, bool create_missing,
-               bool* created, dos::Links links, std::int64_t* at) {
+int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
+                  bool* created, dos::Links links, std::int64_t* text_at) {
   int rc = file->OpenAppend(path, create_missing, created, links);
   if (rc != dos::kOk) return rc;
   rc = file->Lock();
   if (rc == dos::kOk) {
     std::int64_t point = 0;
     rc = PrepareText(*file, &point);
-    if (at != nullptr) {
-      *at = point;
+    if (text_at != nullptr) {
+      *text_at = point;
     } else {
       // Where the text goes, for a caller that asks the position.
       if (rc == dos::kOk) rc = file->Seek(point);
@@ -184,18 +181,6 @@ int OpenLocked(const std::string& path, dos::File* file, bool create_missing,
   // The error that failed the open is the one to report, not the close's.
   if (rc != dos::kOk) (void)file->Close();
   return rc;
-}
-
-}  // namespace
-
-int OpenForAppend(const std::string& path, dos::File* file, bool create_missing,
-                  bool* created, dos::Links links) {
-  return OpenLocked(path, file, create_missing, created, links, nullptr);
-}
-
-int OpenForText(const std::string& path, dos::File* file, bool create_missing,
-                bool* created, dos::Links links, std::int64_t* at) {
-  return OpenLocked(path, file, create_missing, created, links, at);
 }
 
 int AppendWhole(dos::File& file, std::string_view text) {

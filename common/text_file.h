@@ -78,18 +78,15 @@ std::optional<std::vector<std::string>> ReadTextLines(
 // `create_missing` is set, never truncating one that another run created a
 // moment before; `*created` tells whether this call made it. Returns the DOS
 // error of the open, or of the create when one was tried.
+// With `text_at`, for a text that is written next: the file is left locked,
+// the rule applied and a torn text mended, and `*text_at` is where the text
+// begins, so that the writer need not take the lock and apply the rule again
+// (PieceWriter, given `*text_at`). The lock goes when the writer ends the
+// text, or with the file's close.
 [[nodiscard]] int OpenForAppend(const std::string& path, dos::File* file,
                                 bool create_missing, bool* created = nullptr,
-                                dos::Links links = dos::Links::kFollow);
-
-// OpenForAppend for a text that is written next: the file is left locked,
-// the Ctrl-Z rule applied and a torn text mended, and `*at` is where the
-// text begins, so that the writer need not take the lock and apply the rule
-// again (PieceWriter, given `*at`). The lock goes when the writer ends the
-// text, or with the file's close.
-[[nodiscard]] int OpenForText(const std::string& path, dos::File* file,
-                              bool create_missing, bool* created,
-                              dos::Links links, std::int64_t* at);
+                                dos::Links links = dos::Links::kFollow,
+                                std::int64_t* text_at = nullptr);
 
 // Appends `text` whole to a file opened with OpenForAppend, in one write,
 // holding the file's lock: the Ctrl-Z rule is applied again first (another

@@ -144,7 +144,7 @@ std::string ProcessHeldMessage(const HoldArea& area, const std::string& name,
   bool created = false;
   // The part file stays locked from here until the part is in it.
   std::int64_t part_at = 0;
-  rc = common::OpenPartFileForText(part_path, &part, &created, &part_at);
+  rc = common::OpenPartFile(part_path, &part, &created, &part_at);
   if (rc != dos::kOk) {
     return PartFileRefused(area, name, new_name, part_path, rc, age);
   }
