@@ -153,10 +153,8 @@ std::string_view MessageReader::FinishLine(std::string_view line) {
     line = line.substr(0, kept);
     // What was cut off a routing line, or off any line of a white-pages
     // message, is discarded.
-    if (BeginsWithCapitalR(line) || options_.white_pages) {
-      carry_.clear();
-    } else if (rest.data() + rest.size() == block_.get() + pos_ &&
-               carry_.empty()) {
+    if (BeginsWithCapitalR(line) || options_.white_pages) return line;
+    if (rest.data() + rest.size() == block_.get() + pos_) {
       // The rest lies in the block right before the bytes still to be
       // read: it is read again as the next line begins, as carried over it
       // would begin that line, without a copy.
@@ -164,9 +162,7 @@ std::string_view MessageReader::FinishLine(std::string_view line) {
     } else {
       carry_.assign(rest);
     }
-    return line;
   }
-  if (BeginsWithCapitalR(line) || options_.white_pages) carry_.clear();
   return line;
 }
 

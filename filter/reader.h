@@ -138,6 +138,7 @@ class MessageReader {
   // carried over.
   std::string_view AssembleLine();
   // The rules applied to every line taken: bells, the break of a long line.
+  // Nothing is carried over when it is called: the line took it.
   std::string_view FinishLine(std::string_view line);
 
   std::string message_file_;
