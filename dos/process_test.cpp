@@ -211,13 +211,15 @@ TEST_F(DosExecTest, ChildEndedByInterruptIsReportedInTheHighByte) {
 // The console blocks SIGPIPE for the run from its first write on; a program
 // started after that gets the mask the process started with.
 TEST_F(DosExecTest, ChildGetsTheSignalMaskThatWasBeforeTheConsole) {
-  sigset_t before;
-  ASSERT_EQ(sigprocmask(SIG_BLOCK, nullptr, &before), 0);
-  ASSERT_NE(sigismember(&before, SIGPIPE), 1) << "the test starts blocked";
   ConsoleWrite("");
   sigset_t now;
   ASSERT_EQ(sigprocmask(SIG_BLOCK, nullptr, &now), 0);
   EXPECT_EQ(sigismember(&now, SIGPIPE), 1);
+  // The mask before the first console write of this process, whichever
+  // test made it.
+  sigset_t before;
+  ASSERT_TRUE(SignalMaskBeforeConsole(&before));
+  ASSERT_NE(sigismember(&before, SIGPIPE), 1) << "the test starts blocked";
   // grep itself, as a shell may unblock signals as it starts: it reads the
   // mask of its own process, the directory it runs in being /proc/self.
   tree_.MakeDir("BIN");
