@@ -36,11 +36,13 @@
 # 4. Large bulletins of 1 MB, BENCH_MB and BENCH_LARGE_MB megabytes (default
 #    500; its text the large bulletin's repeated): telvanix's word tests
 #    against Hyperscan (where --hyperscan names hyperscan_count, which builds
-#    its database before the runs), ripgrep and a plain read loop over the
+#    its databases before the runs) twice, with both lists as literals and
+#    doing the filter's job (realbad.wrd's words also where the line's
+#    extrapolated form holds them, "v-i-a-g-r-a"), ripgrep and a plain read loop over the
 #    same bytes (the floor of reading; --read-loop); grep and ugrep on the
 #    two smaller ones. BENCH_REPEAT runs each on 1 MB and BENCH_MB,
 #    BENCH_LARGE_REPEAT (default 3) on the largest. Held to 1.3 times
-#    Hyperscan and, on the largest, 0.7 times ripgrep.
+#    Hyperscan with the literals and, on the largest, 0.7 times ripgrep.
 # 5. The rewrite: on the BENCH_MB bulletin, the word tests with the rewrite
 #    and the full designator table (lines 19 and 29): a copy of the program
 #    under another name, which reads its own .CFG.
@@ -144,6 +146,8 @@ python3 "$here/bench_shapes.py" prefixes "$home/mail/MSG100K.MES" \
 if [[ -n $hyperscan ]]; then
   "$hyperscan" --build "$home/TELVANIX.WRD" "$home/realbad.wrd" "$root/hs.db" ||
     die "hyperscan_count cannot build its database"
+  "$hyperscan" --build-job "$home/TELVANIX.WRD" "$home/realbad.wrd" "$root/hs-job.db" ||
+    die "hyperscan_count cannot build the database of the filter's job"
 fi
 
 # The filter as the BBS starts it: from its directory, one message a run,
@@ -195,8 +199,23 @@ if [[ -n $hyperscan ]]; then
     die "Hyperscan finds a listed word in the bulletin"
   [[ $("$hyperscan" "$root/hs.db" "$root/probe.txt") -ge 1 ]] ||
     die "Hyperscan does not find the last listed word"
+  # The filter's job finds a realbad word squeezed too, as the filter does.
+  first_realbad=$(head -n 1 "$home/realbad.wrd" | tr -d '\r')
+  printf 'the last %s\r\n' "$(sed 's/./&-/g; s/-$//' <<<"$first_realbad")" >"$root/squeezed.txt"
+  cp "$home/mail/BULL1M.MES" "$home/mail/PROBE.MES"
+  cat "$root/squeezed.txt" >>"$home/mail/PROBE.MES"
+  filter_run '\FBB\mail\PROBE.MES'
+  code=$?
+  rm -f "$home/mail/PROBE.MES"
+  ((code == 5)) ||
+    die "a squeezed realbad word at the end of the bulletin gave exit code $code, want 5"
+  [[ $("$hyperscan" "$root/hs-job.db" "$home/mail/BULL1M.MES") == 0 ]] ||
+    die "Hyperscan (the filter's job) finds a listed word in the bulletin"
+  [[ $("$hyperscan" "$root/hs-job.db" "$root/probe.txt") -ge 1 &&
+     $("$hyperscan" "$root/hs-job.db" "$root/squeezed.txt") -ge 1 ]] ||
+    die "Hyperscan (the filter's job) does not find the last listed word or the squeezed one"
 fi
-hs_cmd() { printf '%s' "$hyperscan${us}$root/hs.db${us}$1"; }
+hs_cmd() { printf '%s' "$hyperscan${us}$root/${2:-hs.db}${us}$1"; }
 
 # 1. Small messages, interleaved and in blocks.
 small_run() {  # BLOCK: fills small_cpu[MODE,NAME,KB]
@@ -306,7 +325,9 @@ declare -A large_cpu
 for entry in "${large[@]}"; do
   IFS=: read -r file label times <<<"$entry"
   commands=("telvanix=$(filter_cmd "$telvanix" "\\FBB\\mail\\$file.MES")")
-  [[ -z $hyperscan ]] || commands+=("hyperscan=$(hs_cmd "mail/$file.MES")")
+  [[ -z $hyperscan ]] ||
+    commands+=("hyperscan=$(hs_cmd "mail/$file.MES")"
+               "hsjob=$(hs_cmd "mail/$file.MES" hs-job.db)")
   for tool in "${peers[@]}"; do
     # grep and ugrep take seconds on the largest: left out there.
     [[ $file == BULLHUGE && $tool != rg ]] && continue
@@ -317,7 +338,7 @@ for entry in "${large[@]}"; do
     die "the timed runs failed"
   [[ $(field "$results" telvanix 5) == 0 ]] ||
     die "telvanix ended with exit code $(field "$results" telvanix 5) on $label"
-  for name in telvanix hyperscan readloop "${peers[@]}"; do
+  for name in telvanix hyperscan hsjob readloop "${peers[@]}"; do
     large_cpu[$file,$name]=$(field "$results" "$name" 4)
   done
 done
@@ -337,12 +358,15 @@ large_row() {  # LABEL NAME [RATIO_TO]
 }
 large_row telvanix telvanix
 [[ -z $hyperscan ]] || large_row Hyperscan hyperscan
+[[ -z $hyperscan ]] || large_row "Hyperscan, the filter's job" hsjob
 for tool in "${peers[@]}"; do large_row "$tool -c -i -F -f" "$tool"; done
 [[ -z $read_loop ]] || large_row "read loop (floor)" readloop
 [[ -z $hyperscan ]] || large_row "ratio telvanix / Hyperscan" telvanix hyperscan
+[[ -z $hyperscan ]] || large_row "ratio to the filter's job" telvanix hsjob
 for tool in "${peers[@]}"; do large_row "ratio telvanix / $tool" telvanix "$tool"; done
 [[ -z $read_loop ]] || large_row "ratio telvanix / read loop" telvanix readloop
 echo "Aims: at most 1.3 times Hyperscan from 1 MB on, at most 0.7 times rg on the largest."
+[[ -z $hyperscan ]] || echo "(Hyperscan: both lists as literals; the filter's job: realbad.wrd's words squeezed too.)"
 echo
 
 # 5. The rewrite.

@@ -1,12 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The matcher library Hyperscan as a peer of the filter's word tests: the
-// same listed words, as literals without regard to letter case, over the
-// same bulletin, with the database built beforehand, so that a timed run
-// pays only for loading it and the scan.
+// same listed words over the same bulletin, with the database built
+// beforehand, so that a timed run pays only for loading it and the scan.
 //
 //   hyperscan_count --build WORDS... DATABASE   compile the words of the
 //                                               files (one a line, LF or
-//                                               CR LF) and save the database
+//                                               CR LF) as literals without
+//                                               regard to letter case, and
+//                                               save the database
+//   hyperscan_count --build-job WORDS REALBAD DATABASE
+//                                               the filter's job: the words
+//                                               of WORDS as above, those of
+//                                               REALBAD in their extrapolated
+//                                               form, each as the pattern
+//                                               that finds it where the
+//                                               filter's extrapolated search
+//                                               does (what extrapolating a
+//                                               line drops may stand between
+//                                               its letters, and repeats of
+//                                               the letter before)
 //   hyperscan_count DATABASE FILE               count the places where a
 //                                               word ends in FILE
 //
@@ -16,12 +28,16 @@
 #include <hs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "filter/extrapolate.h"
+#include "filter/wordlists.h"
 
 namespace {
 
@@ -36,19 +52,72 @@ std::string Slurp(const char* path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<std::string> Lines(const char* path) {
+  std::vector<std::string> words;
+  const std::string text = Slurp(path);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    if (!word.empty() && word.back() == '\r') word.pop_back();
+    if (!word.empty()) words.push_back(word);
+    at = end + 1;
+  }
+  return words;
+}
+
+// A class of the bytes for which `take` holds, each written as \xNN.
+template <typename Take>
+std::string ByteClass(Take take) {
+  std::string c = "[";
+  for (int b = 0; b < 256; ++b) {
+    if (!take(b)) continue;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02x", b);
+    c += hex;
+  }
+  return c + "]";
+}
+
+// The pattern that finds the extrapolated word `word` where the filter
+// finds it in a line's extrapolated form: each letter is any byte that
+// extrapolates to it, and between two letters may stand bytes that
+// extrapolating drops (never a line end) and repeats of the first.
+std::string ExtrapolatedPattern(const std::string& word) {
+  const auto& letter = filter::kExtrapolatedLetter;
+  const std::string dropped = ByteClass(
+      [&](int b) { return letter[b] == 0 && b != '\r' && b != '\n'; });
+  std::string pattern;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto u = static_cast<unsigned char>(word[i]);
+    const std::string same =
+        ByteClass([&](int b) { return letter[b] == u; });
+    pattern += same;
+    if (i + 1 < word.size()) {
+      pattern += "(?:" + dropped + "|" + same + ")*";
+    }
+  }
+  return pattern;
+}
+
+void Save(hs_database_t* db, const char* database) {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  if (hs_serialize_database(db, &bytes, &size) != HS_SUCCESS) {
+    Die("cannot serialize the database");
+  }
+  std::ofstream out(database, std::ios::binary);
+  out.write(bytes, static_cast<std::streamsize>(size));
+  if (!out) Die(std::string("cannot write ") + database);
+  std::free(bytes);
+  hs_free_database(db);
+}
+
 int Build(int count, char** paths, const char* database) {
   std::vector<std::string> words;
   for (int i = 0; i < count; ++i) {
-    const std::string text = Slurp(paths[i]);
-    std::size_t at = 0;
-    while (at < text.size()) {
-      std::size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      std::string word = text.substr(at, end - at);
-      if (!word.empty() && word.back() == '\r') word.pop_back();
-      if (!word.empty()) words.push_back(word);
-      at = end + 1;
-    }
+    for (std::string& word : Lines(paths[i])) words.push_back(std::move(word));
   }
   std::vector<const char*> patterns;
   std::vector<std::size_t> lengths;
@@ -68,16 +137,47 @@ int Build(int count, char** paths, const char* database) {
                            &error) != HS_SUCCESS) {
     Die(std::string("cannot compile: ") + error->message);
   }
-  char* bytes = nullptr;
-  std::size_t size = 0;
-  if (hs_serialize_database(db, &bytes, &size) != HS_SUCCESS) {
-    Die("cannot serialize the database");
+  Save(db, database);
+  return 0;
+}
+
+// The words as escaped literals (caseless) and the realbad words, read and
+// extrapolated as the filter reads realbad.wrd, as their patterns.
+int BuildJob(const char* words_path, const char* realbad_path,
+             const char* database) {
+  std::vector<std::string> patterns;
+  std::vector<unsigned> flags;
+  for (const std::string& word : Lines(words_path)) {
+    patterns.emplace_back();
+    for (unsigned char c : word) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      patterns.back() += hex;
+    }
+    flags.push_back(HS_FLAG_CASELESS | HS_FLAG_SINGLEMATCH);
   }
-  std::ofstream out(database, std::ios::binary);
-  out.write(bytes, static_cast<std::streamsize>(size));
-  if (!out) Die(std::string("cannot write ") + database);
-  std::free(bytes);
-  hs_free_database(db);
+  std::size_t realbad = 0;
+  for (const std::string& line : Lines(realbad_path)) {
+    std::string word = filter::Extrapolate(line);
+    if (word.empty() || ++realbad > filter::kRealbadEntries) continue;
+    word.resize(std::min(word.size(), filter::kRealbadWidth));
+    patterns.push_back(ExtrapolatedPattern(word));
+    flags.push_back(HS_FLAG_SINGLEMATCH);
+  }
+  std::vector<const char*> texts;
+  std::vector<unsigned> ids;
+  for (const std::string& p : patterns) {
+    texts.push_back(p.c_str());
+    ids.push_back(static_cast<unsigned>(ids.size()));
+  }
+  hs_database_t* db = nullptr;
+  hs_compile_error_t* error = nullptr;
+  if (hs_compile_multi(texts.data(), flags.data(), ids.data(),
+                       static_cast<unsigned>(texts.size()), HS_MODE_STREAM,
+                       nullptr, &db, &error) != HS_SUCCESS) {
+    Die(std::string("cannot compile: ") + error->message);
+  }
+  Save(db, database);
   return 0;
 }
 
@@ -127,6 +227,10 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::string(argv[1]) == "--build") {
     return Build(argc - 3, argv + 2, argv[argc - 1]);
   }
+  if (argc == 5 && std::string(argv[1]) == "--build-job") {
+    return BuildJob(argv[2], argv[3], argv[4]);
+  }
   if (argc == 3) return Count(argv[1], argv[2]);
-  Die("usage: hyperscan_count --build WORDS... DATABASE | DATABASE FILE");
+  Die("usage: hyperscan_count --build WORDS... DATABASE | --build-job WORDS "
+      "REALBAD DATABASE | DATABASE FILE");
 }
