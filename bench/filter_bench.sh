@@ -43,6 +43,8 @@
 #    two smaller ones. BENCH_REPEAT runs each on 1 MB and BENCH_MB,
 #    BENCH_LARGE_REPEAT (default 3) on the largest. Held to 1.3 times
 #    Hyperscan with the literals and, on the largest, 0.7 times ripgrep.
+#    Then the filter on the BENCH_MB bulletin with both lists empty (its
+#    line work alone) against Hyperscan.
 # 5. The rewrite: on the BENCH_MB bulletin, the word tests with the rewrite
 #    and the full designator table (lines 19 and 29): a copy of the program
 #    under another name, which reads its own .CFG.
@@ -367,6 +369,31 @@ for tool in "${peers[@]}"; do large_row "ratio telvanix / $tool" telvanix "$tool
 [[ -z $read_loop ]] || large_row "ratio telvanix / read loop" telvanix readloop
 echo "Aims: at most 1.3 times Hyperscan from 1 MB on, at most 0.7 times rg on the largest."
 [[ -z $hyperscan ]] || echo "(Hyperscan: both lists as literals; the filter's job: realbad.wrd's words squeezed too.)"
+# The line work alone: the same run from a directory (the current one is
+# looked in first) with an empty TELVANIX.WRD and a TELVANIX.CFG that leaves
+# realbad.wrd off (line 24), against Hyperscan's whole search.
+mkdir -p "$root/NOLISTS" || die "cannot make the directory without lists"
+awk '{ sub(/\r$/, "") } NR == 24 { $0 = "0" } { printf "%s\r\n", $0 }' \
+  "$home/TELVANIX.CFG" >"$root/NOLISTS/TELVANIX.CFG" &&
+  : >"$root/NOLISTS/TELVANIX.WRD" || die "cannot write the empty lists"
+cp "$home/mail/BULL1M.MES" "$home/mail/PROBE.MES"
+printf 'and at last %s and %s\r\n' "$last_word" "$(cat "$root/squeezed.txt" 2>/dev/null)" >>"$home/mail/PROBE.MES"
+(cd "$root/NOLISTS" && env -u FBB DOSROOT="$root" "$telvanix" '\FBB\mail\PROBE.MES' \
+  B N0CALL ALL 0 </dev/null >/dev/null 2>&1)
+code=$?
+rm -f "$home/mail/PROBE.MES"
+((code == 0)) || die "without lists a listed word gave exit code $code, want 0"
+commands=("nolists=$(filter_cmd "$telvanix" "$bulletin_big")")
+[[ -z $hyperscan ]] || commands+=("hyperscan=$(hs_cmd "$home/mail/BULLBIG.MES")")
+results=$(python3 "$here/spawn_times.py" "$repeat" "$root/NOLISTS" "${commands[@]}") ||
+  die "the timed runs failed"
+[[ $(field "$results" nolists 5) == 0 ]] ||
+  die "telvanix without lists ended with exit code $(field "$results" nolists 5)"
+printf 'telvanix with both lists empty, the line work alone, on %s MB: %s ms' \
+  "$megabytes" "$(field "$results" nolists 4)"
+[[ -z $hyperscan ]] ||
+  printf ', %s times Hyperscan' "$(ratio "$(field "$results" nolists 4)" "$(field "$results" hyperscan 4)")"
+echo
 echo
 
 # 5. The rewrite.
