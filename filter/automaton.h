@@ -32,6 +32,24 @@ struct LineHits {
 // scan's other tests look for a text only where its bytes occur.
 using ByteMarks = std::array<std::uint8_t, 256>;
 
+// The marks of `text`'s bytes ORed, for a line that no list is searched in:
+// four bytes a turn into four results, so that no OR waits for the one
+// before it.
+inline std::uint8_t MarksOf(std::string_view text, const ByteMarks& marks) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::uint8_t a = 0, b = 0, c = 0, d = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    a |= marks[p[i]];
+    b |= marks[p[i + 1]];
+    c |= marks[p[i + 2]];
+    d |= marks[p[i + 3]];
+  }
+  for (; i < n; ++i) a |= marks[p[i]];
+  return static_cast<std::uint8_t>(a | b | c | d);
+}
+
 namespace automaton_detail {
 
 // `f` called with std::true_type or std::false_type as `flag` is: the tests

@@ -171,6 +171,13 @@ LineHits WordMatcher::Search(std::string_view text, const WordMatcher* words,
                              const ByteMarks* marks) {
   if (words != nullptr && words->empty_) words = nullptr;
   if (extrapolated != nullptr && extrapolated->empty_) extrapolated = nullptr;
+  // No list to search (the message is decided, or both are off or empty):
+  // only the marks, and nothing counted towards an engine.
+  if (words == nullptr && extrapolated == nullptr) {
+    LineHits hits;
+    if (marks != nullptr) hits.marks = MarksOf(text, *marks);
+    return hits;
+  }
   const Engines e = Choose(text, words, extrapolated, line);
   if (e.short_search) [[unlikely]] {
     return SearchShort(text, words, extrapolated, e, line, marks);
@@ -194,9 +201,7 @@ LineHits WordMatcher::SearchShort(std::string_view text,
   // makes one.
   if (marks != nullptr &&
       (extrapolated == nullptr || e.extrapolated != nullptr)) {
-    std::uint8_t seen = 0;
-    for (unsigned char c : text) seen |= (*marks)[c];
-    hits.marks = seen;
+    hits.marks = MarksOf(text, *marks);
   }
   // A list whose automaton is built already (the other list's is not yet)
   // is walked on its own.
