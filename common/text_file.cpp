@@ -155,9 +155,23 @@ int MendTornText(dos::File& file) {
 
 int PrepareText(dos::File& file, std::int64_t* at) {
   int rc = MendTornText(file);
+  if (rc != dos::kOk) return rc;
   std::int64_t size = 0;
-  if (rc == dos::kOk) rc = AppendPoint(file, at, &size);
+  // Prepared through this handle already, and nothing written since by it
+  // or by anyone else: the file ends where the rule left it. Applying the
+  // rule again would cut at an earlier Ctrl-Z that the cut brought into the
+  // last 128 bytes, and take away the text before the mark it cut at.
+  if (file.prepared_size() >= 0) {
+    rc = file.Size(&size);
+    if (rc != dos::kOk) return rc;
+    if (size == file.prepared_size()) {
+      *at = size;
+      return dos::kOk;
+    }
+  }
+  rc = AppendPoint(file, at, &size);
   if (rc == dos::kOk && *at < size) rc = file.Truncate(*at);
+  if (rc == dos::kOk) file.set_prepared_size(*at);
   return rc;
 }
 

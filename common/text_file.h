@@ -89,8 +89,9 @@ std::optional<std::vector<std::string>> ReadTextLines(
                                 std::int64_t* text_at = nullptr);
 
 // Appends `text` whole to a file opened with OpenForAppend, in one write,
-// holding the file's lock: the Ctrl-Z rule is applied again first (another
-// program may have ended the text since the open), and a write that fails or
+// holding the file's lock: the Ctrl-Z rule is applied again first where
+// the file has changed since the open (another program may have ended the
+// text meanwhile), and a write that fails or
 // falls short cuts the file back to where this text began, so that no torn
 // line is left for the next message or part to run into. Only this text is
 // taken back: another of the suite's runs appends under the same lock, so
@@ -114,7 +115,10 @@ constexpr std::string_view kTornNoteSuffix = ".CUT";
 // The rules of OpenForAppend on an open file, to be called holding its lock:
 // mends a torn text (MendTornText), cuts the file at the first Ctrl-Z of
 // its last 128 bytes, and gives where a new text begins, the file's end now.
-// The position is left as it is: in append mode every write goes to the end.
+// The rule is applied once to what it finds: a file this handle prepared,
+// with nothing written to it since (dos::File::prepared_size), is left as
+// it stands. The position is left as it is: in append mode every write goes
+// to the end.
 [[nodiscard]] int PrepareText(dos::File& file, std::int64_t* at);
 
 // Writes `text`, which begins at `start` of the file (-1: unknown); a write

@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "common/piece_writer.h"
 #include "dos/error.h"
 #include "dos/file.h"
 #include "dos/testing/temp_tree.h"
@@ -368,6 +370,55 @@ TEST(AppendWholeTest, RunsThatOpenedTheFileAtOnceKeepEachOthersText) {
     EXPECT_EQ(first.Close(), dos::kOk);
     EXPECT_EQ(second.Close(), dos::kOk);
     EXPECT_EQ(tree.Read("MAIL.IN"), c.want);
+  }
+}
+
+// The Ctrl-Z rule is applied once to what the open found: the write after
+// the open does not cut again at an earlier mark that the open's cut brought
+// into the last 128 bytes, so the text between the two marks stays. Each
+// way the suite appends a text after OpenForAppend.
+TEST(AppendWholeTest, TheRuleCutsOnceFromTheOpenToTheWrite) {
+  // Marks at bytes 3 and 64 of 165: only the second lies in the last 128.
+  const std::string kept = "old\x1a" + std::string(60, 'k');
+  const std::string before = kept + "\x1a" + std::string(100, 'g');
+  const std::string long_line(PieceWriter::kPieceSize, 'p');
+  struct Case {
+    const char* what;
+    std::function<int(dos::File&)> append;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"whole", [](dos::File& f) { return AppendWhole(f, "NEW"); }, "NEW"},
+      {"in one piece",
+       [](dos::File& f) {
+         PieceWriter writer(f);
+         int rc = writer.Begin();
+         if (rc == dos::kOk) rc = writer.Line("NEW");
+         return rc == dos::kOk ? writer.Flush() : rc;
+       },
+       "NEW\r\n"},
+      {"in pieces",
+       [&](dos::File& f) {
+         PieceWriter writer(f);
+         int rc = writer.Begin();
+         if (rc == dos::kOk) rc = writer.Line(long_line);
+         return rc == dos::kOk ? writer.Flush() : rc;
+       },
+       long_line + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::testing::TempTree tree;
+    tree.Write("MAIL.IN", before);
+    dos::File file;
+    ASSERT_EQ(OpenForAppend("MAIL.IN", &file, false), dos::kOk);
+    EXPECT_EQ(c.append(file), dos::kOk);
+    EXPECT_EQ(file.Close(), dos::kOk);
+    // Compared in parts: a 64 KB text would fill the failure message.
+    const std::string after = tree.Read("MAIL.IN");
+    EXPECT_EQ(after.substr(0, kept.size() + 3), kept + c.text.substr(0, 3));
+    EXPECT_EQ(after.size(), kept.size() + c.text.size());
+    EXPECT_TRUE(after.ends_with(c.text));
   }
 }
 

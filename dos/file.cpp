@@ -153,7 +153,8 @@ File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       host_path_(std::move(other.host_path_)),
       appending_(std::exchange(other.appending_, false)),
-      regular_(std::exchange(other.regular_, false)) {}
+      regular_(std::exchange(other.regular_, false)),
+      prepared_size_(std::exchange(other.prepared_size_, -1)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -162,6 +163,7 @@ File& File::operator=(File&& other) noexcept {
     host_path_ = std::move(other.host_path_);
     appending_ = std::exchange(other.appending_, false);
     regular_ = std::exchange(other.regular_, false);
+    prepared_size_ = std::exchange(other.prepared_size_, -1);
   }
   return *this;
 }
@@ -201,6 +203,7 @@ int File::Adopt(int fd, const std::string& host_path, Access access) {
   const int rc = KeepFile(fd, access != Access::kRead, &regular);
   if (rc != kOk) return rc;
   fd_ = fd;
+  prepared_size_ = -1;
   host_path_ = host_path;
   regular_ = regular;
   return kOk;
@@ -263,6 +266,7 @@ int File::OpenAppendUnnoted(const std::string& dos_path, bool create,
   }
   if (created != nullptr) *created = made;
   fd_ = fd;
+  prepared_size_ = -1;
   host_path_ = host.path;
   appending_ = true;
   return kOk;
@@ -284,6 +288,7 @@ int File::CreateNewUnnoted(const std::string& dos_path) {
   }
   NoteEntryAdded(host.path);
   fd_ = fd;
+  prepared_size_ = -1;
   host_path_ = host.path;
   return kOk;
 }
@@ -351,6 +356,7 @@ int File::CreateAt(const HostPath& host) {
   }
   if (!existed) NoteEntryAdded(host.path);
   fd_ = fd;
+  prepared_size_ = -1;
   host_path_ = host.path;
   return kOk;
 }
@@ -360,6 +366,7 @@ int File::OpenStandardOutput() {
   const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return FromErrno(errno, kInvalidHandle);
   fd_ = fd;
+  prepared_size_ = -1;
   host_path_.clear();
   return kOk;
 }
@@ -393,6 +400,7 @@ int File::Write(const void* buf, std::size_t n) {
 
 int File::WriteUnnoted(const void* buf, std::size_t n) {
   if (fd_ < 0) return kInvalidHandle;
+  prepared_size_ = -1;
   const char* p = static_cast<const char*>(buf);
   while (n > 0) {
     ssize_t w = ::write(fd_, p, n);
@@ -441,6 +449,7 @@ int File::Truncate(std::int64_t size) {
 
 int File::TruncateUnnoted(std::int64_t size) {
   if (fd_ < 0) return kInvalidHandle;
+  prepared_size_ = -1;
   int r;
   do {
     r = ::ftruncate(fd_, static_cast<off_t>(size));
@@ -534,6 +543,7 @@ int File::Close() {
 
 int File::CloseUnnoted() {
   appending_ = false;
+  prepared_size_ = -1;
   host_path_.clear();
   regular_ = false;
   if (fd_ < 0) return kInvalidHandle;

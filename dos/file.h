@@ -113,6 +113,13 @@ class File {
   bool is_open() const { return fd_ >= 0; }
   // True when the file was opened with OpenAppend.
   bool appending() const { return appending_; }
+  // The size at which the rules of an append (common::PrepareText) left the
+  // file, so that preparing it again before anything more is written (at the
+  // open, then at the write) cuts nothing the first preparation kept; -1
+  // when none was made, or once the file is written or cut through this
+  // handle.
+  std::int64_t prepared_size() const { return prepared_size_; }
+  void set_prepared_size(std::int64_t size) { prepared_size_ = size; }
 
  private:
   [[nodiscard]] int CreateAt(const HostPath& host);
@@ -143,6 +150,7 @@ class File {
   bool appending_ = false;
   // Opened by Open and found a plain file: a short read is its end.
   bool regular_ = false;
+  std::int64_t prepared_size_ = -1;
 };
 
 // The exclusive lock that stands for a store several runs change (the hold
