@@ -31,10 +31,11 @@ int PieceWriter::Begin() {
 }
 
 // Writes the full piece. The first one takes the lock, mends what a killed
-// run left and applies the Ctrl-Z rule again (another program may have ended
-// the text since the open), then notes where the text begins, in the file's
-// torn-text note as well, so that a kill between two pieces is undone by
-// the next run; the lock is kept until the text ends.
+// run left and applies the Ctrl-Z rule again where the file changed since
+// the open (another program may have ended the text meanwhile), then notes
+// where the text begins, in the file's torn-text note as well, so that a
+// kill between two pieces is undone by the next run; the lock is kept until
+// the text ends.
 int PieceWriter::WritePiece() {
   if (start_ < 0) {
     std::int64_t at = -1;

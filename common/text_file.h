@@ -89,14 +89,13 @@ std::optional<std::vector<std::string>> ReadTextLines(
                                 std::int64_t* text_at = nullptr);
 
 // Appends `text` whole to a file opened with OpenForAppend, in one write,
-// holding the file's lock: the Ctrl-Z rule is applied again first where
-// the file has changed since the open (another program may have ended the
-// text meanwhile), and a write that fails or
-// falls short cuts the file back to where this text began, so that no torn
-// line is left for the next message or part to run into. Only this text is
-// taken back: another of the suite's runs appends under the same lock, so
-// nothing of its text lies behind ours when the cut is made. Returns the DOS
-// error of the write, or of the lock.
+// holding the file's lock: the Ctrl-Z rule is applied again first where the
+// file has changed since the open (another program may have ended the text
+// meanwhile), and a write that fails or falls short cuts the file back to
+// where this text began, so that no torn line is left for the next message
+// or part to run into. Only this text is taken back: another of the suite's
+// runs appends under the same lock, so nothing of its text lies behind ours
+// when the cut is made. Returns the DOS error of the write, or of the lock.
 [[nodiscard]] int AppendWhole(dos::File& file, std::string_view text);
 
 // The note that a text appended in pieces (PieceWriter) keeps beside its
