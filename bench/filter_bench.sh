@@ -38,13 +38,14 @@
 #    against Hyperscan (where --hyperscan names hyperscan_count, which builds
 #    its databases before the runs) twice, with both lists as literals and
 #    doing the filter's job (realbad.wrd's words also where the line's
-#    extrapolated form holds them, "v-i-a-g-r-a"), ripgrep and a plain read loop over the
-#    same bytes (the floor of reading; --read-loop); grep and ugrep on the
-#    two smaller ones. BENCH_REPEAT runs each on 1 MB and BENCH_MB,
-#    BENCH_LARGE_REPEAT (default 3) on the largest. Held to 1.3 times
+#    extrapolated form holds them, "v-i-a-g-r-a"), ripgrep and a plain read
+#    loop over the same bytes (the floor of reading; --read-loop); grep and
+#    ugrep on the two smaller ones. BENCH_REPEAT runs each on 1 MB and
+#    BENCH_MB, BENCH_LARGE_REPEAT (default 3) on the largest. Held to 1.3 times
 #    Hyperscan with the literals and, on the largest, 0.7 times ripgrep.
-#    Then the filter on the BENCH_MB bulletin with both lists empty (its
-#    line work alone) against Hyperscan.
+#    Then the filter on the BENCH_MB bulletin with no list to search
+#    (TELVANIX.WRD empty, realbad.wrd off: its line work alone) against
+#    Hyperscan.
 # 5. The rewrite: on the BENCH_MB bulletin, the word tests with the rewrite
 #    and the full designator table (lines 19 and 29): a copy of the program
 #    under another name, which reads its own .CFG.
@@ -389,7 +390,7 @@ results=$(python3 "$here/spawn_times.py" "$repeat" "$root/NOLISTS" "${commands[@
   die "the timed runs failed"
 [[ $(field "$results" nolists 5) == 0 ]] ||
   die "telvanix without lists ended with exit code $(field "$results" nolists 5)"
-printf 'telvanix with both lists empty, the line work alone, on %s MB: %s ms' \
+printf 'telvanix with no list to search, the line work alone, on %s MB: %s ms' \
   "$megabytes" "$(field "$results" nolists 4)"
 [[ -z $hyperscan ]] ||
   printf ', %s times Hyperscan' "$(ratio "$(field "$results" nolists 4)" "$(field "$results" hyperscan 4)")"
