@@ -202,8 +202,16 @@ def release_seeds():
                        ("kill", b"N0CALL|0|8|0|K\r"), ("next", b"N0CALL|0|8|0|N\r"),
                        ("not_sysop", b"N0CALL|0|3744|0|Y\r"), ("level_two", b"N0CALL|1|8|0|u")):
         write(t, name, SEP.join([args, names, one, other]))
-    write(t, "release_end_mark", SEP.join([b"N0CALL|0|8|0|Y\r", names, both, one,
+    # PROG.ZIP alone is finished, so that the release takes its two held
+    # messages into an import file that ends in an end mark.
+    write(t, "release_end_mark", SEP.join([b"N0CALL|0|8|0|Y\r", b"PROG.ZIP", both, one,
                                            b"SP X < Y\r\nold\r\n/EX\r\n\x1a"]))
+    # Two end marks, only the later one among the last 128 bytes: the
+    # release cuts at that one alone, and the text between them stays.
+    write(t, "release_two_end_marks",
+          SEP.join([b"N0CALL|0|8|0|Y\r", b"PROG.ZIP", both, one,
+                    b"SP X < Y\r\nold\r\n/EX\r\n\x1a" + b"k" * 60 + b"\x1a" +
+                    b"g" * 100]))
     write(t, "control_bid", SEP.join([b"N0CALL|0|8|0|y", names,
                                       held(part(1, 1, b"PROG.ZIP"), bid=b"B\r4 -\nPG"), other]))
     write(t, "short_held", SEP.join([b"N0CALL|0|8|0|Y", names, b"BN\0", one[:200]]))
