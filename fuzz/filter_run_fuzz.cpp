@@ -50,10 +50,12 @@ std::vector<std::string> Arguments(const std::string& line) {
 
 // True when a run that ended with this run-time error had a directory record
 // it could not read whole: a negative number, or one past the file's end.
+// Without a record argument the record read (the white-pages test, the
+// swap check, the part copy's import form) is record 0.
 bool RecordUnreadable(const std::vector<std::string>& args,
                       const std::optional<std::string>& dirmes) {
-  if (!dirmes || args.size() < 6) return false;
-  long number = filter::RecordNumber(args[5]);
+  if (!dirmes) return false;
+  const long number = args.size() < 6 ? 0 : filter::RecordNumber(args[5]);
   return number < 0 || static_cast<std::size_t>(number + 1) *
                                common::RecordLayout().record_size >
                            dirmes->size();
