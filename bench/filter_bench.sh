@@ -155,24 +155,42 @@ fi
 
 # The filter as the BBS starts it: from its directory, one message a run,
 # with whatever runs before it (a measuring tool) given as leading words.
+# run_dir, set for one call, runs it from another directory.
 filter_run() {
   local message=$1
   shift
-  (cd "$home" && env -u FBB DOSROOT="$root" "$@" "$telvanix" "$message" \
-    B N0CALL ALL 0 </dev/null >/dev/null 2>&1)
+  (cd "${run_dir:-$home}" && env -u FBB DOSROOT="$root" "$@" "$telvanix" \
+    "$message" B N0CALL ALL 0 </dev/null >/dev/null 2>&1)
+}
+
+# The filter's exit code on a copy of the 1 MB bulletin with LINE added at
+# its end, run from DIR (the home unless given).
+probe_code() {  # LINE [DIR]
+  cp "$home/mail/BULL1M.MES" "$home/mail/PROBE.MES" ||
+    die "cannot copy the bulletin"
+  printf '%s\r\n' "$1" >>"$home/mail/PROBE.MES"
+  run_dir=${2:-$home} filter_run '\FBB\mail\PROBE.MES'
+  local code=$?
+  rm -f "$home/mail/PROBE.MES"
+  return "$code"
 }
 
 # A listed word at the very end of a copy of the bulletin: the filter must
 # find it there, or the timing would measure a filter that tests nothing.
+# The same for the first realbad.wrd word squeezed ("V-I-A-G-R-A").
 last_word=$(tail -n 1 "$home/TELVANIX.WRD" | tr -d '\r')
-cp "$home/mail/BULL1M.MES" "$home/mail/PROBE.MES"
-printf 'and at last %s, to see it found\r\n' "$last_word" >>"$home/mail/PROBE.MES"
-filter_run '\FBB\mail\PROBE.MES'
+probe_code "and at last $last_word, to see it found"
 code=$?
 ((code == 4)) ||
   die "a listed word at the end of the bulletin gave exit code $code, want 4"
-rm -f "$home/mail/PROBE.MES"
+first_realbad=$(head -n 1 "$home/realbad.wrd" | tr -d '\r')
+squeezed_line="the last $(sed 's/./&-/g; s/-$//' <<<"$first_realbad")"
+probe_code "$squeezed_line"
+code=$?
+((code == 5)) ||
+  die "a squeezed realbad word at the end of the bulletin gave exit code $code, want 5"
 printf 'and at last %s, to see it found\n' "$last_word" >"$root/probe.txt"
+printf '%s\r\n' "$squeezed_line" >"$root/squeezed.txt"
 for tool in "${peers[@]}"; do
   count=$(cd "$home" && LC_ALL=C "${peer_path[$tool]}" -c -i -F -f words.lf mail/BULL1M.MES)
   [[ ${count:-0} == 0 ]] || die "$tool finds a listed word in $count lines of the bulletin"
@@ -202,16 +220,7 @@ if [[ -n $hyperscan ]]; then
     die "Hyperscan finds a listed word in the bulletin"
   [[ $("$hyperscan" "$root/hs.db" "$root/probe.txt") -ge 1 ]] ||
     die "Hyperscan does not find the last listed word"
-  # The filter's job finds a realbad word squeezed too, as the filter does.
-  first_realbad=$(head -n 1 "$home/realbad.wrd" | tr -d '\r')
-  printf 'the last %s\r\n' "$(sed 's/./&-/g; s/-$//' <<<"$first_realbad")" >"$root/squeezed.txt"
-  cp "$home/mail/BULL1M.MES" "$home/mail/PROBE.MES"
-  cat "$root/squeezed.txt" >>"$home/mail/PROBE.MES"
-  filter_run '\FBB\mail\PROBE.MES'
-  code=$?
-  rm -f "$home/mail/PROBE.MES"
-  ((code == 5)) ||
-    die "a squeezed realbad word at the end of the bulletin gave exit code $code, want 5"
+  # The filter's job finds the squeezed realbad word too, as the filter does.
   [[ $("$hyperscan" "$root/hs-job.db" "$home/mail/BULL1M.MES") == 0 ]] ||
     die "Hyperscan (the filter's job) finds a listed word in the bulletin"
   [[ $("$hyperscan" "$root/hs-job.db" "$root/probe.txt") -ge 1 &&
@@ -377,12 +386,8 @@ mkdir -p "$root/NOLISTS" || die "cannot make the directory without lists"
 awk '{ sub(/\r$/, "") } NR == 24 { $0 = "0" } { printf "%s\r\n", $0 }' \
   "$home/TELVANIX.CFG" >"$root/NOLISTS/TELVANIX.CFG" &&
   : >"$root/NOLISTS/TELVANIX.WRD" || die "cannot write the empty lists"
-cp "$home/mail/BULL1M.MES" "$home/mail/PROBE.MES"
-printf 'and at last %s and %s\r\n' "$last_word" "$(cat "$root/squeezed.txt" 2>/dev/null)" >>"$home/mail/PROBE.MES"
-(cd "$root/NOLISTS" && env -u FBB DOSROOT="$root" "$telvanix" '\FBB\mail\PROBE.MES' \
-  B N0CALL ALL 0 </dev/null >/dev/null 2>&1)
+probe_code "and at last $last_word and $squeezed_line" "$root/NOLISTS"
 code=$?
-rm -f "$home/mail/PROBE.MES"
 ((code == 0)) || die "without lists a listed word gave exit code $code, want 0"
 commands=("nolists=$(filter_cmd "$telvanix" "$bulletin_big")")
 [[ -z $hyperscan ]] || commands+=("hyperscan=$(hs_cmd "$home/mail/BULLBIG.MES")")

@@ -67,15 +67,19 @@ std::vector<std::string> Lines(const char* path) {
   return words;
 }
 
-// A class of the bytes for which `take` holds, each written as \xNN.
+// The byte `b` in a pattern: \xNN, whatever it is.
+std::string Escaped(unsigned char b) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02x", b);
+  return hex;
+}
+
+// A class of the bytes for which `take` holds.
 template <typename Take>
 std::string ByteClass(Take take) {
   std::string c = "[";
   for (int b = 0; b < 256; ++b) {
-    if (!take(b)) continue;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "\\x%02x", b);
-    c += hex;
+    if (take(b)) c += Escaped(static_cast<unsigned char>(b));
   }
   return c + "]";
 }
@@ -149,11 +153,7 @@ int BuildJob(const char* words_path, const char* realbad_path,
   std::vector<unsigned> flags;
   for (const std::string& word : Lines(words_path)) {
     patterns.emplace_back();
-    for (unsigned char c : word) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      patterns.back() += hex;
-    }
+    for (unsigned char c : word) patterns.back() += Escaped(c);
     flags.push_back(HS_FLAG_CASELESS | HS_FLAG_SINGLEMATCH);
   }
   std::size_t realbad = 0;
