@@ -377,11 +377,6 @@ LineHits Automaton::WalkFor(std::string_view text, const Automaton* words,
       extrapolated_row = to;
     }
   };
-  if constexpr (!kWords && !kExtrapolated) {
-    LineHits hits;
-    if constexpr (kMarks) hits.marks = MarksOf(text, *marks);
-    return hits;
-  }
   if (line) step(' ');
   for (unsigned char c : text) {
     if constexpr (kMarks) seen |= (*marks)[c];
